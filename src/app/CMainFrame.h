@@ -1,0 +1,53 @@
+// The main window: menu 128, toolbar 128 and the status bar, the document and its blank
+// view, and the reader driver, loaded when the window is built and released with it.
+#pragma once
+
+#include "common/Operator.h"
+#include "driver/ReaderDriver.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolBar;
+class CVelmarReaderDoc;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    // op receives the window's own messages; by default a message box owned by the window.
+    CMainFrame(std::unique_ptr<velmar::ReaderDriver> driver, velmar::Operator* op = nullptr,
+               QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    velmar::ReaderDriver& driver() { return *m_driver; }
+    CVelmarReaderDoc& document() { return *m_document; }
+
+    // The action of a menu or toolbar command number, or nullptr.
+    QAction* action(int command) const;
+
+    // Opens a file as the (empty) document; false when it cannot be opened.
+    bool openDocument(const QString& path);
+
+private:
+    void createMenus();
+    void createToolBar();
+    void createStatusBar();
+    QAction* makeAction(int command, const QString& text);
+    void runCommand(int command);
+    void runFileCommand(int command);
+    void updateRecentFiles();
+    void addRecentFile(const QString& path);
+    void saveDocumentAs();
+
+    std::unique_ptr<velmar::ReaderDriver> m_driver;
+    std::unique_ptr<velmar::Operator> m_ownOperator;
+    velmar::Operator* m_op;
+    CVelmarReaderDoc* m_document;
+    QToolBar* m_toolBar = nullptr;
+    QMenu* m_recentMenu = nullptr;
+    QStringList m_recentFiles;
+};

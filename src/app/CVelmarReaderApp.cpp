@@ -1,0 +1,48 @@
+#include "app/CVelmarReaderApp.h"
+
+#include "app/CMainFrame.h"
+#include "driver/DriverFactory.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+CVelmarReaderApp::CVelmarReaderApp()
+{
+    QCoreApplication::setOrganizationName(QString::fromLatin1(kSettingsKey));
+    QCoreApplication::setApplicationName(QStringLiteral("VelmarReader"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+}
+
+CVelmarReaderApp::~CVelmarReaderApp() = default;
+
+bool CVelmarReaderApp::initInstance(const QStringList& arguments, QString* error)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("VelmarReader: programs AT88SC secure-memory chips"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    QCommandLineOption reader(QStringLiteral("reader"),
+                              QStringLiteral("Reader backend: %1 (default sim).").arg(QString::fromLatin1(velmar::kReaderSpecHelp)),
+                              QStringLiteral("SPEC"), QStringLiteral("sim"));
+    parser.addOption(reader);
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A file to open as the document."));
+    parser.process(arguments);
+
+    std::string cause;
+    auto driver = velmar::createReaderDriver(parser.value(reader).toStdString(), cause);
+    if (!driver) {
+        if (error)
+            *error = QString::fromStdString(cause);
+        return false;
+    }
+    m_mainFrame = std::make_unique<CMainFrame>(std::move(driver));
+    const QStringList files = parser.positionalArguments();
+    if (!files.isEmpty() && !m_mainFrame->openDocument(files.first())) {
+        if (error)
+            *error = QStringLiteral("cannot open %1").arg(files.first());
+        return false;
+    }
+    m_mainFrame->show();
+    m_mainFrame->repaint();
+    return true;
+}

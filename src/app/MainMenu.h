@@ -1,0 +1,90 @@
+// Menu 128 and accelerators 128 of the main window, as data: the window builds its menu
+// bar from this table, and tests compare against it.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace velmar {
+
+namespace cmd {
+inline constexpr int kFileNew = 57600;
+inline constexpr int kFileOpen = 57601;
+inline constexpr int kFileSave = 57603;
+inline constexpr int kFileSaveAs = 57604;
+inline constexpr int kFilePrint = 57607;
+inline constexpr int kFilePrintPreview = 57609;
+inline constexpr int kFilePrintSetup = 57606;
+inline constexpr int kRecentFile = 57616;
+inline constexpr int kAppExit = 57665;
+inline constexpr int kEditCut = 57635;
+inline constexpr int kEditCopy = 57634;
+inline constexpr int kEditPaste = 57637;
+inline constexpr int kAppAbout = 57664;
+inline constexpr int kOpenPort = 32776;
+inline constexpr int kClosePort = 32772;
+inline constexpr int kSeat1 = 32781;  // seats 2 to 4 follow
+inline constexpr int kPowerOn = 32777;
+inline constexpr int kPowerOff = 32778;
+inline constexpr int kTestReader = 32779;
+inline constexpr int kConfigZoneDialog = 32773;
+inline constexpr int kUserZoneDialog = 32774;
+inline constexpr int kGangProgramDialog = 32785;
+inline constexpr int kCryptoDemoDialog = 32775;
+}  // namespace cmd
+
+struct MenuEntry {
+    std::string_view popup;  // the popup's title
+    std::string_view text;   // item text with its accelerator after a tab; empty for a separator
+    int command;             // 0 for a separator
+};
+
+inline constexpr std::array<MenuEntry, 26> kMainMenu{{
+    {"&File", "&New\tCtrl+N", cmd::kFileNew},
+    {"&File", "&Open...\tCtrl+O", cmd::kFileOpen},
+    {"&File", "&Save\tCtrl+S", cmd::kFileSave},
+    {"&File", "Save &As...", cmd::kFileSaveAs},
+    {"&File", "", 0},
+    {"&File", "&Print...\tCtrl+P", cmd::kFilePrint},
+    {"&File", "Print Pre&view", cmd::kFilePrintPreview},
+    {"&File", "P&rint Setup...", cmd::kFilePrintSetup},
+    {"&File", "", 0},
+    {"&File", "Recent File", cmd::kRecentFile},
+    {"&File", "", 0},
+    {"&File", "E&xit", cmd::kAppExit},
+    {"打开串口", "打开串口", cmd::kOpenPort},
+    {"打开串口", "关闭串口", cmd::kClosePort},
+    {"打开串口", "选择座子1", cmd::kSeat1},
+    {"打开串口", "选择座子2", cmd::kSeat1 + 1},
+    {"打开串口", "选择座子3", cmd::kSeat1 + 2},
+    {"打开串口", "选择座子4", cmd::kSeat1 + 3},
+    {"检测设备控制电源", "设备上电", cmd::kPowerOn},
+    {"检测设备控制电源", "设备下电", cmd::kPowerOff},
+    {"检测设备控制电源", "检测设备", cmd::kTestReader},
+    {"检测设备控制电源", "", 0},
+    {"读写配置区", "读写配置区", cmd::kConfigZoneDialog},
+    {"读写用户区", "读写用户区", cmd::kUserZoneDialog},
+    {"一烧四", "一烧四", cmd::kGangProgramDialog},
+    {"加密演示", "加密演示", cmd::kCryptoDemoDialog},
+}};
+
+inline constexpr MenuEntry kHelpMenuEntry{"&Help", "&About VelmarReader...", cmd::kAppAbout};
+
+// Accelerators 128 (keys in Qt's portable text form) and their commands. Undo, cut, copy,
+// paste and the pane keys have no handler: the keys do nothing.
+struct Accelerator {
+    std::string_view keys;
+    int command;
+};
+
+inline constexpr std::array<Accelerator, 14> kAccelerators{{
+    {"Ctrl+N", 57600}, {"Ctrl+O", 57601}, {"Ctrl+S", 57603}, {"Ctrl+P", 57607},
+    {"Ctrl+Z", 57643}, {"Ctrl+X", 57635}, {"Ctrl+C", 57634}, {"Ctrl+V", 57637},
+    {"Alt+Backspace", 57643}, {"Shift+Del", 57635}, {"Ctrl+Ins", 57634}, {"Shift+Ins", 57637},
+    {"F6", 57680}, {"Shift+F6", 57681},
+}};
+
+// Toolbar 128 in its order; 0 stands for a separator.
+inline constexpr std::array<int, 11> kToolbar{{57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 57607, 0, 57664}};
+
+}  // namespace velmar

@@ -1,0 +1,56 @@
+#include "app/ReaderMenuCommands.h"
+
+#include "common/Messages.h"
+#include "driver/Status.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace velmar {
+
+std::string formatOpenDeviceResult(int result)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02x", static_cast<unsigned>(static_cast<std::uint32_t>(result)));
+    return text;
+}
+
+void openPortCommand(ReaderDriver& driver, Operator& op)
+{
+    op.message(formatOpenDeviceResult(driver.Open_Device()));
+}
+
+void closePortCommand(ReaderDriver& driver)
+{
+    driver.Close_Serial_Port(1);
+}
+
+void selectSeatCommand(ReaderDriver& driver, Operator& op, int seat)
+{
+    const int result = driver.SelectSeat(seat);
+    if (result == status::kOk)
+        op.message(std::to_string(seat));
+    else
+        op.message(msg::kSelectSeatFailed, failureText("SelectSeat(" + std::to_string(seat) + ")", result));
+}
+
+void powerOnCommand(ReaderDriver& driver)
+{
+    driver.Chip_Power_On();
+}
+
+void powerOffCommand(ReaderDriver& driver)
+{
+    driver.Chip_Power_Off();
+}
+
+void testReaderCommand(ReaderDriver& driver, Operator& op)
+{
+    const int result = driver.IfDevice();
+    if (result == 0)
+        op.message(msg::kDeviceOk);
+    else if (result == status::kNoReader)
+        op.message(msg::kNoDevice);
+}
+
+}  // namespace velmar

@@ -1,0 +1,89 @@
+#include "common/QtOperator.h"
+
+#include "common/ControlIds.h"
+#include "common/Messages.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QStringList>
+#include <QThread>
+
+namespace velmar {
+
+void QtOperator::message(std::string_view text, std::string_view details)
+{
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(msg::kAppTitle),
+                    QString::fromUtf8(text.data(), static_cast<int>(text.size())), QMessageBox::Ok, m_owner);
+    if (!details.empty())
+        box.setInformativeText(QString::fromUtf8(details.data(), static_cast<int>(details.size())));
+    // A message shown under the wait cursor must still be answerable with the normal pointer.
+    const bool waiting = QApplication::overrideCursor() != nullptr;
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    box.exec();
+    if (waiting)
+        QApplication::restoreOverrideCursor();
+}
+
+void QtOperator::progressRange(int bar, int minimum, int maximum)
+{
+    if (auto* widget = m_owner ? findControl<QProgressBar>(m_owner, bar) : nullptr)
+        widget->setRange(minimum, maximum);
+}
+
+void QtOperator::progress(int bar, int position)
+{
+    if (auto* widget = m_owner ? findControl<QProgressBar>(m_owner, bar) : nullptr) {
+        widget->setValue(position);
+        widget->repaint();  // the command runs on this thread: paint now, not after it ends
+    }
+}
+
+void QtOperator::setWaitCursor(bool on)
+{
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void QtOperator::pause(int milliseconds)
+{
+    if (milliseconds > 0)
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+QString QtOperator::qtFilter(const std::string& filter)
+{
+    const QStringList parts = QString::fromStdString(filter).split('|', Qt::SkipEmptyParts);
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        filters << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
+    return filters.join(QStringLiteral(";;"));
+}
+
+static std::optional<std::string> runFileDialog(QWidget* owner, const FileDialogSpec& spec, bool save)
+{
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QString::fromStdString(spec.defaultExtension));
+    dialog.setNameFilter(QtOperator::qtFilter(spec.filter));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first().toStdString();
+}
+
+std::optional<std::string> QtOperator::chooseOpenFile(const FileDialogSpec& spec)
+{
+    return runFileDialog(m_owner, spec, false);
+}
+
+std::optional<std::string> QtOperator::chooseSaveFile(const FileDialogSpec& spec)
+{
+    return runFileDialog(m_owner, spec, true);
+}
+
+}  // namespace velmar

@@ -1,0 +1,18 @@
+// Chooses a reader backend from its name on the command line.
+#pragma once
+
+#include "driver/ReaderDriver.h"
+
+#include <memory>
+#include <string>
+
+namespace velmar {
+
+// "sim" (the simulated reader in its default state folder) or "sim:DIR". Nothing, with
+// the cause in error, for a name no backend answers to.
+std::unique_ptr<ReaderDriver> createReaderDriver(const std::string& spec, std::string& error);
+
+// The names the factory takes, for help texts.
+inline constexpr char kReaderSpecHelp[] = "sim | sim:DIR";
+
+}  // namespace velmar

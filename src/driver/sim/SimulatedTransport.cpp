@@ -1,0 +1,152 @@
+#include "driver/sim/SimulatedTransport.h"
+
+#include "common/AtomicFile.h"
+#include "driver/Status.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace velmar::sim {
+
+namespace {
+constexpr std::size_t kMaxStateFile = 1 << 20;
+
+bool makeFolders(const std::string& path, std::string* error)
+{
+    std::string partial;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const auto slash = path.find('/', start);
+        partial = path.substr(0, slash == std::string::npos ? path.size() : slash);
+        if (!partial.empty() && ::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+            if (error)
+                *error = "cannot create " + partial + ": " + std::strerror(errno);
+            return false;
+        }
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    return true;
+}
+}  // namespace
+
+std::string defaultStateFolder()
+{
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state)
+        return std::string(state) + "/velmarreader/sim";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/state/velmarreader/sim";
+}
+
+SimulatedTransport::SimulatedTransport(std::string stateFolder) : m_folder(std::move(stateFolder)) {}
+
+std::string SimulatedTransport::seatFile(int seat) const
+{
+    return m_folder + "/seat" + std::to_string(seat) + ".chip";
+}
+
+bool SimulatedTransport::load(std::string* error)
+{
+    if (!makeFolders(m_folder, error))
+        return false;
+    for (int seat = 1; seat <= kSeatCount; ++seat) {
+        std::string text;
+        struct stat info {};
+        if (::stat(seatFile(seat).c_str(), &info) != 0) {
+            // A new folder starts with a fresh AT88SC0104 in each seat.
+            this->seat(seat).chip.emplace(kChipTypes[0]);
+            if (!save(seat, error))
+                return false;
+            continue;
+        }
+        std::string cause;
+        if (!readWholeFile(seatFile(seat), kMaxStateFile, text, &cause) ||
+            !parseSeatState(text, this->seat(seat), &cause)) {
+            if (error)
+                *error = seatFile(seat) + ": " + cause;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SimulatedTransport::save(int seat, std::string* error)
+{
+    return writeFileAtomically(seatFile(seat), formatSeatState(this->seat(seat), seat), error);
+}
+
+int SimulatedTransport::open()
+{
+    if (!load(nullptr))
+        return status::kTransportError;
+    m_open = true;
+    return status::kOk;
+}
+
+int SimulatedTransport::close()
+{
+    powerOff();
+    m_open = false;
+    return status::kOk;
+}
+
+int SimulatedTransport::readerPresent()
+{
+    return status::kOk;
+}
+
+int SimulatedTransport::selectSeat(int seat)
+{
+    if (seat < 1 || seat > kSeatCount)
+        return status::kBadArgument;
+    m_selectedSeat = seat;
+    return status::kOk;
+}
+
+int SimulatedTransport::powerOn(std::vector<std::uint8_t>& answerToReset)
+{
+    if (!m_open)
+        return status::kPortNotOpen;
+    // The sockets are powered together; each chip starts from its power-up reset.
+    m_powered = true;
+    for (SeatState& state : m_seats) {
+        if (state.chip)
+            state.chip->powerOn();
+    }
+    SeatState& selected = seat(m_selectedSeat);
+    if (!selected.chip)
+        return status::kNoChip;
+    answerToReset = selected.chip->powerOn();
+    return status::kOk;
+}
+
+int SimulatedTransport::powerOff()
+{
+    m_powered = false;
+    for (SeatState& state : m_seats) {
+        if (state.chip)
+            state.chip->powerOff();
+    }
+    return status::kOk;
+}
+
+int SimulatedTransport::transmit(const Apdu& command, CardAnswer& answer)
+{
+    if (!m_open)
+        return status::kPortNotOpen;
+    SeatState& selected = seat(m_selectedSeat);
+    if (!selected.chip)
+        return status::kNoChip;
+    if (!m_powered || !selected.chip->powered())
+        return status::kNotPowered;
+    bool changed = false;
+    answer = selected.chip->execute(command, &changed);
+    if (changed && !save(m_selectedSeat, nullptr))
+        return status::kStateSaveFailed;
+    return status::kOk;
+}
+
+}  // namespace velmar::sim
