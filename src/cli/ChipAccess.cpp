@@ -1,0 +1,61 @@
+#include "cli/ChipAccess.h"
+
+#include "burnfile/BurnFileStore.h"
+#include "cli/ExitCodes.h"
+#include "cli/Stopgap.h"
+#include "common/AtomicFile.h"
+#include "common/HexText.h"
+#include "common/Messages.h"
+#include "driver/Status.h"
+
+namespace velmar::cli {
+
+namespace {
+constexpr std::uint16_t kUserZoneLineBytes = kUserZoneWidth / 2;
+}  // namespace
+
+std::array<std::string, kUserZoneLines> readUserZoneLines(ReaderDriver& driver)
+{
+    std::array<std::string, kUserZoneLines> lines;
+    for (int zone = 0; zone < kUserZoneLines; ++zone) {
+        if (const int selected = driver.Select_Zone(0, static_cast<std::uint8_t>(zone)); selected != status::kOk)
+            throw CommandError(exitcode::kReader, failureText("Select_Zone(" + std::to_string(zone) + ")", selected));
+        std::array<std::uint8_t, kUserZoneLineBytes> bytes{};
+        if (const int read = driver.Read_User_Zone(0, kUserZoneLineBytes, 0, bytes.data()); read != status::kOk)
+            throw CommandError(exitcode::kReader, failureText("Read_User_Zone(" + std::to_string(zone) + ")", read));
+        lines[static_cast<std::size_t>(zone)] = toHex(bytes);
+    }
+    return lines;
+}
+
+std::optional<std::string> readChipId(ReaderDriver& driver)
+{
+    const ConfigField& field = configField(ConfigFieldId::IdentificationNumber);
+    std::array<std::uint8_t, 16> bytes{};
+    if (driver.Read_Config_Zone(field.address, field.length, 0, bytes.data()) != status::kOk)
+        return std::nullopt;
+    return toHex(std::span<const std::uint8_t>(bytes.data(), field.length));
+}
+
+std::string cardTypeOf(const ConfigImage& image)
+{
+    const std::string& atr = image[ConfigFieldId::AnswerToReset];
+    const auto typeByte = atr.size() >= 16 ? hexPairValue(atr[14], atr[15]) : std::nullopt;
+    return std::string(CardTypeName(typeByte.value_or(0)));
+}
+
+LoadedBurnFile loadBurnFile(const std::string& path, Output& out)
+{
+    LoadedBurnFile file;
+    file.path = path;
+    std::string error;
+    if (!readWholeFile(path, kMaxBurnFileBytes, file.bytes, &error))
+        throw CommandError(exitcode::kUsage, msg::kOpeningFileError + std::string("：") + path + "：" + error);
+    file.image = takeFieldsByPosition(file.bytes);
+    const auto problems = stopgap::burnFileShapeProblems(file.bytes);
+    if (!problems.empty())
+        out.warning(msg::kCliBurnFileShape + path + "：" + problems.front());
+    return file;
+}
+
+}  // namespace velmar::cli

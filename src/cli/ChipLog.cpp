@@ -1,0 +1,63 @@
+#include "cli/ChipLog.h"
+
+#include "cli/ExitCodes.h"
+#include "cli/Json.h"
+#include "common/Messages.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace velmar::cli {
+
+namespace {
+std::string utcTimestamp(long long unixTime)
+{
+    const std::time_t when = static_cast<std::time_t>(unixTime);
+    std::tm parts{};
+    ::gmtime_r(&when, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
+}
+}  // namespace
+
+ChipLog::ChipLog(const std::string& path)
+{
+    m_fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (m_fd < 0)
+        throw CommandError(exitcode::kUsage, msg::kCliLogOpenFailed + path + "：" + std::strerror(errno));
+}
+
+ChipLog::~ChipLog()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+std::string ChipLog::formatLine(const ChipLogEntry& entry, long long unixTime)
+{
+    json::Value line = json::Value::object();
+    line.set("time", utcTimestamp(unixTime));
+    line.set("command", entry.command);
+    line.set("seat", entry.seat);
+    line.set("burnFileSha256", entry.burnFileSha256);
+    line.set("chipId", entry.chipId ? json::Value(*entry.chipId) : json::Value());
+    line.set("result", entry.passed ? "passed" : "failed");
+    line.set("reason", entry.reason);
+    return line.dump();
+}
+
+bool ChipLog::append(const ChipLogEntry& entry)
+{
+    if (m_fd < 0)
+        return true;
+    const std::string line = formatLine(entry, static_cast<long long>(std::time(nullptr))) + "\n";
+    // O_APPEND and one write: a line from another run never lands inside this one.
+    const ssize_t written = ::write(m_fd, line.data(), line.size());
+    return written == static_cast<ssize_t>(line.size());
+}
+
+}  // namespace velmar::cli

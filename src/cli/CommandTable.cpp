@@ -1,0 +1,75 @@
+#include "cli/Command.h"
+
+namespace velmar::cli {
+
+const std::vector<Command>& commandTable()
+{
+    static const std::vector<Command> commands{
+        {"detect", "", "whether the reader answers; for each seat, whether a chip is there and its type", {}, 0, 0,
+         &runDetect},
+        {"read", "[-o FILE] [--secure-code HEX6] [--force]",
+         "type name, lot history code and configuration text; with -o also a burn file",
+         {"--seat", "--output", "--secure-code", "--force"}, 0, 0, &runRead},
+        {"write", "FILE --secure-code HEX6 [--force]",
+         "write the configuration lines of a burn file, then verify",
+         {"--seat", "--secure-code", "--force", "--log"}, 1, 1, &runWrite},
+        {"verify", "FILE [--secure-code HEX6] [--user-zones] [--force]",
+         "read the chip back and list every field that differs from a burn file",
+         {"--seat", "--secure-code", "--user-zones", "--force"}, 1, 1, &runVerify},
+        {"gang", "FILE --secure-code HEX6 --seats 1,2,4|all [--user-zones] [--blow-fuses --yes] [--force]",
+         "program and check several seats from one burn file",
+         {"--seats", "--secure-code", "--user-zones", "--blow-fuses", "--yes", "--force", "--log"}, 1, 1,
+         &runGang},
+        {"userzone read", "--zone Z --addr A --len L", "read bytes of a user zone as hex text",
+         {"--seat", "--zone", "--addr", "--len"}, 0, 0, &runUserZoneRead},
+        {"userzone write", "--zone Z --addr A HEX", "write hex text into a user zone",
+         {"--seat", "--zone", "--addr"}, 1, 1, &runUserZoneWrite},
+        {"fuse read", "", "read the fuse byte", {"--seat"}, 0, 0, &runFuseRead},
+        {"fuse blow", "FAB|CMA|PER --yes --secure-code HEX6 [--force]", "blow one fuse (cannot be undone)",
+         {"--seat", "--yes", "--secure-code", "--force"}, 1, 1, &runFuseBlow},
+        {"burnfile check", "FILE", "check a burn file's shape and list its 67 fields", {}, 1, 1, &runBurnFileCheck},
+        {"sim list", "", "the simulated seats and their chips", {}, 0, 0, &runSimList},
+        {"sim insert", "--seat N --type TYPE [--secure-code HEX6]",
+         "put a fresh chip into an empty simulated seat", {"--seat", "--type", "--secure-code"}, 0, 0,
+         &runSimInsert},
+        {"sim remove", "--seat N", "take the chip out of a simulated seat", {"--seat"}, 0, 0, &runSimRemove},
+        {"sim reset", "", "every simulated seat back to a fresh AT88SC0104", {}, 0, 0, &runSimReset},
+        {"sim fault", "--seat N refuse-writes|fail-reads=N|lose-chip=N|none",
+         "make a simulated seat misbehave, for trying the error paths", {"--seat"}, 1, 1, &runSimFault},
+    };
+    return commands;
+}
+
+const Command* findCommand(const std::vector<std::string>& words, std::size_t* wordsUsed)
+{
+    const Command* best = nullptr;
+    std::size_t bestWords = 0;
+    for (const Command& command : commandTable()) {
+        // Split the path into its words and match them against the start of the words given.
+        std::size_t used = 0;
+        std::size_t start = 0;
+        bool matches = true;
+        while (start <= command.path.size()) {
+            const auto space = command.path.find(' ', start);
+            const auto word = command.path.substr(start, space == std::string_view::npos ? std::string_view::npos
+                                                                                        : space - start);
+            if (used >= words.size() || words[used] != word) {
+                matches = false;
+                break;
+            }
+            ++used;
+            if (space == std::string_view::npos)
+                break;
+            start = space + 1;
+        }
+        if (matches && used > bestWords) {
+            best = &command;
+            bestWords = used;
+        }
+    }
+    if (wordsUsed)
+        *wordsUsed = bestWords;
+    return best;
+}
+
+}  // namespace velmar::cli

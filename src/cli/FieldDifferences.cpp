@@ -1,0 +1,72 @@
+#include "cli/FieldDifferences.h"
+
+#include "cli/Stopgap.h"
+#include "common/HexText.h"
+#include "common/Messages.h"
+
+namespace velmar::cli {
+
+bool isSecretField(ConfigFieldId id)
+{
+    for (int n = 0; n < 4; ++n)
+        if (id == secretSeed(n) || id == sessionKey(n))
+            return true;
+    for (int k = 0; k < 8; ++k)
+        if (id == writePassword(k) || id == readPassword(k))
+            return true;
+    return false;
+}
+
+std::vector<FieldDifference> differingFields(const BurnImage& expected, const BurnImage& found, bool userZones)
+{
+    std::vector<FieldDifference> differences;
+    for (const BurnField& field : burnFileLayout()) {
+        if (field.userZone >= 0 && !userZones)
+            continue;
+        const std::string& want = burnFieldText(expected, field);
+        const std::string& have = burnFieldText(found, field);
+        if (want.size() == have.size() && hexTextEquals(want, have))
+            continue;
+        FieldDifference difference;
+        difference.label = stopgap::burnFieldLabel(field);
+        if (field.configField >= 0) {
+            difference.name = kConfigFields[static_cast<std::size_t>(field.configField)].name;
+            difference.secret = isSecretField(static_cast<ConfigFieldId>(field.configField));
+        } else {
+            difference.name = "user zone " + std::to_string(field.userZone);
+        }
+        if (!difference.secret) {
+            difference.expected = want;
+            difference.found = have;
+        }
+        differences.push_back(std::move(difference));
+    }
+    return differences;
+}
+
+std::string differenceLine(const FieldDifference& difference)
+{
+    std::string line = difference.label + "（" + difference.name + "）";
+    if (difference.secret)
+        return line + msg::kCliSecretDiffers;
+    return line + msg::kCliExpected + difference.expected + msg::kCliFound + difference.found;
+}
+
+json::Value differencesJson(const std::vector<FieldDifference>& differences)
+{
+    json::Value list = json::Value::array();
+    for (const FieldDifference& difference : differences) {
+        json::Value entry = json::Value::object();
+        entry.set("field", difference.name);
+        entry.set("label", difference.label);
+        entry.set("secret", difference.secret);
+        if (!difference.secret) {
+            entry.set("expected", difference.expected);
+            entry.set("found", difference.found);
+        }
+        list.push(std::move(entry));
+    }
+    return list;
+}
+
+}  // namespace velmar::cli

@@ -1,0 +1,72 @@
+#include "cli/Output.h"
+
+namespace velmar::cli {
+
+Output::Output(OutputMode mode, std::FILE* out, std::FILE* err) : m_mode(mode), m_out(out), m_err(err) {}
+
+void Output::setBeforeStderr(void (*clear)(void*), void* context)
+{
+    m_clear = clear;
+    m_clearContext = context;
+}
+
+void Output::toStderr(std::string_view text)
+{
+    if (m_clear)
+        m_clear(m_clearContext);
+    std::fprintf(m_err, "velmar: %.*s\n", static_cast<int>(text.size()), text.data());
+    std::fflush(m_err);
+}
+
+void Output::line(std::string_view text)
+{
+    if (m_mode.json || m_mode.quiet)
+        return;
+    std::fprintf(m_out, "%.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+void Output::set(std::string_view key, json::Value value)
+{
+    m_result.set(key, std::move(value));
+}
+
+void Output::message(std::string_view text, std::string_view details)
+{
+    json::Value entry = json::Value::object();
+    entry.set("text", text);
+    if (!details.empty())
+        entry.set("details", details);
+    m_messages.push(std::move(entry));
+    if (m_mode.json || m_mode.quiet)
+        return;
+    toStderr(details.empty() ? std::string(text) : std::string(text) + "（" + std::string(details) + "）");
+}
+
+void Output::warning(std::string_view text)
+{
+    m_warnings.push(text);
+    if (!m_mode.quiet)
+        toStderr(text);
+}
+
+void Output::finish(std::string_view command, int exitCode, std::string_view error)
+{
+    if (!error.empty())
+        toStderr(error);
+    if (m_mode.json) {
+        json::Value document = json::Value::object();
+        document.set("command", command);
+        document.set("ok", exitCode == 0);
+        document.set("exitCode", exitCode);
+        if (!error.empty())
+            document.set("error", error);
+        for (const auto& [key, value] : m_result.asObject())
+            document.set(key, value);
+        document.set("messages", m_messages);
+        document.set("warnings", m_warnings);
+        std::fprintf(m_out, "%s\n", document.dump().c_str());
+    }
+    std::fflush(m_out);
+}
+
+}  // namespace velmar::cli

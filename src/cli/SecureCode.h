@@ -1,0 +1,53 @@
+// The secure code (write password 7): where velmar takes it from, and presenting it to a
+// chip without spending the chip's last attempt.
+//
+// A code is exactly six hex digits. It comes from --secure-code HEX6; "--secure-code -"
+// takes it from the environment variable VELMAR_SECURE_CODE, and so does a command that
+// needs a code when the option is absent. The variable keeps the code out of shell history
+// and process lists.
+#pragma once
+
+#include "cli/CommandLine.h"
+#include "driver/ReaderDriver.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace velmar::cli {
+
+inline constexpr char kSecureCodeVariable[] = "VELMAR_SECURE_CODE";
+
+using SecureCode = std::array<std::uint8_t, 3>;
+
+// The three bytes of six hex digits (either case), or nothing.
+std::optional<SecureCode> parseSecureCode(std::string_view text);
+
+// The code for this command; nothing when none was given and none is required. Throws
+// CommandError (bad usage) for a malformed code or a missing required one.
+std::optional<SecureCode> secureCodeFor(const Invocation& call, bool required);
+
+// What is left of the secure code's attempts counter.
+struct AttemptsCounter {
+    std::uint8_t counter = 0xFF;
+    bool eightTrials = false;  // the device configuration register asks for eight trials
+    int attemptsLeft = 0;
+};
+
+// Attempts left for a counter byte: every cleared bit is a spent trial; in the four-trial
+// mode the counter clears two bits per trial (FF EE CC 88 00), in the eight-trial mode one
+// (FF FE FC ... 80 00).
+int attemptsLeft(std::uint8_t counter, bool eightTrials);
+
+// Reads write password 7's counter (0xE8) and the device configuration register (0x18).
+// Throws CommandError (reader failure) when either read fails.
+AttemptsCounter readSecureCodeCounter(ReaderDriver& driver);
+
+// Presents the code with Verify_Password(7), after checking that the chip has more than
+// one attempt left (unless force). Throws CommandError: secure-code exit for a guarded
+// counter or a refused code, reader exit for any other failure. Returns the counter the
+// chip reported.
+std::uint8_t presentSecureCode(ReaderDriver& driver, const SecureCode& code, bool force);
+
+}  // namespace velmar::cli

@@ -1,0 +1,136 @@
+// velmar sim ...: the simulated reader's seats, changed directly in its state folder.
+// These commands need no port and no power: they stand in for a hand at the sockets.
+#include "cli/Command.h"
+#include "cli/ExitCodes.h"
+#include "cli/SecureCode.h"
+#include "common/HexText.h"
+#include "common/Messages.h"
+#include "config/ConfigZoneMap.h"
+#include "driver/sim/SimulatedTransport.h"
+
+#include <algorithm>
+
+namespace velmar::cli {
+
+namespace {
+std::string stateFolderOf(const std::string& readerSpec)
+{
+    if (readerSpec == "sim")
+        return sim::defaultStateFolder();
+    if (readerSpec.rfind("sim:", 0) == 0 && readerSpec.size() > 4)
+        return readerSpec.substr(4);
+    throw CommandError(exitcode::kUsage, msg::kCliNotSimulated);
+}
+
+// The simulated seats, loaded from the state folder (created with fresh chips when new).
+class SimSeats {
+public:
+    explicit SimSeats(const std::string& readerSpec) : m_transport(stateFolderOf(readerSpec))
+    {
+        std::string error;
+        if (!m_transport.load(&error))
+            throw CommandError(exitcode::kReader, msg::kCliSimStateFailed + error);
+    }
+
+    sim::SeatState& seat(int number) { return m_transport.seat(number); }
+
+    void save(int number)
+    {
+        std::string error;
+        if (!m_transport.save(number, &error))
+            throw CommandError(exitcode::kReader, msg::kCliSimStateFailed + error);
+    }
+
+private:
+    sim::SimulatedTransport m_transport;
+};
+
+std::string hexByte(std::uint8_t value)
+{
+    return toHex(std::span<const std::uint8_t>(&value, 1));
+}
+
+std::string seatLabel(int seat)
+{
+    return msg::kCliSeat + std::to_string(seat) + "：";
+}
+}  // namespace
+
+int runSimList(CommandContext& context)
+{
+    SimSeats seats(context.readerSpec);
+    json::Value list = json::Value::array();
+    for (int seat = 1; seat <= sim::kSeatCount; ++seat) {
+        const auto& chip = seats.seat(seat).chip;
+        json::Value entry = json::Value::object();
+        entry.set("seat", seat);
+        entry.set("chip", chip.has_value());
+        if (!chip) {
+            context.out.line(seatLabel(seat) + msg::kCliSeatEmpty);
+        } else {
+            const std::uint8_t counter = chip->config()[configField(writeCounter(7)).address];
+            entry.set("type", chip->type().name);
+            entry.set("fuses", hexByte(chip->fuses()));
+            entry.set("secureCodeCounter", hexByte(counter));
+            context.out.line(seatLabel(seat) + std::string(chip->type().name) + "  " + msg::kCliFuseByte +
+                             hexByte(chip->fuses()) + "  " + msg::kCliSecureCodeCounter + hexByte(counter));
+        }
+        list.push(std::move(entry));
+    }
+    context.out.set("seats", std::move(list));
+    return exitcode::kSuccess;
+}
+
+int runSimInsert(CommandContext& context)
+{
+    const auto typeName = context.call.value("--type");
+    if (!typeName)
+        throw CommandError(exitcode::kUsage, msg::kCliTypeMissing);
+    const sim::ChipType* type = sim::chipTypeByName(*typeName);
+    if (!type)
+        throw CommandError(exitcode::kUsage, msg::kCliUnknownChipType + *typeName);
+    const auto code = secureCodeFor(context.call, false);
+    SimSeats seats(context.readerSpec);
+    sim::SeatState& seat = seats.seat(context.seat);
+    if (seat.chip)
+        throw CommandError(exitcode::kUsage, seatLabel(context.seat) + msg::kCliSeatOccupied);
+    seat.chip.emplace(*type);
+    if (code) {
+        const auto address = configField(writePassword(7)).address;
+        std::copy(code->begin(), code->end(), seat.chip->config().begin() + address);
+    }
+    seats.save(context.seat);
+    context.out.set("seat", context.seat);
+    context.out.set("type", type->name);
+    context.out.line(seatLabel(context.seat) + std::string(type->name));
+    return exitcode::kSuccess;
+}
+
+int runSimRemove(CommandContext& context)
+{
+    SimSeats seats(context.readerSpec);
+    seats.seat(context.seat).chip.reset();
+    seats.save(context.seat);
+    context.out.set("seat", context.seat);
+    context.out.line(seatLabel(context.seat) + msg::kCliSeatEmpty);
+    return exitcode::kSuccess;
+}
+
+int runSimReset(CommandContext& context)
+{
+    SimSeats seats(context.readerSpec);
+    for (int seat = 1; seat <= sim::kSeatCount; ++seat) {
+        seats.seat(seat) = sim::SeatState{};
+        seats.seat(seat).chip.emplace(sim::kChipTypes[0]);
+        seats.save(seat);
+        context.out.line(seatLabel(seat) + std::string(sim::kChipTypes[0].name));
+    }
+    return exitcode::kSuccess;
+}
+
+int runSimFault(CommandContext&)
+{
+    throw CommandError(exitcode::kUsage, msg::kCliFaultsUnavailable);
+}
+
+}  // namespace velmar::cli

@@ -1,0 +1,55 @@
+// The command line's operator: messages go to the command's output, pauses really wait
+// (they are the chips' timing), progress is drawn as a bar on a terminal and not at all
+// anywhere else, and file dialogs are answered "cancelled": every file is named on the
+// command line.
+#pragma once
+
+#include "cli/Output.h"
+#include "common/Operator.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace velmar::cli {
+
+class TerminalOperator : public Operator {
+public:
+    // terminal: where bars are drawn, or nullptr for none.
+    TerminalOperator(Output& output, std::FILE* terminal);
+    ~TerminalOperator() override;
+
+    // The name shown before the bar with this control number.
+    void nameBar(int bar, std::string name);
+
+    void message(std::string_view text, std::string_view details = {}) override;
+    void progressRange(int bar, int minimum, int maximum) override;
+    void progress(int bar, int position) override;
+    void setWaitCursor(bool) override {}
+    void pause(int milliseconds) override;
+    std::optional<std::string> chooseOpenFile(const FileDialogSpec&) override { return std::nullopt; }
+    std::optional<std::string> chooseSaveFile(const FileDialogSpec&) override { return std::nullopt; }
+
+    // Takes the bar off the terminal line, if one is drawn.
+    void clearBar();
+
+    // The bar as drawn: "name [#####     ] 5/10".
+    static std::string renderBar(const std::string& name, int minimum, int maximum, int position);
+
+private:
+    struct Range {
+        int minimum = 0;
+        int maximum = 100;
+    };
+
+    Output& m_output;
+    std::FILE* m_terminal;
+    std::map<int, Range> m_ranges;
+    std::map<int, std::string> m_names;
+    bool m_drawn = false;
+};
+
+// Standard error when it is a terminal, nullptr otherwise.
+std::FILE* progressTerminal();
+
+}  // namespace velmar::cli

@@ -1,0 +1,13 @@
+// velmar: the command line of VelmarReader.
+#include "cli/TerminalOperator.h"
+#include "cli/Velmar.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char* argv[])
+{
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    return velmar::cli::runVelmar(arguments, stdout, stderr, velmar::cli::progressTerminal());
+}
