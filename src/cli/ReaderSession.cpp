@@ -18,12 +18,13 @@ std::unique_ptr<ReaderDriver> createDriver(const std::string& readerSpec)
 }
 }  // namespace
 
-ReaderSession::ReaderSession(const std::string& readerSpec) : m_driver(createDriver(readerSpec))
+ReaderSession::ReaderSession(const std::string& readerSpec)
+    : m_owned(createDriver(readerSpec)), m_driver(m_owned.get())
 {
     open();
 }
 
-ReaderSession::ReaderSession(std::unique_ptr<ReaderDriver> driver) : m_driver(std::move(driver))
+ReaderSession::ReaderSession(ReaderDriver& driver) : m_driver(&driver)
 {
     open();
 }

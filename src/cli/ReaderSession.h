@@ -15,8 +15,8 @@ public:
     // Creates the backend and opens its port. Throws CommandError: bad usage for a reader
     // name no backend answers to, a reader failure when the port does not open.
     explicit ReaderSession(const std::string& readerSpec);
-    // Wraps a driver that the caller made (tests); opens its port all the same.
-    explicit ReaderSession(std::unique_ptr<ReaderDriver> driver);
+    // Works on a driver that the caller keeps (tests); opens its port all the same.
+    explicit ReaderSession(ReaderDriver& driver);
     ~ReaderSession();
     ReaderSession(const ReaderSession&) = delete;
     ReaderSession& operator=(const ReaderSession&) = delete;
@@ -30,7 +30,8 @@ public:
 private:
     void open();
 
-    std::unique_ptr<ReaderDriver> m_driver;
+    std::unique_ptr<ReaderDriver> m_owned;
+    ReaderDriver* m_driver;
     bool m_powered = false;
 };
 

@@ -1,0 +1,46 @@
+// Runs the built velmar executable against a simulated reader in a temporary folder, and
+// reaches into that reader's seats to set up chips and look at them afterwards.
+#pragma once
+
+#include "JsonReader.h"
+#include "ProcessRunner.h"
+#include "driver/sim/SimulatedTransport.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace velmar::test {
+
+inline constexpr char kFactorySecureCode[] = "dd4297";  // an AT88SC0104 as it leaves the factory
+
+class VelmarTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string simFolder = dir.path() + "/sim";
+
+    // velmar on the simulated reader in simFolder. VELMAR_SECURE_CODE is unset unless given.
+    ProcessResult velmar(std::vector<std::string> arguments,
+                         std::map<std::string, std::optional<std::string>> environment = {}) const;
+    // velmar without the --reader option.
+    ProcessResult velmarBare(const std::vector<std::string>& arguments) const;
+    // velmar with --json; the document on standard output, parsed.
+    cli::json::Value velmarJson(std::vector<std::string> arguments, int expectedExitCode,
+                                std::map<std::string, std::optional<std::string>> environment = {}) const;
+
+    // Changes the simulated seats (loaded from and saved back to simFolder).
+    void changeSeat(int seat, const std::function<void(sim::SeatState&)>& change) const;
+    // The simulated seat as it stands in simFolder.
+    sim::SeatState seatState(int seat) const;
+    // Byte of the configuration zone of the chip in a seat.
+    std::uint8_t configByte(int seat, int address) const;
+    void setConfigByte(int seat, int address, std::uint8_t value) const;
+};
+
+// The lines of a text, without their line ends.
+std::vector<std::string> linesOf(const std::string& text);
+
+}  // namespace velmar::test
