@@ -138,7 +138,10 @@ void CCryptoDemoDlg::onPasswordSetChosen(int index)
 
 void CCryptoDemoDlg::onVerifyPassword()
 {
-    controlsToFields();
+    // A wrong password costs the chip one of its few attempts: after a refused control the
+    // password field may still hold an older password than the box, so nothing is presented.
+    if (!controlsToFields())
+        return;
     verifyPassword(m_driver, m_op, demoState(), m_password);
     fieldsToControls();
 }

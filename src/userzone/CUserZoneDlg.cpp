@@ -96,7 +96,10 @@ void CUserZoneDlg::onReadFuse()
 
 void CUserZoneDlg::onWriteFuse()
 {
-    controlsToFields();
+    // Blowing a fuse cannot be undone: after a refused control the fuse code field may still
+    // hold an older code than the box shows, so nothing is blown and the typing stays.
+    if (!controlsToFields())
+        return;
     writeFuse(m_driver, m_op, m_fuseCode);
     fieldsToControls();
 }

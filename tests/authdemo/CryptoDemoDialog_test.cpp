@@ -1,6 +1,4 @@
-// The authentication demo: each step's driver call and what it hands to the next through the demo
-// state, the password entry and its settings, the encrypted transfers, and the whole walk on the
-// simulated reader.
+// The authentication demo: each step's call and hand-over, password and settings, transfers, the simulated walk.
 #include "authdemo/CCryptoDemoDlg.h"
 #include "authdemo/CryptoDemoSettings.h"
 #include "authdemo/DemoState.h"
@@ -380,6 +378,18 @@ TEST_F(CryptoDemoDialog, VerifyOutcomes)
     click(id::kVerify);
     EXPECT_EQ(take(), (Transcript{"Verify_Password(1, 1, abcdef)",
                                   message(failureText("Verify_Password", status::kNoChip))}));
+}
+
+TEST_F(CryptoDemoDialog, VerifyPresentsNothingAfterARefusedControl)
+{
+    choose(id::kPasswordSet, 0);
+    click(id::kVerify);
+    log->clear();
+    type(id::kLength, "many");
+    type(id::kPassword, "123456");
+    click(id::kVerify);
+    EXPECT_EQ(*log, Transcript{message(std::string("长度：") + msg::kIntegerRequired)});
+    EXPECT_EQ(text(id::kPassword), "123456");
 }
 
 TEST_F(CryptoDemoDialog, SevenCharacterWriteTextWritesThreeBytesWhateverTheLength)

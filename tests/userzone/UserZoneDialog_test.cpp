@@ -1,5 +1,4 @@
-// The user-zone and fuse dialog: each button's driver calls, pauses and messages, the checks made
-// before the reader is called, the data exchange rules, and a round trip on the simulated reader.
+// The user-zone and fuse dialog: each button's transcript, size checks, data exchange and a simulated round trip.
 #include "common/ControlIds.h"
 #include "common/Messages.h"
 #include "driver/HostReaderDriver.h"
@@ -175,6 +174,16 @@ TEST_F(UserZoneDialog, RefusedAddressKeepsTheLaterFieldsAndShowsTheValuesUsed)
     EXPECT_EQ(text(id::kAddress), "7");
     EXPECT_EQ(text(id::kLength), "2");
     EXPECT_EQ(text(id::kWriteData), "aabb");
+}
+
+TEST_F(UserZoneDialog, WriteFuseBlowsNothingAfterARefusedControl)
+{
+    click(id::kCma);
+    type(id::kAddress, "x");
+    type(id::kFuseCode, "06");
+    click(id::kWriteFuse);
+    EXPECT_EQ(*log, Transcript{message(std::string("地址：") + msg::kIntegerRequired)});
+    EXPECT_EQ(text(id::kFuseCode), "06");  // the typing stays for the next try
 }
 
 TEST_F(UserZoneDialog, SecAfterFabLeavesTheFabCode)
