@@ -3,35 +3,30 @@
 namespace velmar {
 
 namespace {
-std::array<BurnField, kBurnFieldCount> buildLayout()
-{
-    std::array<BurnField, kBurnFieldCount> layout{};
-    int count = 0;
-    int position = 0;
-    int line = 1;
-    for (int i = 0; i < kConfigFieldCount; ++i) {
-        const ConfigField& field = kConfigFields[static_cast<std::size_t>(i)];
-        if (field.textLine == 0)
-            continue;
-        for (; line < field.textLine; ++line)
-            position += 2;  // CR LF
-        layout[static_cast<std::size_t>(count++)] = BurnField{i, -1, line, position, field.width};
-        position += field.width;
-    }
-    for (int zone = 0; zone < kUserZoneLines; ++zone) {
-        position += 2;
-        ++line;
-        layout[static_cast<std::size_t>(count++)] = BurnField{-1, zone, line, position, kUserZoneWidth};
-        position += kUserZoneWidth;
-    }
-    return layout;
-}
+constexpr std::array<std::string_view, kUserZoneLines> kUserZoneNames{
+    "user zone 0 data", "user zone 1 data", "user zone 2 data", "user zone 3 data"};
+constexpr std::array<std::string_view, kUserZoneLines> kUserZoneLabels{"用户区0", "用户区1", "用户区2", "用户区3"};
 }  // namespace
 
-const std::array<BurnField, kBurnFieldCount>& burnFileLayout()
+int burnLineWidth(int line)
 {
-    static const std::array<BurnField, kBurnFieldCount> layout = buildLayout();
-    return layout;
+    int width = 0;
+    for (const BurnField& field : kBurnFileLayout)
+        if (field.line == line)
+            width += field.width;
+    return width;
+}
+
+std::string_view burnFieldName(const BurnField& field)
+{
+    return field.configField >= 0 ? kConfigFields[static_cast<std::size_t>(field.configField)].name
+                                   : kUserZoneNames[static_cast<std::size_t>(field.userZone)];
+}
+
+std::string_view burnFieldLabel(const BurnField& field)
+{
+    return field.configField >= 0 ? kConfigFields[static_cast<std::size_t>(field.configField)].label
+                                  : kUserZoneLabels[static_cast<std::size_t>(field.userZone)];
 }
 
 std::string& burnFieldText(BurnImage& image, const BurnField& field)
@@ -42,24 +37,26 @@ std::string& burnFieldText(BurnImage& image, const BurnField& field)
 
 const std::string& burnFieldText(const BurnImage& image, const BurnField& field)
 {
-    return burnFieldText(const_cast<BurnImage&>(image), field);
+    return field.configField >= 0 ? image.config.fields[static_cast<std::size_t>(field.configField)]
+                                  : image.userZones[static_cast<std::size_t>(field.userZone)];
 }
 
 std::string composeBurnFile(const BurnImage& image)
 {
     std::string text = BuildConfigurationText(image.config);
-    for (const std::string& zone : image.userZones)
-        text += zone + "\r\n";
+    for (const std::string& zone : image.userZones) {
+        text += zone;
+        text += "\r\n";
+    }
     return text;
 }
 
 BurnImage takeFieldsByPosition(std::string_view text)
 {
     text = text.substr(0, text.find('\0'));
-    if (text.size() > static_cast<std::size_t>(kBurnFileReadLimit))
-        text = text.substr(0, kBurnFileReadLimit);
+    text = text.substr(0, static_cast<std::size_t>(kBurnFileReadLimit));
     BurnImage image;
-    for (const BurnField& field : burnFileLayout()) {
+    for (const BurnField& field : kBurnFileLayout) {
         const auto position = static_cast<std::size_t>(field.position);
         if (position < text.size())
             burnFieldText(image, field) = std::string(text.substr(position, static_cast<std::size_t>(field.width)));

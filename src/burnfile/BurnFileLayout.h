@@ -14,8 +14,8 @@ namespace velmar {
 inline constexpr int kUserZoneLines = 4;
 inline constexpr int kUserZoneWidth = 64;  // 32 bytes, the user zone of an AT88SC0104
 inline constexpr int kBurnFieldCount = kConfigFieldCount - 1 + kUserZoneLines;  // 67
-inline constexpr int kBurnFileFullSize = 730;
-inline constexpr int kBurnFileReadLimit = 728;  // nothing from the last line end on is read
+inline constexpr int kBurnFileLines = kConfigTextLines + kUserZoneLines;        // 29
+inline constexpr int kLineEndWidth = 2;                                          // CR LF
 
 // A configuration image with the four user-zone texts.
 struct BurnImage {
@@ -33,15 +33,62 @@ struct BurnField {
     int width = 0;
 };
 
+using BurnFileLayout = std::array<BurnField, kBurnFieldCount>;
+
+namespace detail {
+// Lays the fields out line by line from the configuration zone map, then the user zones.
+constexpr BurnFileLayout buildBurnFileLayout()
+{
+    BurnFileLayout layout{};
+    std::size_t count = 0;
+    int position = 0;
+    int line = 1;
+    for (int i = 0; i < kConfigFieldCount; ++i) {
+        const ConfigField& field = kConfigFields[static_cast<std::size_t>(i)];
+        if (field.textLine == 0)
+            continue;  // the lot history code is not in the text
+        for (; line < field.textLine; ++line)
+            position += kLineEndWidth;
+        layout[count++] = BurnField{i, -1, line, position, field.width};
+        position += field.width;
+    }
+    for (int zone = 0; zone < kUserZoneLines; ++zone) {
+        position += kLineEndWidth;
+        ++line;
+        layout[count++] = BurnField{-1, zone, line, position, kUserZoneWidth};
+        position += kUserZoneWidth;
+    }
+    return layout;
+}
+}  // namespace detail
+
 // The 67 fields in the order of the text, derived from the configuration zone map.
-const std::array<BurnField, kBurnFieldCount>& burnFileLayout();
+inline constexpr BurnFileLayout kBurnFileLayout = detail::buildBurnFileLayout();
+
+// Where the text ends when every field holds its width: the CR of the last line end.
+inline constexpr int kBurnFileReadLimit = kBurnFileLayout.back().position + kBurnFileLayout.back().width;
+inline constexpr int kBurnFileFullSize = kBurnFileReadLimit + kLineEndWidth;
+inline constexpr int kConfigTextFullSize = kBurnFileLayout[kConfigFieldCount - 2].position +
+                                           kBurnFileLayout[kConfigFieldCount - 2].width + kLineEndWidth;
+static_assert(kBurnFileReadLimit == 728 && kBurnFileFullSize == 730 && kConfigTextFullSize == 466);
+
+inline const BurnFileLayout& burnFileLayout() { return kBurnFileLayout; }
+
+// The characters of each line (without its line end) when every field holds its width.
+int burnLineWidth(int line);
+
+// The field's datasheet name ("answer to reset", "user zone 2 data") and its dialog label
+// ("复位应答", "用户区2").
+std::string_view burnFieldName(const BurnField& field);
+std::string_view burnFieldLabel(const BurnField& field);
 
 // Every field as held, CR LF after each line's last field.
 std::string composeBurnFile(const BurnImage& image);
 
 // The fields taken by position from a text (up to its first zero byte); a field is cut
-// where the text ends, and nothing from position 728 on is read. The lot history code
-// stays empty.
+// where the text ends, and nothing from position 728 on is read. The line ends are never
+// looked at and the characters are neither tested nor re-cased. The lot history code stays
+// empty: the burn file does not carry it.
 BurnImage takeFieldsByPosition(std::string_view text);
 
 // The text of one layout field in an image.

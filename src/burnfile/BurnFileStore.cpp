@@ -1,25 +1,80 @@
 #include "burnfile/BurnFileStore.h"
 
-#include "common/AtomicFile.h"
+#include "burnfile/BurnFileMessages.h"
 #include "common/Messages.h"
 
-#include <cerrno>
+#include <new>
+#include <sys/stat.h>
 
 namespace velmar {
 
+std::optional<LoadedBurnFile> readBurnFile(const std::string& path, FileReadFailure& failure)
+{
+    std::string bytes;
+    if (!readWholeFile(path, kMaxBurnFileBytes, bytes, failure))
+        return std::nullopt;
+    return LoadedBurnFile{takeFieldsByPosition(bytes), checkBurnFileShape(bytes)};
+}
+
 std::optional<BurnImage> loadBurnFileWithMessages(const std::string& path, Operator& op)
 {
-    std::string text, error;
-    if (path.empty() || !readWholeFile(path, kMaxBurnFileBytes, text, &error)) {
-        op.message(errno == EFBIG ? msg::kAllocatingFail : msg::kOpeningFileError, error);
+    if (path.empty()) {
+        op.message(msg::kOpeningFileError);
         return std::nullopt;
     }
-    return takeFieldsByPosition(text);
+    std::optional<LoadedBurnFile> loaded;
+    FileReadFailure failure;
+    try {
+        loaded = readBurnFile(path, failure);
+    } catch (const std::bad_alloc&) {
+        op.message(msg::kAllocatingFail, path);
+        return std::nullopt;
+    }
+    if (!loaded) {
+        const OperatorText text = readFailureText(path, failure, kMaxBurnFileBytes);
+        op.message(text.text, text.details);
+        return std::nullopt;
+    }
+    if (!loaded->problems.empty()) {
+        const ShapeWarning warning = shapeWarning(loaded->problems);
+        op.message(warning.text, warning.details);
+    }
+    return std::move(loaded->image);
+}
+
+bool saveBurnFile(const std::string& path, const BurnImage& image, FileWriteFailure& failure)
+{
+    return writeFileAtomically(path, composeBurnFile(image), failure);
 }
 
 bool saveBurnFile(const std::string& path, const BurnImage& image, std::string* error)
 {
     return writeFileAtomically(path, composeBurnFile(image), error);
+}
+
+bool saveBurnFileWithMessages(const std::string& path, const BurnImage& image, Operator& op)
+{
+    if (path.empty()) {
+        op.message(msg::kOpeningFileError);
+        return false;
+    }
+    std::string text;
+    try {
+        text = composeBurnFile(image);
+    } catch (const std::bad_alloc&) {
+        op.message(msg::kAllocatingFail);
+        return false;
+    }
+    struct stat info {};
+    const bool existed = ::stat(path.c_str(), &info) == 0;
+    FileWriteFailure failure;
+    if (!writeFileAtomically(path, text, failure)) {
+        const OperatorText message = writeFailureText(path, failure, existed);
+        op.message(message.text, message.details);
+        return false;
+    }
+    op.message(msg::kSaveSuccessfully);
+    return true;
 }
 
 }  // namespace velmar

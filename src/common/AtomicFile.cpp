@@ -8,14 +8,9 @@
 
 namespace velmar {
 
-static bool fail(std::string* error, const std::string& what)
-{
-    if (error)
-        *error = what + ": " + std::strerror(errno);
-    return false;
-}
+namespace {
 
-static std::string folderOf(const std::string& path)
+std::string folderOf(const std::string& path)
 {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos)
@@ -23,55 +18,91 @@ static std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-static bool writeAll(int fd, std::string_view bytes)
+template <typename Failure, typename Step>
+bool fail(Failure& failure, Step step, int error, const std::string& what)
+{
+    failure.step = step;
+    failure.error = error;
+    failure.text = what + ": " + std::strerror(error);
+    return false;
+}
+
+// Closes the descriptor when it goes out of scope, keeping errno as it was.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() { close(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+    // Closes now; false with errno set when the close failed.
+    bool close()
+    {
+        if (m_fd < 0)
+            return true;
+        const int saved = errno;
+        const bool closed = ::close(m_fd) == 0;
+        m_fd = -1;
+        if (closed)
+            errno = saved;
+        return closed;
+    }
+
+private:
+    int m_fd;
+};
+
+bool writeAll(int fd, std::string_view bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n < 0)
             return false;
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
         done += static_cast<std::size_t>(n);
     }
     return true;
 }
 
-bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error)
+}  // namespace
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes, FileWriteFailure& failure)
 {
-    if (path.empty()) {
-        errno = ENOENT;
-        return fail(error, "empty path");
-    }
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());  // created with mode 0600
-    if (fd < 0)
-        return fail(error, "cannot create a file in " + folderOf(path));
-    // Keep the permissions of a file that is replaced, but never wider than the owner's.
+    if (path.empty())
+        return fail(failure, FileWriteStep::Create, ENOENT, "empty path");
+    // An existing file that may not be written stays as it is, as a plain open for writing
+    // would leave it; renaming over it would otherwise succeed in a writable folder.
     struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0)
-        ::fchmod(fd, existing.st_mode & 0600);
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
-        const int saved = errno;
-        ::close(fd);
+    const bool exists = ::stat(path.c_str(), &existing) == 0;
+    if (exists && S_ISREG(existing.st_mode) && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return fail(failure, FileWriteStep::Create, errno, "cannot write " + path);
+
+    std::string temp = path + ".XXXXXX";
+    FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));  // created with mode 0600
+    if (fd.get() < 0)
+        return fail(failure, FileWriteStep::Create, errno, "cannot create a file in " + folderOf(path));
+    // Keep the permissions of a file that is replaced, but never wider than the owner's.
+    if (exists && S_ISREG(existing.st_mode))
+        ::fchmod(fd.get(), existing.st_mode & 0600);
+    if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.close()) {
+        const int error = errno;
+        fd.close();
         ::unlink(temp.c_str());
-        errno = saved;
-        return fail(error, "cannot write " + path);
-    }
-    if (::close(fd) != 0) {
-        const int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
-        return fail(error, "cannot write " + path);
+        return fail(failure, FileWriteStep::Write, error, "cannot write " + path);
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int saved = errno;
+        const int error = errno;
         ::unlink(temp.c_str());
-        errno = saved;
-        return fail(error, "cannot replace " + path);
+        return fail(failure, FileWriteStep::Replace, error, "cannot replace " + path);
     }
     // Make the rename itself durable.
-    const int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
+    const int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -79,46 +110,61 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
     return true;
 }
 
-bool readWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes, std::string* error)
+bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0)
-        return fail(error, "cannot open " + path);
+    FileWriteFailure failure;
+    if (writeFileAtomically(path, bytes, failure))
+        return true;
+    if (error)
+        *error = failure.text;
+    return false;
+}
+
+bool readWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes, FileReadFailure& failure)
+{
+    failure.size = 0;
+    // Non-blocking, so that a pipe chosen by mistake is refused instead of waited on.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0)
+        return fail(failure, FileReadStep::Open, errno, path.empty() ? std::string("empty path") : "cannot open " + path);
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        errno = EINVAL;
-        return fail(error, "not a regular file: " + path);
-    }
-    if (static_cast<std::size_t>(info.st_size) > maxBytes) {
-        ::close(fd);
-        errno = EFBIG;
-        return fail(error, "file too large: " + path);
-    }
+    if (::fstat(fd.get(), &info) != 0)
+        return fail(failure, FileReadStep::Open, errno, "cannot open " + path);
+    if (!S_ISREG(info.st_mode))
+        return fail(failure, FileReadStep::NotRegular, S_ISDIR(info.st_mode) ? EISDIR : EINVAL, "not a regular file: " + path);
+    failure.size = static_cast<std::uintmax_t>(info.st_size);
+    if (failure.size > maxBytes)
+        return fail(failure, FileReadStep::TooLarge, EFBIG, "file too large: " + path);
+
     std::string text;
+    text.reserve(static_cast<std::size_t>(info.st_size));
     char chunk[4096];
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            const int saved = errno;
-            ::close(fd);
-            errno = saved;
-            return fail(error, "cannot read " + path);
-        }
+        if (n < 0)
+            return fail(failure, FileReadStep::Read, errno, "cannot read " + path);
         if (n == 0)
             break;
-        text.append(chunk, static_cast<std::size_t>(n));
-        if (text.size() > maxBytes) {
-            ::close(fd);
-            errno = EFBIG;
-            return fail(error, "file too large: " + path);
+        if (text.size() + static_cast<std::size_t>(n) > maxBytes) {
+            failure.size = text.size() + static_cast<std::size_t>(n);
+            return fail(failure, FileReadStep::TooLarge, EFBIG, "file too large: " + path);
         }
+        text.append(chunk, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     bytes = std::move(text);
     return true;
+}
+
+bool readWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes, std::string* error)
+{
+    FileReadFailure failure;
+    if (readWholeFile(path, maxBytes, bytes, failure))
+        return true;
+    if (error)
+        *error = failure.text;
+    return false;
 }
 
 }  // namespace velmar

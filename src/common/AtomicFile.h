@@ -3,16 +3,48 @@
 // owner only, as they may hold passwords and keys.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace velmar {
 
-// Writes the file; on failure returns false with the cause in *error and leaves an
-// existing file as it was.
+// Where a whole-file write failed, the system's error number and a one-line English cause.
+enum class FileWriteStep {
+    Create,   // no file could be made in the target's folder, or the target is read-only
+    Write,    // writing or flushing the bytes failed (a full disk, a size limit)
+    Replace,  // the finished file could not be renamed over the target
+};
+struct FileWriteFailure {
+    FileWriteStep step = FileWriteStep::Create;
+    int error = 0;
+    std::string text;
+};
+
+// Where a whole-file read failed, the system's error number and a one-line English cause.
+enum class FileReadStep {
+    Open,        // the file cannot be opened (also an empty path)
+    NotRegular,  // a folder, device or pipe
+    TooLarge,    // larger than the caller's limit; nothing was read
+    Read,        // reading failed part way
+};
+struct FileReadFailure {
+    FileReadStep step = FileReadStep::Open;
+    int error = 0;
+    std::uintmax_t size = 0;  // the file's size, when it is known
+    std::string text;
+};
+
+// Writes the file; on failure returns false with what failed in failure and leaves an
+// existing file as it was. A file that exists but may not be written is not replaced,
+// just as opening it for writing would fail.
+bool writeFileAtomically(const std::string& path, std::string_view bytes, FileWriteFailure& failure);
+// The same with the cause as text in *error (when error is not null).
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error);
 
-// Reads a whole file of at most maxBytes; false with the cause in *error otherwise.
+// Reads a whole regular file of at most maxBytes; the size is checked before anything is read.
+bool readWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes, FileReadFailure& failure);
+// The same with the cause as text in *error (when error is not null).
 bool readWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes, std::string* error);
 
 }  // namespace velmar

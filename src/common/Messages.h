@@ -22,12 +22,56 @@ inline constexpr char kReadingFileError[] = "Reading file error";
 // ---- Configuration zone ---------------------------------------------------------------------
 
 // ---- Burn files and verification ------------------------------------------------------------
+inline constexpr char kSaveSuccessfully[] = "ok! save successfully!";
+// Placeholders %1, %2, ... are filled in order (fillPlaceholders in burnfile/BurnFileMessages.h).
+inline constexpr char kCannotOpenFile[] = "无法打开 %1：%2";
+inline constexpr char kNotARegularFile[] = "%1 不是普通文件";
+inline constexpr char kReadFailedAt[] = "读取 %1 时出错：%2";
+inline constexpr char kBurnFileTooLarge[] = "文件太大，不是烧录文件";
+inline constexpr char kBurnFileTooLargeDetails[] = "%1 有 %2 字节，烧录文件不超过 %3 字节";
+inline constexpr char kCannotCreateFile[] = "无法建立 %1：%2";
+inline constexpr char kBurnFileSaveFailed[] = "保存烧录文件失败";
+inline constexpr char kWriteFailedAt[] = "写入 %1 时出错：%2";
+inline constexpr char kReplaceFailedAt[] = "替换 %1 时出错：%2";
+inline constexpr char kExistingFileUnchanged[] = "原有文件未被改动。";
+// The shape warning after loading a file that is not in its canonical shape.
+inline constexpr char kBurnFileShapeWarning[] = "烧录文件格式不规范：%1";
+inline constexpr char kBurnFileShapeDetails[] = "各字段仍按固定位置读取，其后的字段可能错位，请核对。共发现 %1 处问题。";
+// One shape problem: "line, field: what" or "line: what".
+inline constexpr char kShapeAtLineField[] = "第%1行 %2：%3";
+inline constexpr char kShapeAtLine[] = "第%1行：%2";
+inline constexpr char kShapeNotHexDigit[] = "第%1列不是十六进制数字：%2";
+inline constexpr char kShapeLineShort[] = "本行只有 %1 个字符，应为 %2 个";
+inline constexpr char kShapeLineLong[] = "本行有 %1 个字符，应为 %2 个";
+inline constexpr char kShapeLineEndWithoutCR[] = "行尾缺少回车符（只有换行符）";
+inline constexpr char kShapeLineEndWithoutLF[] = "行尾缺少换行符（只有回车符）";
+inline constexpr char kShapeLineEndMissing[] = "行尾缺少回车换行";
+inline constexpr char kShapeFileEnds[] = "文件在此结束（共 %1 字节，应为 %2 字节）";
+inline constexpr char kShapeEmptyFile[] = "文件是空的";
+inline constexpr char kShapeZeroByte[] = "第%1列是零字节，其后的内容都不被读取";
+inline constexpr char kShapeTrailingBytes[] = "最后一行之后多出 %1 个字节";
+inline constexpr char kShapeQuotedCharacter[] = "“%1”";
+inline constexpr char kShapeSpace[] = "空格";
+inline constexpr char kShapeTab[] = "制表符";
+inline constexpr char kShapeByte[] = "字节 0x%1";
 
 // ---- Gang programming -----------------------------------------------------------------------
 
 // ---- User zone and fuses --------------------------------------------------------------------
+// Refusal of an integer field (address, length) by controls-to-fields; the field's label goes before it.
+inline constexpr char kIntegerRequired[] = "请输入 -32768 到 32767 之间的十进制整数";
+inline constexpr char kWriteOk[] = "write ok";
+inline constexpr char kSecFuseBlownAtFactory[] = "此熔丝默认已经被芯片工厂烧掉了！";
+inline constexpr char kTransferOutOfRange[] = "地址或长度超出范围：都不能为负，地址加长度不能超过 3000 字节";
+inline constexpr char kWriteTextTooLong[] = "写数据太长：最多 6000 个十六进制字符（3000 字节）";
+inline constexpr char kWriteTextNotHex[] = "写数据不是十六进制数";                // details name the pair
+inline constexpr char kWriteTextTooShort[] = "长度超过写数据所含的字节数，没有写入";  // details give both
+inline constexpr char kFuseCodeNotHex[] = "熔丝代码必须是一到两位十六进制数（FAB 06，CMA 04，PER 00），没有烧写熔丝";
 
 // ---- Authentication demo --------------------------------------------------------------------
+inline constexpr char kPasswordNeedsSixDigits[] = "密码必须是 6 位十六进制数，没有校验";
+inline constexpr char kPasswordAccepted[] = "密码正确";
+inline constexpr char kPasswordCounter[] = "密码计数器：";  // followed by the counter byte in hex
 
 // ---- Command line -----------------------------------------------------------------------------
 inline constexpr char kCliUnknownOption[] = "未知选项：";

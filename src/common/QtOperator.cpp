@@ -70,6 +70,8 @@ static std::optional<std::string> runFileDialog(QWidget* owner, const FileDialog
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QString::fromStdString(spec.defaultExtension));
+    // An existing file is replaced without a question, as the operator chose it.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, save);
     dialog.setNameFilter(QtOperator::qtFilter(spec.filter));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

@@ -1,0 +1,78 @@
+// Dialog 132 "加密演示": walks through password verification, authentication, encrypted
+// authentication, soft reset and encrypted user-zone transfers, one driver call per button,
+// showing what came back as hex text. The steps hand their results to each other through
+// the demo state, which outlives the dialog; the boxes only show it.
+#pragma once
+
+#include "authdemo/CryptoDemoSettings.h"
+#include "common/Operator.h"
+#include "driver/ReaderDriver.h"
+
+#include <QDialog>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Ui {
+class CCryptoDemoDlg;
+}
+
+class CCryptoDemoDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CCryptoDemoDlg(velmar::ReaderDriver& driver, velmar::Operator* op = nullptr, QWidget* parent = nullptr);
+    ~CCryptoDemoDlg() override;
+
+    // Data exchange, in the order of the fields below. controlsToFields() is false when an
+    // integer control was refused.
+    bool controlsToFields();
+    void fieldsToControls();
+
+    // "退出": closes only when every control was taken in.
+    void accept() override;
+
+private:
+    void connectButtons();
+    void onPasswordSetChosen(int index);
+    void onVerifyPassword();
+    void onAuthenticationSetChosen(int index);
+    void onReadConfiguration();
+    void onComputeGc();
+    void onInitAuthentication();
+    void onAuthenticate();
+    void onInitEncryptedAuthentication();
+    void onEncryptedAuthenticate();
+    void onSoftReset();
+    void onReadAttemptsCounter();
+    void onZoneChosen(int index);
+    void onReadUserZone();
+    void onWriteUserZone();
+    void onClear();
+
+    velmar::ReaderDriver& m_driver;
+    std::unique_ptr<velmar::Operator> m_ownOperator;
+    velmar::Operator& m_op;
+    std::unique_ptr<Ui::CCryptoDemoDlg> m_ui;
+    const velmar::demo::DemoSettings m_settings;
+
+    // Fields, in exchange order.
+    int m_authenticationSetChoice = -1;
+    int m_passwordSetChoice = -1;
+    int m_zoneChoice = -1;
+    std::string m_writeData;
+    std::string m_readData;
+    std::int16_t m_length = 0;
+    std::int16_t m_address = 0;
+    std::string m_password;
+    std::string m_ci, m_nc, m_ks, m_gc;
+    std::string m_q0, m_q1, m_q2, m_q3;
+    std::string m_newCi, m_newQ0, m_sk;
+    std::string m_newQ1, m_newQ2, m_newQ3;
+    std::string m_aac0;
+};
+
+namespace velmar {
+// Menu command 32775: runs dialog 132 modally over owner.
+void launchCryptoDemoDialog(QWidget* owner, ReaderDriver& driver);
+}  // namespace velmar

@@ -1,0 +1,29 @@
+// The demo's secret defaults: the password the password box takes when a password set is
+// chosen, and the key byte that ComputeGc derives Gc with. They are settings, read from the
+// application's settings with built-in defaults, so a site can change them without a new build.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace velmar::demo {
+
+inline constexpr char kDefaultPasswordSetting[] = "CryptoDemo/DefaultPassword";
+// A number 0..255, decimal or with 0x in front.
+inline constexpr char kKeyByteSetting[] = "CryptoDemo/KeyByte";
+
+inline constexpr char kBuiltInDefaultPassword[] = "5a3c96";
+// Built-in key byte. 0x00 is a placeholder: the final value is the key the simulated chips'
+// secret seeds are derived with.
+inline constexpr std::uint8_t kBuiltInKeyByte = 0x00;
+
+struct DemoSettings {
+    std::string defaultPassword = kBuiltInDefaultPassword;
+    std::uint8_t keyByte = kBuiltInKeyByte;
+};
+
+// The settings as stored; a value that is missing or unusable (a password that is not 6 hex
+// digits, a key outside 0..255) gives its built-in default.
+DemoSettings loadDemoSettings();
+
+}  // namespace velmar::demo

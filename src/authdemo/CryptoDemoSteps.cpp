@@ -1,0 +1,146 @@
+#include "authdemo/CryptoDemoSteps.h"
+
+#include "common/HexText.h"
+#include "common/Messages.h"
+#include "driver/Status.h"
+#include "userzone/UserZoneTransfer.h"
+
+#include <algorithm>
+
+namespace velmar::demo {
+
+namespace {
+constexpr std::uint8_t kNcAddress = 0x19;
+constexpr int kPasswordDigits = 6;
+}  // namespace
+
+void choosePasswordSet(DemoState& state, int set)
+{
+    if (set >= 0 && set <= 7)
+        state.passwordSet = static_cast<std::uint8_t>(set);
+}
+
+void chooseAuthenticationSet(DemoState& state, int set)
+{
+    if (set >= 0 && set <= 3)
+        state.authenticationSet = static_cast<std::uint8_t>(set);
+}
+
+bool verifyPassword(ReaderDriver& driver, Operator& op, const DemoState& state, std::string_view password)
+{
+    if (password.size() < kPasswordDigits || !isHexText(password.substr(0, kPasswordDigits))) {
+        op.message(msg::kPasswordNeedsSixDigits);
+        return false;
+    }
+    const auto bytes = hexToBytes(password.substr(0, kPasswordDigits));
+    std::uint8_t counter = 0;
+    const int result = driver.Verify_Password(state.passwordSet, 1, bytes->data(), &counter);
+    // Both a right and a wrong password are answered by the chip, with the counter of the set.
+    const bool chipAnswered = result == status::kOk || result == status::kNotAuthorised;
+    const std::string counterText = chipAnswered ? msg::kPasswordCounter + toHex({&counter, 1}) : std::string();
+    op.message(result == status::kOk ? std::string(msg::kPasswordAccepted) : failureText("Verify_Password", result),
+               counterText);
+    return result == status::kOk;
+}
+
+ConfigurationRead readConfiguration(ReaderDriver& driver, Operator& op, DemoState& state)
+{
+    ConfigurationRead done;
+    Block ci{};
+    if (!reportFailure(op, "Read_Config_Zone", driver.Read_Config_Zone(authenticationSetAddress(state), 8, 0, ci.data())))
+        return done;
+    state.ci = ci;
+    done.ci = true;
+    Nc nc{};
+    if (!reportFailure(op, "Read_Config_Zone", driver.Read_Config_Zone(kNcAddress, 7, 0, nc.data())))
+        return done;
+    state.nc = nc;
+    done.nc = true;
+    return done;
+}
+
+bool computeGc(ReaderDriver& driver, Operator& op, DemoState& state, std::uint8_t key)
+{
+    Block gc{};
+    if (!reportFailure(op, "ComputeGc", driver.ComputeGc(key, state.nc.data(), gc.data())))
+        return false;
+    state.gc = gc;
+    return true;
+}
+
+bool initAuthentication(ReaderDriver& driver, Operator& op, DemoState& state)
+{
+    state.q0 = kHostChallenge;
+    return reportFailure(op, "Init_Auth", driver.Init_Auth(state.ci.data(), state.gc.data(), state.q0.data()));
+}
+
+bool authenticate(ReaderDriver& driver, Operator& op, DemoState& state)
+{
+    Block q1{}, q2{}, q3{};
+    if (!reportFailure(op, "Authenticate_op",
+                       driver.Authenticate_op(state.authenticationSet, state.q0.data(), q1.data(), q2.data(), q3.data())))
+        return false;
+    state.q1 = q1;
+    state.q2 = q2;
+    state.q3 = q3;
+    return true;
+}
+
+bool initEncryptedAuthentication(ReaderDriver& driver, Operator& op, DemoState& state)
+{
+    state.q0 = kHostChallenge;
+    return reportFailure(op, "Init_Auth", driver.Init_Auth(state.q2.data(), state.q3.data(), state.q0.data()));
+}
+
+bool encryptedAuthenticate(ReaderDriver& driver, Operator& op, DemoState& state)
+{
+    Block q1{}, q2{}, q3{};
+    if (!reportFailure(op, "Authenticate_op",
+                       driver.Authenticate_op(encryptedAuthenticationCode(state), state.q0.data(), q1.data(), q2.data(),
+                                              q3.data())))
+        return false;
+    state.newQ1 = q1;
+    state.newQ2 = q2;
+    state.newQ3 = q3;
+    return true;
+}
+
+bool softReset(ReaderDriver& driver, Operator& op)
+{
+    std::uint8_t scratch = 0;
+    return reportFailure(op, "Reset_Crypto", driver.Reset_Crypto(&scratch));
+}
+
+std::optional<std::uint8_t> readAttemptsCounter(ReaderDriver& driver, Operator& op, const DemoState& state)
+{
+    std::uint8_t counter = 0;
+    if (!reportFailure(op, "Read_Config_Zone", driver.Read_Config_Zone(authenticationSetAddress(state), 1, 1, &counter)))
+        return std::nullopt;
+    return counter;
+}
+
+bool encryptedWriteUserZoneText(ReaderDriver& driver, Operator& op, int address, std::string_view text)
+{
+    const auto bytes = writeTextBytes(op, text);
+    if (!bytes)
+        return false;
+    const int count = static_cast<int>(bytes->size());
+    if (!transferFits(address, count)) {
+        op.message(msg::kTransferOutOfRange);
+        return false;
+    }
+    std::array<std::uint8_t, kTransferBufferSize> buffer{};
+    std::copy(bytes->begin(), bytes->end(), buffer.begin());
+    int result = status::kOk;
+    {
+        WaitCursor wait(op);
+        result = driver.Write_User_Zone(static_cast<std::uint16_t>(address), static_cast<std::uint16_t>(count), 1, 0,
+                                        buffer.data());
+    }
+    if (!reportFailure(op, "Write_User_Zone", result))
+        return false;
+    op.message(msg::kWriteOk);
+    return true;
+}
+
+}  // namespace velmar::demo

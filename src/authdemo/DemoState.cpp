@@ -1,0 +1,29 @@
+#include "authdemo/DemoState.h"
+
+namespace velmar::demo {
+
+namespace {
+DemoState g_state;
+}  // namespace
+
+DemoState& demoState()
+{
+    return g_state;
+}
+
+void resetDemoState()
+{
+    g_state = DemoState{};
+}
+
+std::uint8_t encryptedAuthenticationCode(const DemoState& state)
+{
+    return static_cast<std::uint8_t>(16 + state.authenticationSet);
+}
+
+std::uint8_t authenticationSetAddress(const DemoState& state)
+{
+    return static_cast<std::uint8_t>(0x50 + 0x10 * state.authenticationSet);
+}
+
+}  // namespace velmar::demo

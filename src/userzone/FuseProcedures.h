@@ -1,0 +1,38 @@
+// Reading the fuse byte and blowing one fuse, as the user-zone dialog does them.
+#pragma once
+
+#include "common/Operator.h"
+#include "driver/ReaderDriver.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmar {
+
+// The fuse codes the radio buttons put into the fuse code field. SEC has none: the chip's
+// maker blows it.
+inline constexpr char kFabFuseCode[] = "06";
+inline constexpr char kCmaFuseCode[] = "04";
+inline constexpr char kPerFuseCode[] = "00";
+
+// Pause after blowing a fuse, in milliseconds.
+inline constexpr int kFuseWritePauseMs = 10;
+
+// Read_Fuse as two hex digits; nothing, after a message, when the read failed.
+std::optional<std::string> readFuseText(ReaderDriver& driver, Operator& op);
+
+// The code of a fuse code field: its first two characters as hex, one digit being enough
+// ("6" gives 6). Nothing when the field does not start with a hex digit, or when its second
+// character is there and is not one ("0x06" must not blow the PER fuse).
+std::optional<std::uint8_t> fuseCodeOf(std::string_view text);
+
+// Write_Fuse with the field's code and the pause after it; a field without a code sends
+// nothing. Every refusal and failure is reported.
+bool writeFuse(ReaderDriver& driver, Operator& op, std::string_view fuseCodeText);
+
+// What SEC says: the fuse left the factory blown.
+void showSecFuseNotice(Operator& op);
+
+}  // namespace velmar

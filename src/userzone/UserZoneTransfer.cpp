@@ -1,0 +1,99 @@
+#include "userzone/UserZoneTransfer.h"
+
+#include "common/HexText.h"
+#include "common/Messages.h"
+#include "driver/Status.h"
+
+#include <algorithm>
+#include <array>
+
+namespace velmar {
+
+bool transferFits(int address, int length)
+{
+    return address >= 0 && length >= 0 && address + length <= kTransferBufferSize;
+}
+
+bool reportFailure(Operator& op, std::string_view operation, int status)
+{
+    if (status == status::kOk)
+        return true;
+    op.message(failureText(operation, status));
+    return false;
+}
+
+bool selectUserZone(ReaderDriver& driver, Operator& op, int zone)
+{
+    if (zone < 0 || zone > 3)
+        return false;
+    return reportFailure(op, "Select_Zone", driver.Select_Zone(0, static_cast<std::uint8_t>(zone)));
+}
+
+std::optional<std::string> readUserZoneText(ReaderDriver& driver, Operator& op, int address, int length,
+                                            std::uint8_t encrypted)
+{
+    if (!transferFits(address, length)) {
+        op.message(msg::kTransferOutOfRange);
+        return std::nullopt;
+    }
+    std::array<std::uint8_t, kTransferBufferSize> buffer{};
+    int result = status::kOk;
+    {
+        WaitCursor wait(op);
+        result = driver.Read_User_Zone(static_cast<std::uint16_t>(address), static_cast<std::uint16_t>(length),
+                                       encrypted, buffer.data());
+    }
+    if (!reportFailure(op, "Read_User_Zone", result))
+        return std::nullopt;
+    return toHex({buffer.data(), static_cast<std::size_t>(length)});
+}
+
+std::optional<std::vector<std::uint8_t>> writeTextBytes(Operator& op, std::string_view text)
+{
+    if (text.size() > 2 * static_cast<std::size_t>(kTransferBufferSize)) {
+        op.message(msg::kWriteTextTooLong);
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(text.size() / 2);
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+        const auto value = hexPairValue(text[i], text[i + 1]);
+        if (!value) {
+            op.message(msg::kWriteTextNotHex, "第 " + std::to_string(i / 2 + 1) + " 对字符：" +
+                                                  std::string(text.substr(i, 2)));
+            return std::nullopt;
+        }
+        bytes.push_back(*value);
+    }
+    return bytes;
+}
+
+bool smallWriteUserZoneText(ReaderDriver& driver, Operator& op, int address, int length, std::string_view text)
+{
+    if (!transferFits(address, length)) {
+        op.message(msg::kTransferOutOfRange);
+        return false;
+    }
+    const auto bytes = writeTextBytes(op, text);
+    if (!bytes)
+        return false;
+    if (static_cast<std::size_t>(length) > bytes->size()) {
+        op.message(msg::kWriteTextTooShort, "长度 " + std::to_string(length) + "，写数据只有 " +
+                                                std::to_string(bytes->size()) + " 个字节");
+        return false;
+    }
+    std::array<std::uint8_t, kTransferBufferSize> buffer{};
+    std::copy(bytes->begin(), bytes->end(), buffer.begin());
+    int result = status::kOk;
+    {
+        WaitCursor wait(op);
+        result = driver.Small_Write_User_Zone(static_cast<std::uint16_t>(address), static_cast<std::uint16_t>(length),
+                                              0, 0, buffer.data());
+    }
+    if (!reportFailure(op, "Small_Write_User_Zone", result))
+        return false;
+    op.message(msg::kWriteOk);
+    return true;
+}
+
+}  // namespace velmar

@@ -1,0 +1,301 @@
+// The user-zone and fuse dialog: each button's transcript, size checks, data exchange and a simulated round trip.
+#include "common/ControlIds.h"
+#include "common/Messages.h"
+#include "driver/HostReaderDriver.h"
+#include "driver/Status.h"
+#include "driver/sim/SimulatedTransport.h"
+#include "support/RecordingDriver.h"
+#include "support/RecordingOperator.h"
+#include "support/TempDir.h"
+#include "userzone/CUserZoneDlg.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+using namespace velmar;
+using namespace velmar::test;
+
+namespace {
+namespace id {
+constexpr int kZone = 1106, kAddress = 1107, kLength = 1108, kReadData = 1109, kWriteData = 1110, kFuseCode = 1004;
+constexpr int kRead = 1104, kWrite = 1105, kReadFuse = 1067, kWriteFuse = 1142, kClear = 1101, kExit = 1;
+constexpr int kSec = 1073, kFab = 1074, kCma = 1089, kPer = 1090;
+}  // namespace id
+
+std::string message(const std::string& text)
+{
+    return "message " + text;
+}
+
+struct UserZoneDialog : ::testing::Test {
+    SharedTranscript log = std::make_shared<Transcript>();
+    RecordingDriver driver{log};
+    RecordingOperator op{log};
+    std::unique_ptr<CUserZoneDlg> dialog = std::make_unique<CUserZoneDlg>(driver, &op);
+
+    QLineEdit* edit(int control) { return findControl<QLineEdit>(dialog.get(), control); }
+    QPlainTextEdit* box(int control) { return findControl<QPlainTextEdit>(dialog.get(), control); }
+    std::string text(int control)
+    {
+        if (auto* line = edit(control))
+            return line->text().toStdString();
+        return box(control)->toPlainText().toStdString();
+    }
+    void type(int control, const std::string& value)
+    {
+        if (auto* line = edit(control))
+            line->setText(QString::fromStdString(value));
+        else
+            box(control)->setPlainText(QString::fromStdString(value));
+    }
+    void click(int control)
+    {
+        if (auto* button = findControl<QPushButton>(dialog.get(), control))
+            button->click();
+        else
+            findControl<QRadioButton>(dialog.get(), control)->click();
+    }
+    void chooseZone(int index)
+    {
+        auto* combo = findControl<QComboBox>(dialog.get(), id::kZone);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+};
+
+// One button pressed with the given boxes; what the reader and the operator saw.
+struct ButtonCase {
+    const char* name;
+    const char* address;
+    const char* length;
+    std::string writeData;
+    const char* fuseCode;
+    int button;
+    Transcript expected;
+    const char* failingOperation = "";  // injected failure, if any
+};
+
+const std::string kRangeRefused = message(msg::kTransferOutOfRange);
+
+const ButtonCase kButtonCases[] = {
+    {"ReadOfLengthZeroCallsTheReader", "0", "0", "", "", id::kRead, {"wait on", "Read_User_Zone(0, 0, 0)", "wait off"}},
+    {"ReadAtAddress", "16", "4", "", "", id::kRead, {"wait on", "Read_User_Zone(16, 4, 0)", "wait off"}},
+    {"ReadUpToTheEndOfTheBuffer", "2990", "10", "", "", id::kRead, {"wait on", "Read_User_Zone(2990, 10, 0)", "wait off"}},
+    {"ReadBeyondTheBufferIsRefused", "2990", "11", "", "", id::kRead, {kRangeRefused}},
+    {"ReadAtNegativeAddressIsRefused", "-1", "4", "", "", id::kRead, {kRangeRefused}},
+    {"ReadOfNegativeLengthIsRefused", "0", "-4", "", "", id::kRead, {kRangeRefused}},
+    {"FailedReadIsReported", "0", "4", "", "", id::kRead,
+     {"wait on", "Read_User_Zone(0, 4, 0)", "wait off", message(failureText("Read_User_Zone", status::kNoChip))},
+     "Read_User_Zone"},
+    {"NonIntegerAddressGoesOnWithTheLastAcceptedValues", "1O", "4", "", "", id::kRead,
+     {message(std::string("地址：") + msg::kIntegerRequired), "wait on", "Read_User_Zone(0, 0, 0)", "wait off"}},
+    {"AddressBeyondSixteenBitsIsNotAnInteger", "40000", "4", "", "", id::kRead,
+     {message(std::string("地址：") + msg::kIntegerRequired), "wait on", "Read_User_Zone(0, 0, 0)", "wait off"}},
+    {"NonIntegerLength", "3", "4k", "", "", id::kRead,
+     {message(std::string("长度：") + msg::kIntegerRequired), "wait on", "Read_User_Zone(3, 0, 0)", "wait off"}},
+    {"FiveCharacterWriteTextGivesTwoBytes", "0", "2", "12345", "", id::kWrite,
+     {"wait on", "Small_Write_User_Zone(0, 2, 0, 0, 1234)", "wait off", message(msg::kWriteOk)}},
+    {"WriteSendsTheLengthNotEveryPair", "8", "1", "A1b2", "", id::kWrite,
+     {"wait on", "Small_Write_User_Zone(8, 1, 0, 0, a1)", "wait off", message(msg::kWriteOk)}},
+    {"LengthBeyondTheWriteTextIsRefused", "0", "3", "1234", "", id::kWrite,
+     {message(std::string(msg::kWriteTextTooShort) + " | 长度 3，写数据只有 2 个字节")}},
+    {"NonHexPairIsRefused", "0", "1", "12zz", "", id::kWrite,
+     {message(std::string(msg::kWriteTextNotHex) + " | 第 2 对字符：zz")}},
+    {"WriteBeyondTheBufferIsRefused", "2999", "2", "1234", "", id::kWrite, {kRangeRefused}},
+    {"WriteTextLongerThanTheBufferIsRefused", "0", "1", std::string(6002, 'a'), "", id::kWrite,
+     {message(msg::kWriteTextTooLong)}},
+    {"FailedWriteSaysSoInsteadOfWriteOk", "0", "1", "12", "", id::kWrite,
+     {"wait on", "Small_Write_User_Zone(0, 1, 0, 0, 12)", "wait off",
+      message(failureText("Small_Write_User_Zone", status::kNoChip))},
+     "Small_Write_User_Zone"},
+    {"ReadFuse", "0", "0", "", "", id::kReadFuse, {"Read_Fuse()"}},
+    {"FailedReadFuseIsReported", "0", "0", "", "06", id::kReadFuse,
+     {"Read_Fuse()", message(failureText("Read_Fuse", status::kNoChip))}, "Read_Fuse"},
+    {"WriteFuseWithTwoDigits", "0", "0", "", "04", id::kWriteFuse, {"Write_Fuse(4)", "pause 10"}},
+    {"WriteFuseWithOneDigit", "0", "0", "", "6", id::kWriteFuse, {"Write_Fuse(6)", "pause 10"}},
+    {"WriteFuseCountsTwoCharactersOnly", "0", "0", "", "06xyz", id::kWriteFuse, {"Write_Fuse(6)", "pause 10"}},
+    {"WriteFuseWithEmptyCodeSendsNothing", "0", "0", "", "", id::kWriteFuse, {message(msg::kFuseCodeNotHex)}},
+    {"WriteFuseWithNonHexCodeSendsNothing", "0", "0", "", "x6", id::kWriteFuse, {message(msg::kFuseCodeNotHex)}},
+    {"WriteFuseWithPrefixedCodeSendsNothing", "0", "0", "", "0x06", id::kWriteFuse, {message(msg::kFuseCodeNotHex)}},
+    {"FailedWriteFuseIsReported", "0", "0", "", "00", id::kWriteFuse,
+     {"Write_Fuse(0)", "pause 10", message(failureText("Write_Fuse", status::kNoChip))}, "Write_Fuse"},
+};
+
+class UserZoneButtons : public UserZoneDialog, public ::testing::WithParamInterface<ButtonCase> {};
+}  // namespace
+
+TEST_P(UserZoneButtons, Transcript)
+{
+    const ButtonCase& c = GetParam();
+    if (*c.failingOperation)
+        driver.injectFailure(c.failingOperation, 0, status::kNoChip);
+    type(id::kAddress, c.address);
+    type(id::kLength, c.length);
+    type(id::kWriteData, c.writeData);
+    type(id::kFuseCode, c.fuseCode);
+    click(c.button);
+    EXPECT_EQ(*log, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UserZoneButtons, ::testing::ValuesIn(kButtonCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UserZoneDialog, ReadShowsTheBytesAndAFailedReadEmptiesTheBox)
+{
+    type(id::kAddress, "0");
+    type(id::kLength, "3");
+    click(id::kRead);
+    EXPECT_EQ(text(id::kReadData), "000000");  // the buffer starts zeroed; the recorder fills nothing
+    driver.injectFailure("Read_User_Zone", 2, status::kNotAuthorised);
+    click(id::kRead);
+    EXPECT_EQ(text(id::kReadData), "");
+    type(id::kLength, "0");
+    click(id::kRead);
+    EXPECT_EQ(text(id::kReadData), "");
+}
+
+TEST_F(UserZoneDialog, RefusedAddressKeepsTheLaterFieldsAndShowsTheValuesUsed)
+{
+    type(id::kAddress, "7");
+    type(id::kLength, "2");
+    type(id::kWriteData, "aabb");
+    click(id::kWrite);
+    log->clear();
+    type(id::kAddress, "seven");
+    type(id::kLength, "1");
+    type(id::kWriteData, "ccdd");
+    click(id::kWrite);
+    EXPECT_EQ(*log, (Transcript{message(std::string("地址：") + msg::kIntegerRequired), "wait on",
+                                "Small_Write_User_Zone(7, 2, 0, 0, aabb)", "wait off", message(msg::kWriteOk)}));
+    EXPECT_EQ(text(id::kAddress), "7");
+    EXPECT_EQ(text(id::kLength), "2");
+    EXPECT_EQ(text(id::kWriteData), "aabb");
+}
+
+TEST_F(UserZoneDialog, WriteFuseBlowsNothingAfterARefusedControl)
+{
+    click(id::kCma);
+    type(id::kAddress, "x");
+    type(id::kFuseCode, "06");
+    click(id::kWriteFuse);
+    EXPECT_EQ(*log, Transcript{message(std::string("地址：") + msg::kIntegerRequired)});
+    EXPECT_EQ(text(id::kFuseCode), "06");  // the typing stays for the next try
+}
+
+TEST_F(UserZoneDialog, SecAfterFabLeavesTheFabCode)
+{
+    click(id::kFab);
+    EXPECT_EQ(text(id::kFuseCode), "06");
+    click(id::kSec);
+    EXPECT_EQ(text(id::kFuseCode), "06");
+    click(id::kWriteFuse);
+    EXPECT_EQ(*log, (Transcript{message(msg::kSecFuseBlownAtFactory), "Write_Fuse(6)", "pause 10"}));
+}
+
+TEST_F(UserZoneDialog, RadioButtonsSetTheirFuseCodes)
+{
+    for (const auto& [radio, code] : {std::pair{id::kCma, "04"}, {id::kPer, "00"}, {id::kFab, "06"}}) {
+        type(id::kFuseCode, "zz");
+        click(radio);
+        EXPECT_EQ(text(id::kFuseCode), code);
+    }
+    EXPECT_TRUE(log->empty());
+}
+
+TEST_F(UserZoneDialog, ReadFuseShowsTheByteAndAFailedOneEmptiesTheBox)
+{
+    type(id::kFuseCode, "06");
+    click(id::kReadFuse);
+    EXPECT_EQ(text(id::kFuseCode), "00");
+    driver.injectFailure("Read_Fuse", 2, status::kNoChip);
+    click(id::kReadFuse);
+    EXPECT_EQ(text(id::kFuseCode), "");
+}
+
+TEST_F(UserZoneDialog, ClearKeepsAddressAndLengthAsLastTakenIn)
+{
+    type(id::kAddress, "12");
+    type(id::kLength, "3");
+    click(id::kRead);
+    type(id::kAddress, "99");
+    type(id::kWriteData, "abcd");
+    type(id::kFuseCode, "06");
+    click(id::kClear);
+    EXPECT_EQ(text(id::kAddress), "12");
+    EXPECT_EQ(text(id::kLength), "3");
+    EXPECT_EQ(text(id::kReadData), "");
+    EXPECT_EQ(text(id::kWriteData), "");
+    EXPECT_EQ(text(id::kFuseCode), "");
+}
+
+TEST_F(UserZoneDialog, ZoneChoiceSelectsAtOnceWithoutExchange)
+{
+    type(id::kAddress, "5x");
+    chooseZone(2);
+    EXPECT_EQ(*log, Transcript{"Select_Zone(0, 2)"});
+    EXPECT_EQ(text(id::kAddress), "5x");
+    driver.injectFailure("Select_Zone", 2, status::kNotPowered);
+    chooseZone(3);
+    EXPECT_EQ(log->back(), message(failureText("Select_Zone", status::kNotPowered)));
+    type(id::kAddress, "5");
+    click(id::kClear);
+    EXPECT_EQ(findControl<QComboBox>(dialog.get(), id::kZone)->currentIndex(), 3);
+}
+
+TEST_F(UserZoneDialog, ExitStaysOpenOnANonIntegerAddress)
+{
+    dialog->show();
+    type(id::kAddress, "abc");
+    click(id::kExit);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(*log, Transcript{message(std::string("地址：") + msg::kIntegerRequired)});
+    type(id::kAddress, "7");
+    click(id::kExit);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+TEST_F(UserZoneDialog, ReopeningStartsWithEmptyBoxes)
+{
+    type(id::kAddress, "12");
+    type(id::kLength, "3");
+    type(id::kWriteData, "abcd");
+    chooseZone(1);
+    click(id::kRead);
+    dialog = std::make_unique<CUserZoneDlg>(driver, &op);
+    EXPECT_EQ(text(id::kAddress), "0");
+    EXPECT_EQ(text(id::kLength), "0");
+    EXPECT_EQ(text(id::kReadData), "");
+    EXPECT_EQ(text(id::kWriteData), "");
+    EXPECT_EQ(text(id::kFuseCode), "");
+    EXPECT_EQ(findControl<QComboBox>(dialog.get(), id::kZone)->currentIndex(), -1);
+}
+
+TEST(UserZoneOnSimulatedReader, WrittenBytesReadBackAndTheFactoryFuseByte)
+{
+    TempDir state;
+    HostReaderDriver reader(std::make_unique<sim::SimulatedTransport>(state.path()));
+    ASSERT_EQ(reader.Open_Device(), 0);
+    ASSERT_EQ(reader.Chip_Power_On(), 0);
+    ASSERT_EQ(reader.SelectSeat(1), 0);
+    SharedTranscript log = std::make_shared<Transcript>();
+    RecordingDriver driver(log, &reader);
+    RecordingOperator op(log);
+    CUserZoneDlg dialog(driver, &op);
+    auto* combo = findControl<QComboBox>(&dialog, id::kZone);
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    findControl<QLineEdit>(&dialog, id::kAddress)->setText("4");
+    findControl<QLineEdit>(&dialog, id::kLength)->setText("8");
+    findControl<QPlainTextEdit>(&dialog, id::kWriteData)->setPlainText("0123456789ABCDEF");
+    findControl<QPushButton>(&dialog, id::kWrite)->click();
+    findControl<QPushButton>(&dialog, id::kRead)->click();
+    EXPECT_EQ(findControl<QPlainTextEdit>(&dialog, id::kReadData)->toPlainText(), QStringLiteral("0123456789abcdef"));
+    findControl<QPushButton>(&dialog, id::kReadFuse)->click();
+    EXPECT_EQ(findControl<QLineEdit>(&dialog, id::kFuseCode)->text(), QStringLiteral("07"));
+    EXPECT_EQ(linesStartingWith(*log, "message"), Transcript{message(msg::kWriteOk)});
+}
