@@ -1,9 +1,9 @@
 #include "cli/ChipAccess.h"
 
+#include "burnfile/BurnFileMessages.h"
+#include "burnfile/BurnFileShape.h"
 #include "burnfile/BurnFileStore.h"
 #include "cli/ExitCodes.h"
-#include "cli/Stopgap.h"
-#include "common/AtomicFile.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
 #include "driver/Status.h"
@@ -44,17 +44,24 @@ std::string cardTypeOf(const ConfigImage& image)
     return std::string(CardTypeName(typeByte.value_or(0)));
 }
 
-LoadedBurnFile loadBurnFile(const std::string& path, Output& out)
+std::string burnFileReadError(const std::string& path, const FileReadFailure& failure)
 {
-    LoadedBurnFile file;
+    const OperatorText text = readFailureText(path, failure, kMaxBurnFileBytes);
+    return text.details.empty() ? text.text : text.text + "（" + text.details + "）";
+}
+
+BurnFileInput loadBurnFile(const std::string& path, Output& out)
+{
+    BurnFileInput file;
     file.path = path;
-    std::string error;
-    if (!readWholeFile(path, kMaxBurnFileBytes, file.bytes, &error))
-        throw CommandError(exitcode::kUsage, msg::kOpeningFileError + std::string("：") + path + "：" + error);
+    FileReadFailure failure;
+    if (!readWholeFile(path, kMaxBurnFileBytes, file.bytes, failure))
+        throw CommandError(exitcode::kUsage, burnFileReadError(path, failure));
     file.image = takeFieldsByPosition(file.bytes);
-    const auto problems = stopgap::burnFileShapeProblems(file.bytes);
-    if (!problems.empty())
-        out.warning(msg::kCliBurnFileShape + path + "：" + problems.front());
+    if (const auto problems = checkBurnFileShape(file.bytes); !problems.empty()) {
+        const ShapeWarning warning = shapeWarning(problems);
+        out.warning(warning.text + "（" + warning.details + "）");
+    }
     return file;
 }
 

@@ -3,6 +3,7 @@
 
 #include "burnfile/BurnFileLayout.h"
 #include "cli/Output.h"
+#include "common/AtomicFile.h"
 #include "driver/ReaderDriver.h"
 
 #include <optional>
@@ -20,14 +21,19 @@ std::optional<std::string> readChipId(ReaderDriver& driver);
 // The type name of a chip, from byte 0x07 of its answer to reset as an image holds it.
 std::string cardTypeOf(const ConfigImage& image);
 
-struct LoadedBurnFile {
+struct BurnFileInput {
     std::string path;
-    std::string bytes;  // the file as read; its SHA-256 names it in the log
+    std::string bytes;  // the file as read: its SHA-256 names the file in the log
     BurnImage image;    // the fields taken by position
 };
 
-// Reads a burn file and takes its fields. Throws CommandError (bad file) when it cannot be
-// read; a file that is not in its canonical shape is loaded all the same, with a warning.
-LoadedBurnFile loadBurnFile(const std::string& path, Output& out);
+// Reads a burn file once and takes its fields by position from those very bytes, so that
+// the log's SHA-256 names exactly what was programmed. Throws CommandError (bad file) when
+// it cannot be read; a file that is not in its canonical shape is taken all the same, after
+// the shape warning.
+BurnFileInput loadBurnFile(const std::string& path, Output& out);
+
+// A read failure of a burn file as the command's error text.
+std::string burnFileReadError(const std::string& path, const FileReadFailure& failure);
 
 }  // namespace velmar::cli

@@ -1,10 +1,14 @@
 #include "cli/FieldDifferences.h"
 
-#include "cli/Stopgap.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
 
 namespace velmar::cli {
+
+bool isSecretField(const BurnField& field)
+{
+    return field.configField >= 0 && isSecretField(static_cast<ConfigFieldId>(field.configField));
+}
 
 bool isSecretField(ConfigFieldId id)
 {
@@ -28,13 +32,9 @@ std::vector<FieldDifference> differingFields(const BurnImage& expected, const Bu
         if (want.size() == have.size() && hexTextEquals(want, have))
             continue;
         FieldDifference difference;
-        difference.label = stopgap::burnFieldLabel(field);
-        if (field.configField >= 0) {
-            difference.name = kConfigFields[static_cast<std::size_t>(field.configField)].name;
-            difference.secret = isSecretField(static_cast<ConfigFieldId>(field.configField));
-        } else {
-            difference.name = "user zone " + std::to_string(field.userZone);
-        }
+        difference.name = burnFieldName(field);
+        difference.label = burnFieldLabel(field);
+        difference.secret = isSecretField(field);
         if (!difference.secret) {
             difference.expected = want;
             difference.found = have;

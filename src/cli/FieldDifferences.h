@@ -11,7 +11,7 @@
 namespace velmar::cli {
 
 struct FieldDifference {
-    std::string name;      // the datasheet's term, "write password 7", "user zone 0"
+    std::string name;      // the datasheet's term, "write password 7", "user zone 0 data"
     std::string label;     // the dialog's label, "写密码7", "用户区0"
     std::string expected;  // empty for a secret
     std::string found;     // empty for a secret
@@ -20,6 +20,7 @@ struct FieldDifference {
 
 // Whether a configuration field holds a secret that is never shown in a listing.
 bool isSecretField(ConfigFieldId id);
+bool isSecretField(const BurnField& field);
 
 // Every configuration field of the configuration text (and with userZones the four
 // user-zone lines) whose hex text differs, without regard to case, in layout order.

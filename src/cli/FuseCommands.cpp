@@ -5,7 +5,7 @@
 #include "cli/SecureCode.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
-#include "driver/Status.h"
+#include "userzone/FuseProcedures.h"
 
 #include <algorithm>
 #include <array>
@@ -16,19 +16,20 @@ namespace velmar::cli {
 namespace {
 struct Fuse {
     std::string_view name;
-    int bit;            // in the fuse byte; 0 there means blown
-    int code;           // for Write_Fuse; -1 for SEC, which only the factory blows
+    int bit;                 // in the fuse byte; 0 there means blown
+    const char* code;        // the fuse code as the dialog's radio buttons give it; none for SEC
 };
 
-constexpr std::array<Fuse, 4> kFuses{{{"SEC", 3, -1}, {"PER", 2, 0}, {"CMA", 1, 4}, {"FAB", 0, 6}}};
-constexpr int kPauseAfterFuse = 10;
+constexpr std::array<Fuse, 4> kFuses{
+    {{"SEC", 3, nullptr}, {"PER", 2, kPerFuseCode}, {"CMA", 1, kCmaFuseCode}, {"FAB", 0, kFabFuseCode}}};
 
-std::uint8_t readFuseByte(ReaderDriver& driver)
+std::uint8_t readFuseByte(CommandContext& context, ReaderDriver& driver)
 {
-    std::uint8_t fuses = 0;
-    if (const int read = driver.Read_Fuse(&fuses); read != status::kOk)
-        throw CommandError(exitcode::kReader, failureText("Read_Fuse", read));
-    return fuses;
+    HeldMessages held(context.op);
+    const auto text = readFuseText(driver, context.op);
+    if (!text)
+        held.fail(exitcode::kReader);
+    return hexPairValue((*text)[0], (*text)[1]).value_or(0);
 }
 
 // Sets the fuse byte and which fuses it shows blown; returns the text line.
@@ -64,15 +65,15 @@ int runFuseRead(CommandContext& context)
 {
     ReaderSession session(context.readerSpec);
     session.selectAndPower(context.seat);
-    context.out.line(reportFuses(context, readFuseByte(session.driver())));
+    context.out.line(reportFuses(context, readFuseByte(context, session.driver())));
     return exitcode::kSuccess;
 }
 
 int runFuseBlow(CommandContext& context)
 {
     const Fuse& fuse = fuseNamed(context.operands.at(0));
-    if (fuse.code < 0)
-        throw CommandError(exitcode::kUsage, msg::kCliSecFuseFactoryBlown);
+    if (!fuse.code)
+        throw CommandError(exitcode::kUsage, msg::kSecFuseBlownAtFactory);
     if (!context.call.has("--yes"))
         throw CommandError(exitcode::kUsage, msg::kCliBlowNeedsYes);
     const auto code = secureCodeFor(context.call, true);
@@ -80,11 +81,12 @@ int runFuseBlow(CommandContext& context)
     ReaderSession session(context.readerSpec);
     session.selectAndPower(context.seat);
     presentSecureCode(session.driver(), *code, context.call.has("--force"));
-    const int blown = session.driver().Write_Fuse(static_cast<std::uint8_t>(fuse.code));
-    context.op.pause(kPauseAfterFuse);
-    if (blown != status::kOk)
-        throw CommandError(exitcode::kReader, failureText("Write_Fuse(" + std::string(fuse.name) + ")", blown));
-    const std::uint8_t fuses = readFuseByte(session.driver());
+    {
+        HeldMessages held(context.op);
+        if (!writeFuse(session.driver(), context.op, fuse.code))
+            held.fail(exitcode::kReader);
+    }
+    const std::uint8_t fuses = readFuseByte(context, session.driver());
     context.out.set("fuse", fuse.name);
     context.out.line(reportFuses(context, fuses));
     if ((fuses & (1u << fuse.bit)) != 0)

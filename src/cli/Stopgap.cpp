@@ -1,8 +1,6 @@
 #include "cli/Stopgap.h"
 
 #include "cli/ExitCodes.h"
-#include "common/HexText.h"
-#include "common/Messages.h"
 #include "driver/Status.h"
 
 #include <array>
@@ -49,49 +47,6 @@ void readConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& image)
             op.progress(kProgressBar, read.progressAfter);
     }
     op.progress(kProgressBar, 0);
-}
-
-}  // namespace velmar::cli::stopgap
-
-namespace velmar::cli::stopgap {
-
-std::string burnFieldLabel(const BurnField& field)
-{
-    if (field.configField >= 0)
-        return std::string(kConfigFields[static_cast<std::size_t>(field.configField)].label);
-    return msg::kCliUserZone + std::to_string(field.userZone);
-}
-
-std::vector<std::string> burnFileShapeProblems(std::string_view text)
-{
-    std::vector<std::string> problems;
-    auto problem = [&](int line, const std::string& what) {
-        problems.push_back(msg::kCliLine + std::to_string(line) + msg::kCliLineSuffix + what);
-    };
-    if (const auto zero = text.find('\0'); zero != std::string_view::npos)
-        problems.push_back(msg::kCliZeroByteAt + std::to_string(zero));
-    const auto& layout = burnFileLayout();
-    for (std::size_t i = 0; i < layout.size(); ++i) {
-        const BurnField& field = layout[i];
-        const auto position = static_cast<std::size_t>(field.position);
-        const auto width = static_cast<std::size_t>(field.width);
-        const std::string name = burnFieldLabel(field);
-        if (position >= text.size()) {
-            problem(field.line, name + msg::kCliFieldMissing);
-            continue;
-        }
-        const std::string_view value = text.substr(position, width);
-        if (value.size() < width)
-            problem(field.line, name + msg::kCliFieldCutShort);
-        else if (!isHexText(value))
-            problem(field.line, name + msg::kCliFieldNotHex);
-        const bool lastOfLine = i + 1 == layout.size() || layout[i + 1].line != field.line;
-        if (lastOfLine && position + width <= text.size() && text.substr(position + width, 2) != "\r\n")
-            problem(field.line, msg::kCliLineEndMissing);
-    }
-    if (text.size() != static_cast<std::size_t>(kBurnFileFullSize))
-        problems.push_back(msg::kCliFileSize + std::to_string(text.size()));
-    return problems;
 }
 
 }  // namespace velmar::cli::stopgap

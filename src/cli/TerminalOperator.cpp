@@ -1,8 +1,11 @@
 #include "cli/TerminalOperator.h"
 
+#include "cli/ExitCodes.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace velmar::cli {
@@ -39,7 +42,38 @@ void TerminalOperator::nameBar(int bar, std::string name)
 
 void TerminalOperator::message(std::string_view text, std::string_view details)
 {
-    m_output.message(text, details);
+    if (m_holding)
+        m_held.push_back(Message{std::string(text), std::string(details)});
+    else
+        m_output.message(text, details);
+}
+
+void TerminalOperator::holdMessages()
+{
+    m_holding = true;
+}
+
+std::vector<TerminalOperator::Message> TerminalOperator::takeHeldMessages()
+{
+    m_holding = false;
+    return std::exchange(m_held, {});
+}
+
+void TerminalOperator::releaseHeldMessages()
+{
+    for (const Message& held : takeHeldMessages())
+        m_output.message(held.text, held.details);
+}
+
+void HeldMessages::fail(int exitCode)
+{
+    std::string text;
+    for (const TerminalOperator::Message& held : m_op.takeHeldMessages()) {
+        if (!text.empty())
+            text += "；";
+        text += held.details.empty() ? held.text : held.text + "（" + held.details + "）";
+    }
+    throw CommandError(exitCode, text);
 }
 
 void TerminalOperator::progressRange(int bar, int minimum, int maximum)

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace velmar::cli {
 
@@ -33,6 +34,18 @@ public:
     // Takes the bar off the terminal line, if one is drawn.
     void clearBar();
 
+    // While held, messages are kept back instead of shown: a procedure that fails has told
+    // the operator why in its messages, and those become the command's error instead.
+    struct Message {
+        std::string text;
+        std::string details;
+    };
+    void holdMessages();
+    // Ends holding; returns the held messages without showing them.
+    std::vector<Message> takeHeldMessages();
+    // Ends holding and shows the held messages.
+    void releaseHeldMessages();
+
     // The bar as drawn: "name [#####     ] 5/10".
     static std::string renderBar(const std::string& name, int minimum, int maximum, int position);
 
@@ -47,6 +60,24 @@ private:
     std::map<int, Range> m_ranges;
     std::map<int, std::string> m_names;
     bool m_drawn = false;
+    bool m_holding = false;
+    std::vector<Message> m_held;
+};
+
+// Holds the operator's messages while a shared procedure runs. fail() turns what it said
+// into the command's error; otherwise the messages are shown when the scope ends.
+class HeldMessages {
+public:
+    explicit HeldMessages(TerminalOperator& op) : m_op(op) { m_op.holdMessages(); }
+    ~HeldMessages() { m_op.releaseHeldMessages(); }
+    HeldMessages(const HeldMessages&) = delete;
+    HeldMessages& operator=(const HeldMessages&) = delete;
+
+    // Throws CommandError with the exit code and the held messages as its text.
+    [[noreturn]] void fail(int exitCode);
+
+private:
+    TerminalOperator& m_op;
 };
 
 // Standard error when it is a terminal, nullptr otherwise.

@@ -5,16 +5,13 @@
 #include "common/HexText.h"
 #include "common/Messages.h"
 #include "driver/Status.h"
-
-#include <vector>
+#include "userzone/UserZoneTransfer.h"
 
 namespace velmar::cli {
 
 namespace {
-// The largest user zone of the family holds 2 KiB; nothing longer is read or written at once.
-constexpr long kMaxTransfer = 2048;
+// The family's chips have at most 16 user zones.
 constexpr long kMaxZone = 15;
-constexpr long kAddressSpace = 0x10000;
 
 long numberOption(const Invocation& call, std::string_view name, long minimum, long maximum)
 {
@@ -27,6 +24,7 @@ long numberOption(const Invocation& call, std::string_view name, long minimum, l
     return *value;
 }
 
+// Every zone the chip has, not only the four that the dialog offers.
 void selectZone(ReaderDriver& driver, long zone)
 {
     if (const int selected = driver.Select_Zone(0, static_cast<std::uint8_t>(zone)); selected != status::kOk)
@@ -46,47 +44,43 @@ void reportTransfer(CommandContext& context, long zone, long address, const std:
 int runUserZoneRead(CommandContext& context)
 {
     const long zone = numberOption(context.call, "--zone", 0, kMaxZone);
-    const long address = numberOption(context.call, "--addr", 0, kAddressSpace - 1);
-    const long length = numberOption(context.call, "--len", 1, kMaxTransfer);
-    if (address + length > kAddressSpace)
-        throw CommandError(exitcode::kUsage, msg::kCliBeyondZone);
+    const long address = numberOption(context.call, "--addr", 0, kTransferBufferSize);
+    const long length = numberOption(context.call, "--len", 1, kTransferBufferSize);
+    if (!transferFits(static_cast<int>(address), static_cast<int>(length)))
+        throw CommandError(exitcode::kUsage, msg::kTransferOutOfRange);
 
     ReaderSession session(context.readerSpec);
     session.selectAndPower(context.seat);
     selectZone(session.driver(), zone);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length), 0);
-    const int read = session.driver().Read_User_Zone(static_cast<std::uint16_t>(address),
-                                                     static_cast<std::uint16_t>(length), 0, bytes.data());
-    if (read != status::kOk)
-        throw CommandError(exitcode::kReader, failureText("Read_User_Zone", read));
-    const std::string data = toHex(bytes);
-    reportTransfer(context, zone, address, data);
-    context.out.line(data);
+    HeldMessages held(context.op);
+    const auto data = readUserZoneText(session.driver(), context.op, static_cast<int>(address),
+                                       static_cast<int>(length), 0);
+    if (!data)
+        held.fail(exitcode::kReader);
+    reportTransfer(context, zone, address, *data);
+    context.out.line(*data);
     return exitcode::kSuccess;
 }
 
 int runUserZoneWrite(CommandContext& context)
 {
     const long zone = numberOption(context.call, "--zone", 0, kMaxZone);
-    const long address = numberOption(context.call, "--addr", 0, kAddressSpace - 1);
+    const long address = numberOption(context.call, "--addr", 0, kTransferBufferSize);
     const std::string& text = context.operands.at(0);
-    const auto bytes = hexToBytes(text);
-    if (text.empty() || text.size() % 2 != 0 || !bytes)
+    if (text.empty() || text.size() % 2 != 0 || !isHexText(text))
         throw CommandError(exitcode::kUsage, msg::kCliBadHexData);
-    const long length = static_cast<long>(bytes->size());
-    if (length > kMaxTransfer || address + length > kAddressSpace)
-        throw CommandError(exitcode::kUsage, msg::kCliBeyondZone);
+    const int length = static_cast<int>(text.size() / 2);
+    if (!transferFits(static_cast<int>(address), length))
+        throw CommandError(exitcode::kUsage, msg::kTransferOutOfRange);
 
     ReaderSession session(context.readerSpec);
     session.selectAndPower(context.seat);
     selectZone(session.driver(), zone);
-    const int written = session.driver().Small_Write_User_Zone(static_cast<std::uint16_t>(address),
-                                                               static_cast<std::uint16_t>(length), 0, 0,
-                                                               bytes->data());
-    if (written != status::kOk)
-        throw CommandError(exitcode::kReader, failureText("Small_Write_User_Zone", written));
+    HeldMessages held(context.op);
+    if (!smallWriteUserZoneText(session.driver(), context.op, static_cast<int>(address), length, text))
+        held.fail(exitcode::kReader);
+    const auto bytes = hexToBytes(text);
     reportTransfer(context, zone, address, toHex(*bytes));
-    context.out.line(msg::kCliUserZoneWritten);
     return exitcode::kSuccess;
 }
 

@@ -12,7 +12,7 @@ namespace velmar::cli {
 
 int runVerify(CommandContext& context)
 {
-    const LoadedBurnFile file = loadBurnFile(context.operands.at(0), context.out);
+    const BurnFileInput file = loadBurnFile(context.operands.at(0), context.out);
     const auto code = secureCodeFor(context.call, false);
 
     ReaderSession session(context.readerSpec);

@@ -30,7 +30,7 @@ TEST_F(VelmarTest, BurnFileCheckOfACanonicalFile)
     EXPECT_EQ(fields[0].at("field").asString(), "answer to reset");
     EXPECT_EQ(fields[0].at("label").asString(), "复位应答");
     EXPECT_EQ(fields[0].at("value").asString(), std::string(16, '0'));
-    EXPECT_EQ(fields[66].at("field").asString(), "user zone 3");
+    EXPECT_EQ(fields[66].at("field").asString(), "user zone 3 data");
     EXPECT_EQ(fields[66].at("position").asNumber(), 664);
     EXPECT_EQ(fields[66].at("line").asNumber(), 29);
 
@@ -50,13 +50,18 @@ TEST_F(VelmarTest, BurnFileCheckOfACanonicalFile)
 
 TEST_F(VelmarTest, BurnFileCheckListsEveryProblem)
 {
+    struct Expected {
+        std::string fault;
+        int line;
+        const char* field;  // nullptr: none
+    };
     struct Case {
         const char* name;
         std::string text;
-        std::vector<std::string> problemParts;  // each must appear in some problem, in this order
+        std::vector<Expected> problems;  // each in this order among the problems found
     };
     std::string shortAtr = canonicalFile();
-    shortAtr.erase(0, 2);  // 14-digit answer to reset: everything after slides two places
+    shortAtr.erase(0, 2);  // a 14-digit answer to reset
     std::string lfOnly;
     for (char c : canonicalFile())
         if (c != '\r')
@@ -66,29 +71,35 @@ TEST_F(VelmarTest, BurnFileCheckListsEveryProblem)
     std::string notHex = canonicalFile();
     notHex[72] = 'g';  // first digit of the issuer code
     const Case cases[] = {
-        {"short answer to reset", shortAtr, {"第1行：", "行尾不是 CR LF", "730"}},
-        {"line feeds only", lfOnly, {"第1行：行尾不是 CR LF"}},
-        {"config text only", canonicalFile().substr(0, 466), {"第26行：用户区0 缺失", "第29行：用户区3 缺失", "466"}},
-        {"zero byte", zero, {"零字节，位置 40", "第3行：ID号"}},
-        {"not hex", notHex, {"第5行：发卡记录 不是规定宽度的十六进制数字"}},
-        {"empty", "", {"第1行：复位应答 缺失", "第29行：用户区3 缺失", "实为 0"}},
+        {"short answer to reset", shortAtr, {{"line-short", 1, "answer to reset"}}},
+        {"line feeds only", lfOnly, {{"line-end-without-cr", 1, nullptr}, {"line-end-without-cr", 29, nullptr}}},
+        {"config text only", canonicalFile().substr(0, 466), {{"file-ends", 26, "user zone 0 data"}}},
+        {"zero byte", zero, {{"zero-byte", 3, nullptr}}},
+        {"not hex", notHex, {{"not-hex-digit", 5, "issuer code"}}},
+        {"empty", "", {{"empty-file", 1, nullptr}}},
     };
     for (const Case& c : cases) {
         const std::string file = dir.file("bad.txt");
         writeFile(file, c.text);
         const auto document = velmarJson({"burnfile", "check", file}, 2);
         EXPECT_FALSE(document.at("canonical").asBool()) << c.name;
-        std::string all;
-        for (const auto& problem : document.at("problems").asArray())
-            all += problem.asString() + "\n";
+        const auto& problems = document.at("problems").asArray();
         std::size_t at = 0;
-        for (const std::string& part : c.problemParts) {
-            const auto found = all.find(part, at);
-            EXPECT_NE(found, std::string::npos) << c.name << ": " << part << "\n" << all;
-            if (found != std::string::npos)
-                at = found;
+        for (const Expected& expected : c.problems) {
+            while (at < problems.size() && !(problems[at].at("fault").asString() == expected.fault &&
+                                             problems[at].at("line").asNumber() == expected.line))
+                ++at;
+            ASSERT_LT(at, problems.size()) << c.name << ": no " << expected.fault << " on line " << expected.line;
+            if (expected.field) {
+                EXPECT_EQ(problems[at].at("field").asString(), expected.field) << c.name;
+            }
+            EXPECT_FALSE(problems[at].at("text").asString().empty()) << c.name;
         }
         EXPECT_EQ(document.at("fields").asArray().size(), 67u) << c.name;
+        // The text output lists the problems too.
+        const ProcessResult text = velmar({"burnfile", "check", file});
+        EXPECT_EQ(text.exitCode, 2);
+        EXPECT_NE(text.out.find(problems[0].at("text").asString()), std::string::npos) << c.name;
     }
 }
 

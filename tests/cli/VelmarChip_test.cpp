@@ -209,7 +209,7 @@ TEST_F(VelmarTest, VerifyListsEveryDifferingFieldAndHidesSecrets)
     EXPECT_EQ(differences[1].at("field").asString(), "write password 3");
     EXPECT_TRUE(differences[1].at("secret").asBool());
     EXPECT_EQ(differences[1].find("found"), nullptr);
-    EXPECT_EQ(differences[2].at("field").asString(), "user zone 2");
+    EXPECT_EQ(differences[2].at("field").asString(), "user zone 2 data");
     EXPECT_FALSE(document.at("verified").asBool());
 
     // Without --user-zones the zones are not compared.
