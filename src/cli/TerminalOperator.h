@@ -1,7 +1,7 @@
 // The command line's operator: messages go to the command's output, pauses really wait
 // (they are the chips' timing), progress is drawn as a bar on a terminal and not at all
-// anywhere else, and file dialogs are answered "cancelled": every file is named on the
-// command line.
+// anywhere else. Nobody is there to pick a file: an open-file dialog is answered with the
+// file named on the command line when the command has given one, and cancelled otherwise.
 #pragma once
 
 #include "cli/Output.h"
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmar::cli {
@@ -28,8 +29,11 @@ public:
     void progress(int bar, int position) override;
     void setWaitCursor(bool) override {}
     void pause(int milliseconds) override;
-    std::optional<std::string> chooseOpenFile(const FileDialogSpec&) override { return std::nullopt; }
+    std::optional<std::string> chooseOpenFile(const FileDialogSpec&) override { return std::exchange(m_openFile, {}); }
     std::optional<std::string> chooseSaveFile(const FileDialogSpec&) override { return std::nullopt; }
+
+    // The answer to the next open-file dialog (one dialog only).
+    void answerOpenFile(std::string path) { m_openFile = std::move(path); }
 
     // Takes the bar off the terminal line, if one is drawn.
     void clearBar();
@@ -60,6 +64,7 @@ private:
     std::map<int, Range> m_ranges;
     std::map<int, std::string> m_names;
     bool m_drawn = false;
+    std::optional<std::string> m_openFile;
     bool m_holding = false;
     std::vector<Message> m_held;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -98,6 +99,40 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     }
     ProcessResult result;
     drain(outPipe[0], errPipe[0], result.out, result.err);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+ProcessResult runInTerminal(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::map<std::string, std::optional<std::string>>& changes)
+{
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> envp = environmentWith(changes);
+    auto argvPointers = pointers(argv);
+    auto envPointers = pointers(envp);
+
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child < 0)
+        throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
+    if (child == 0) {
+        ::execve(program.c_str(), argvPointers.data(), envPointers.data());
+        ::_exit(127);
+    }
+    ProcessResult result;
+    for (;;) {
+        char buffer[4096];
+        const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+        if (got > 0)
+            result.out.append(buffer, static_cast<std::size_t>(got));
+        else if (got == 0 || errno != EINTR)
+            break;  // EIO once the child has closed its side
+    }
+    ::close(terminal);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }

@@ -19,4 +19,9 @@ struct ProcessResult {
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const std::map<std::string, std::optional<std::string>>& changes = {});
 
+// The same with the child's standard output and error on a pseudo-terminal, as in an
+// interactive shell; out holds everything it wrote there, err stays empty.
+ProcessResult runInTerminal(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::map<std::string, std::optional<std::string>>& changes = {});
+
 }  // namespace velmar::test

@@ -1,6 +1,7 @@
 // The command line's operator: the progress bar on a terminal, silence elsewhere, messages, and the log line.
 #include "JsonReader.h"
 #include "cli/ChipLog.h"
+#include "cli/ExitCodes.h"
 #include "cli/TerminalOperator.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,11 @@ TEST(TerminalOperator, SilentWithoutATerminalAndAnswersNoFileDialogs)
             op.progress(1169, position);
         EXPECT_EQ(op.chooseOpenFile({}), std::nullopt);
         EXPECT_EQ(op.chooseSaveFile({}), std::nullopt);
+        // The file named on the command line answers one open-file dialog, and only one.
+        op.answerOpenFile("/tmp/burn.txt");
+        EXPECT_EQ(op.chooseSaveFile({}), std::nullopt);
+        EXPECT_EQ(op.chooseOpenFile({}), "/tmp/burn.txt");
+        EXPECT_EQ(op.chooseOpenFile({}), std::nullopt);
     }
     EXPECT_EQ(out.text(), "");
     EXPECT_EQ(err.text(), "");
@@ -87,6 +93,29 @@ TEST(TerminalOperator, JsonModeKeepsMessagesInTheDocument)
     EXPECT_EQ(document.at("seat").asNumber(), 2);
     EXPECT_EQ(document.at("messages").asArray().at(0).at("text").asString(), "读完成");
     EXPECT_EQ(err.text(), "velmar: Chip_Power_On 失败\n");  // errors reach people in every mode
+}
+
+TEST(TerminalOperator, HeldMessagesBecomeTheErrorOrAreShownAfterwards)
+{
+    MemoryStream out, err;
+    Output output(OutputMode{}, out.file, err.file);
+    TerminalOperator op(output, nullptr);
+    {
+        HeldMessages held(op);
+        op.message("读完成");
+        EXPECT_EQ(err.text(), "");
+    }
+    EXPECT_EQ(err.text(), "velmar: 读完成\n");
+    try {
+        HeldMessages held(op);
+        op.message("Read_Fuse 失败", "状态 -2");
+        op.message("第二条");
+        held.fail(3);
+    } catch (const CommandError& error) {
+        EXPECT_EQ(error.exitCode(), 3);
+        EXPECT_STREQ(error.what(), "Read_Fuse 失败（状态 -2）；第二条");
+    }
+    EXPECT_EQ(err.text(), "velmar: 读完成\n");  // the failure's messages are not shown twice
 }
 
 TEST(ChipLog, LineHoldsTheAgreedFieldsOnly)

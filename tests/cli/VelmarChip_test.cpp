@@ -260,3 +260,22 @@ TEST_F(VelmarTest, FuseReadAndBlow)
     EXPECT_EQ(seatState(1).chip->fuses(), 0x06);
     EXPECT_EQ(seatState(2).chip->fuses(), 0x07);
 }
+
+TEST_F(VelmarTest, ProgressBarOnATerminalOnly)
+{
+    std::vector<std::string> arguments{"--reader=sim:" + simFolder, "read"};
+    const ProcessResult onTerminal = runInTerminal(VELMAR_EXECUTABLE, arguments);
+    EXPECT_EQ(onTerminal.exitCode, 0) << onTerminal.out;
+    EXPECT_NE(onTerminal.out.find("\r\033[K读配置区 ["), std::string::npos) << onTerminal.out;
+    EXPECT_NE(onTerminal.out.find("] 5/5"), std::string::npos) << onTerminal.out;
+
+    const ProcessResult piped = velmar({"read"});
+    EXPECT_EQ(piped.exitCode, 0);
+    EXPECT_EQ(piped.err.find('\033'), std::string::npos);
+    EXPECT_EQ(piped.out.find('\033'), std::string::npos);
+
+    arguments.push_back("--quiet");
+    const ProcessResult quiet = runInTerminal(VELMAR_EXECUTABLE, arguments);
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_EQ(quiet.out, "");
+}
