@@ -188,7 +188,10 @@ BurnImage CConfigZoneDlg::burnImage() const
 
 void CConfigZoneDlg::setBurnImage(const BurnImage& image)
 {
+    // A burn file does not carry the lot history code: the dialog keeps its own.
+    const std::string lotHistory = m_image[ConfigFieldId::LotHistoryCode];
     m_image = image.config;
+    m_image[ConfigFieldId::LotHistoryCode] = lotHistory;
     m_userZones = image.userZones;
 }
 

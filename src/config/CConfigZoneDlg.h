@@ -39,7 +39,8 @@ public:
     std::array<std::string, velmar::kUserZoneLines>& userZones() { return m_userZones; }
     std::string& secureCode() { return m_secureCode; }
     std::string& cardType() { return m_cardType; }
-    // The image with the user zones, as a burn file holds them.
+    // The image with the user zones, as a burn file holds them. Setting one keeps the lot
+    // history code, the secure code and the card type, which a burn file does not carry.
     velmar::BurnImage burnImage() const;
     void setBurnImage(const velmar::BurnImage& image);
 

@@ -278,3 +278,25 @@ TEST_F(ConfigDialog, MenuCommandOpensTheDialog)
     EXPECT_EQ(controlIdOfModalOpenedBy([&] { command->trigger(); }), 130);
     EXPECT_EQ(recorder->calls("Read_Config_Zone"), 1);
 }
+
+TEST_F(ConfigDialog, BurnImageCarriesTheUserZonesButNotTheLotHistory)
+{
+    seedAddressPattern();
+    open();
+    QTest::keyClicks(edit(kUserZone0 + 1), "0a0b");
+    click(kRead);
+    const BurnImage image = dialog->burnImage();
+    EXPECT_EQ(image.userZones[1], "0a0b");
+    EXPECT_EQ(image.config[ConfigFieldId::IssuerCode], "404142434445464748494a4b4c4d4e4f");
+
+    BurnImage loaded;  // as taken from a file: no lot history code
+    loaded.config[ConfigFieldId::FabCode] = "ABCD";
+    loaded.userZones[3] = "ff";
+    dialog->setBurnImage(loaded);
+    dialog->fieldsToControls();
+    EXPECT_EQ(edit(ConfigFieldId::FabCode)->text(), QStringLiteral("ABCD"));
+    EXPECT_EQ(edit(ConfigFieldId::AnswerToReset)->text(), QString());
+    EXPECT_EQ(edit(kUserZone0 + 3)->text(), QStringLiteral("ff"));
+    EXPECT_EQ(edit(kUserZone0 + 1)->text(), QString());
+    EXPECT_EQ(edit(ConfigFieldId::LotHistoryCode)->text(), QStringLiteral("1011121314151617"));
+}
