@@ -20,6 +20,14 @@ inline constexpr char kAllocatingFail[] = "Allocating fail";
 inline constexpr char kReadingFileError[] = "Reading file error";
 
 // ---- Configuration zone ---------------------------------------------------------------------
+inline constexpr char kReadDone[] = "读完成";
+inline constexpr char kWriteDone[] = "写完成";
+inline constexpr char kSecureCodeCounter[] = "写密码7计数器=";
+inline constexpr char kReadZoneFailed[] = "读配置区失败，未读到的字段留空";
+inline constexpr char kWriteZoneFailed[] = "写配置区失败，以下字段未写入";
+inline constexpr char kFieldNotHex[] = "不是十六进制数";
+inline constexpr char kSecureCodeIncomplete[] = "超级密码须为6位十六进制数，未提交给芯片";
+inline constexpr char kSecureCodeFailed[] = "校验超级密码失败";
 
 // ---- Burn files and verification ------------------------------------------------------------
 inline constexpr char kSaveSuccessfully[] = "ok! save successfully!";
@@ -54,6 +62,9 @@ inline constexpr char kShapeQuotedCharacter[] = "“%1”";
 inline constexpr char kShapeSpace[] = "空格";
 inline constexpr char kShapeTab[] = "制表符";
 inline constexpr char kShapeByte[] = "字节 0x%1";
+inline constexpr char kVerifyOk[] = "校验正确";
+inline constexpr char kVerifyError[] = "校验错误";
+inline constexpr char kVerifyReadFailed[] = "校验未完成：读芯片失败";
 
 // ---- Gang programming -----------------------------------------------------------------------
 

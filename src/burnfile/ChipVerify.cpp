@@ -1,0 +1,82 @@
+#include "burnfile/ChipVerify.h"
+
+#include "common/HexText.h"
+#include "common/Messages.h"
+
+#include <array>
+
+namespace velmar {
+
+namespace {
+std::string& lastWrittenText()
+{
+    static std::string text;
+    return text;
+}
+
+// address, length, bytes used, between the halves, progress after
+constexpr std::array<ZoneRead, 14> kReads{{
+    {0x00, 16, 16},
+    {0x18, 8, 8, kBetweenNothing, 1},
+    {0x20, 8, 8},
+    {0x40, 16, 16},
+    {0x50, 16, 16},
+    {0x60, 16, 16, kBetweenNothing, 2},
+    {0x70, 16, 16},
+    {0x80, 16, 16},
+    {0x90, 16, 16},
+    {0xA0, 16, 16},
+    {0xB0, 16, 16, 3},
+    {0xC0, 16, 16, 4},
+    {0xD0, 16, 16},
+    {0xE0, 16, 16},
+}};
+}  // namespace
+
+const std::string& lastWrittenConfigurationText()
+{
+    return lastWrittenText();
+}
+
+void setLastWrittenConfigurationText(std::string text)
+{
+    lastWrittenText() = std::move(text);
+}
+
+void resetLastWrittenConfigurationText()
+{
+    lastWrittenText().clear();
+}
+
+std::span<const ZoneRead> chipVerifyReads()
+{
+    return kReads;
+}
+
+VerifyOutcome verifyChip(ReaderDriver& driver, Operator& op, ConfigImage& image, const ShowFields& showFields)
+{
+    std::vector<std::string> failures;
+    {
+        WaitCursor wait(op);
+        op.progressRange(kConfigProgressBar, 0, 5);
+        op.progress(kConfigProgressBar, 0);
+        failures = runZoneReads(driver, op, kReads, image, {});
+        op.progress(kConfigProgressBar, 5);
+        op.progress(kConfigProgressBar, 0);
+    }
+    VerifyOutcome outcome = VerifyOutcome::ReadFailed;
+    if (!failures.empty()) {
+        reportFailures(op, msg::kVerifyReadFailed, failures);
+    } else if (hexTextEquals(BuildConfigurationText(image), lastWrittenConfigurationText())) {
+        outcome = VerifyOutcome::Verified;
+        op.message(msg::kVerifyOk);
+    } else {
+        outcome = VerifyOutcome::Differs;
+        op.message(msg::kVerifyError);
+    }
+    if (showFields)
+        showFields();
+    return outcome;
+}
+
+}  // namespace velmar

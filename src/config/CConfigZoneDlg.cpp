@@ -1,0 +1,268 @@
+#include "config/CConfigZoneDlg.h"
+
+#include "ui_CConfigZoneDlg.h"
+
+#include "burnfile/BurnFileCommands.h"
+#include "burnfile/ChipVerify.h"
+#include "common/ControlIds.h"
+#include "common/KeystrokeCheck.h"
+#include "common/KeystrokeGuard.h"
+#include "common/QtOperator.h"
+#include "config/CAccessRegisterDlg.h"
+#include "config/CPasswordRegisterDlg.h"
+#include "config/ConfigZoneRead.h"
+#include "config/ConfigZoneWrite.h"
+#include "config/SeatChoice.h"
+#include "config/SecureCode.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+#include <algorithm>
+
+using namespace velmar;
+
+namespace {
+namespace id {
+constexpr int kExit = 1;
+constexpr int kSecureCode = 1000;
+constexpr int kCardType = 1002;
+constexpr int kViewBurnFile = 1066;
+constexpr int kMakeBurnFile = 1068;
+constexpr int kCalculateAccess = 1094;
+constexpr int kCalculatePassword = 1095;
+constexpr int kRead = 1099;
+constexpr int kSecureCodeCommand = 1100;
+constexpr int kClear = 1101;
+constexpr int kWrite = 1102;
+constexpr int kSeat = 1166;
+constexpr int kVerify = 1182;
+constexpr int kUserZone0 = 1183;  // user zones 1 to 3 follow
+}  // namespace id
+
+constexpr int kSecureCodeWidth = 6;
+constexpr char kWidestCardType[] = "unsupport card";
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QLabel* labelFor(QWidget* root, QWidget* edit)
+{
+    const QList<QLabel*> labels = root->findChildren<QLabel*>();
+    const auto found = std::find_if(labels.begin(), labels.end(), [edit](QLabel* l) { return l->buddy() == edit; });
+    return found == labels.end() ? nullptr : *found;
+}
+
+// The pixel width an edit needs to show text of the given advance whole, frame and margins included.
+int editWidthFor(QLineEdit* edit, int textAdvance)
+{
+    const QFontMetrics metrics = edit->fontMetrics();
+    const int hintText = 17 * metrics.horizontalAdvance(QLatin1Char('x'));  // what QLineEdit's size hint is made of
+    return edit->sizeHint().width() - hintText + textAdvance + 2;
+}
+}  // namespace
+
+CConfigZoneDlg::CConfigZoneDlg(ReaderDriver& driver, Operator* op, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::CConfigZoneDlg>()), m_driver(driver)
+{
+    m_ui->setupUi(this);
+    if (!op)
+        m_ownOperator = std::make_unique<QtOperator>(this);
+    m_op = op ? op : m_ownOperator.get();
+    bindControls();
+    connectCommands();
+    if (auto name = readCardTypeName(m_driver))
+        m_cardType = std::move(*name);
+    fieldsToControls();
+}
+
+CConfigZoneDlg::~CConfigZoneDlg() = default;
+
+void CConfigZoneDlg::sizeHexEdit(QLineEdit* edit, int width)
+{
+    const QFontMetrics metrics = edit->fontMetrics();
+    int widest = 0;
+    for (char c : std::string_view("0123456789abcdefABCDEF"))
+        widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(c)));
+    if (edit->echoMode() == QLineEdit::Password) {
+        const QChar mask(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit));
+        widest = std::max(widest, metrics.horizontalAdvance(mask));
+    }
+    edit->setFixedWidth(editWidthFor(edit, widest * width));
+}
+
+void CConfigZoneDlg::bindControls()
+{
+    for (std::size_t i = 0; i < kConfigFields.size(); ++i) {
+        const ConfigField& field = kConfigFields[i];
+        QLineEdit* edit = findControl<QLineEdit>(this, field.control);
+        Q_ASSERT(edit);
+        m_fieldEdits[i] = edit;
+        if (QLabel* label = labelFor(this, edit))
+            label->setText(fromUtf8(field.label));
+        sizeHexEdit(edit, field.width);
+        KeystrokeGuard::attach(edit, field.width);
+    }
+    for (int k = 0; k < kUserZoneLines; ++k) {
+        QLineEdit* edit = findControl<QLineEdit>(this, id::kUserZone0 + k);
+        m_userZoneEdits[static_cast<std::size_t>(k)] = edit;
+        sizeHexEdit(edit, kUserZoneWidth);
+        KeystrokeGuard::attach(edit, kUserZoneWidth);
+    }
+    m_secureCodeEdit = findControl<QLineEdit>(this, id::kSecureCode);
+    sizeHexEdit(m_secureCodeEdit, kSecureCodeWidth);
+    KeystrokeGuard::attach(m_secureCodeEdit, kSecureCodeWidth);
+    // The card type is shown as named, not checked.
+    m_cardTypeEdit = findControl<QLineEdit>(this, id::kCardType);
+    m_cardTypeEdit->setFixedWidth(
+        editWidthFor(m_cardTypeEdit, m_cardTypeEdit->fontMetrics().horizontalAdvance(QLatin1String(kWidestCardType))));
+    // The seat box starts with nothing chosen: the reader keeps the seat chosen last.
+    findControl<QComboBox>(this, id::kSeat)->setCurrentIndex(-1);
+}
+
+void CConfigZoneDlg::connectCommands()
+{
+    const auto button = [this](int control) { return findControl<QPushButton>(this, control); };
+    connect(button(id::kRead), &QPushButton::clicked, this, &CConfigZoneDlg::onReadCommand);
+    connect(button(id::kClear), &QPushButton::clicked, this, &CConfigZoneDlg::onClearCommand);
+    connect(button(id::kSecureCodeCommand), &QPushButton::clicked, this, &CConfigZoneDlg::onSecureCodeCommand);
+    connect(button(id::kWrite), &QPushButton::clicked, this, &CConfigZoneDlg::onWriteCommand);
+    connect(button(id::kVerify), &QPushButton::clicked, this, &CConfigZoneDlg::onVerifyCommand);
+    connect(button(id::kExit), &QPushButton::clicked, this, &CConfigZoneDlg::onExit);
+    connect(button(id::kCalculateAccess), &QPushButton::clicked, this, [this] {
+        CAccessRegisterDlg calculator(this);
+        calculator.exec();
+    });
+    connect(button(id::kCalculatePassword), &QPushButton::clicked, this, [this] {
+        CPasswordRegisterDlg calculator(this);
+        calculator.exec();
+    });
+    connect(findControl<QComboBox>(this, id::kSeat), &QComboBox::activated, this, &CConfigZoneDlg::onSeatChosen);
+    connect(button(id::kMakeBurnFile), &QPushButton::clicked, this, &CConfigZoneDlg::onMakeBurnFile);
+    connect(button(id::kViewBurnFile), &QPushButton::clicked, this, &CConfigZoneDlg::onViewBurnFile);
+}
+
+void CConfigZoneDlg::onMakeBurnFile()
+{
+    controlsToFields();
+    makeBurnFileCommand(burnImage(), *m_op);
+}
+
+void CConfigZoneDlg::onViewBurnFile()
+{
+    // No controls-to-fields first: what the file does not carry returns to its stored value.
+    // A file that could not be read leaves the dialog as it was.
+    if (const auto loaded = viewBurnFileCommand(*m_op)) {
+        setBurnImage(*loaded);
+        fieldsToControls();
+    }
+}
+
+bool CConfigZoneDlg::controlsToFields()
+{
+    for (std::size_t i = 0; i < m_fieldEdits.size(); ++i)
+        m_image.fields[i] = m_fieldEdits[i]->text().toStdString();
+    for (std::size_t k = 0; k < m_userZoneEdits.size(); ++k)
+        m_userZones[k] = m_userZoneEdits[k]->text().toStdString();
+    m_secureCode = m_secureCodeEdit->text().toStdString();
+    m_cardType = m_cardTypeEdit->text().toStdString();
+    return true;
+}
+
+void CConfigZoneDlg::showText(QLineEdit* edit, const std::string& text)
+{
+    const QString shown = QString::fromStdString(text);
+    if (edit->text() == shown)
+        return;
+    auto* guard = edit->findChild<KeystrokeGuard*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!guard || keystrokeAccepted(text, guard->width())) {
+        edit->setText(shown);
+        return;
+    }
+    // Text the program puts there is kept as it is, even when it would not pass the check
+    // (a burn file may hold other widths); it becomes the text a refused keystroke returns to.
+    const int width = guard->width();
+    delete guard;
+    edit->setText(shown);
+    KeystrokeGuard::attach(edit, width);
+}
+
+void CConfigZoneDlg::fieldsToControls()
+{
+    for (std::size_t i = 0; i < m_fieldEdits.size(); ++i)
+        showText(m_fieldEdits[i], m_image.fields[i]);
+    for (std::size_t k = 0; k < m_userZoneEdits.size(); ++k)
+        showText(m_userZoneEdits[k], m_userZones[k]);
+    showText(m_secureCodeEdit, m_secureCode);
+    showText(m_cardTypeEdit, m_cardType);
+}
+
+BurnImage CConfigZoneDlg::burnImage() const
+{
+    return BurnImage{m_image, m_userZones};
+}
+
+void CConfigZoneDlg::setBurnImage(const BurnImage& image)
+{
+    // A burn file does not carry the lot history code: the dialog keeps its own.
+    const std::string lotHistory = m_image[ConfigFieldId::LotHistoryCode];
+    m_image = image.config;
+    m_image[ConfigFieldId::LotHistoryCode] = lotHistory;
+    m_userZones = image.userZones;
+}
+
+void CConfigZoneDlg::onReadCommand()
+{
+    controlsToFields();
+    readConfigZone(m_driver, *m_op, m_image, [this] { fieldsToControls(); });
+}
+
+void CConfigZoneDlg::onClearCommand()
+{
+    m_image = ConfigImage{};
+    m_userZones = {};
+    fieldsToControls();
+}
+
+void CConfigZoneDlg::onSecureCodeCommand()
+{
+    controlsToFields();
+    presentSecureCode(m_driver, *m_op, m_secureCode);
+    fieldsToControls();
+}
+
+void CConfigZoneDlg::onWriteCommand()
+{
+    controlsToFields();
+    writeConfigZone(m_driver, *m_op, m_image, [this] { fieldsToControls(); });
+}
+
+void CConfigZoneDlg::onVerifyCommand()
+{
+    verifyChip(m_driver, *m_op, m_image, [this] { fieldsToControls(); });
+}
+
+void CConfigZoneDlg::onSeatChosen(int index)
+{
+    auto* seatBox = findControl<QComboBox>(this, id::kSeat);
+    selectSeatFromItem(m_driver, *m_op, seatBox->itemText(index).toStdString());
+}
+
+void CConfigZoneDlg::onExit()
+{
+    controlsToFields();
+    accept();
+}
+
+namespace velmar {
+void runConfigZoneDialog(QWidget* owner, ReaderDriver& driver)
+{
+    CConfigZoneDlg dialog(driver, nullptr, owner);
+    dialog.exec();
+}
+}  // namespace velmar

@@ -1,0 +1,86 @@
+// The configuration dialog, dialog 130 "读写配置区": every field of the configuration zone map
+// as a hex-text edit, with the commands that read, clear, write and verify the zone of the
+// chip in the chosen seat, present the secure code and choose the seat.
+#pragma once
+
+#include "burnfile/BurnFileLayout.h"
+#include "common/Operator.h"
+#include "config/ConfigZoneMap.h"
+#include "driver/ReaderDriver.h"
+
+#include <QDialog>
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace Ui {
+class CConfigZoneDlg;
+}
+
+class QLineEdit;
+
+class CConfigZoneDlg : public QDialog {
+    Q_OBJECT
+public:
+    // Names the chip type at once: reads zone byte 0x07 of the chosen seat. Without an
+    // operator the dialog makes its own on Qt widgets.
+    explicit CConfigZoneDlg(velmar::ReaderDriver& driver, velmar::Operator* op = nullptr, QWidget* parent = nullptr);
+    ~CConfigZoneDlg() override;
+
+    // Data exchange: every control's text into its field, and every field into its control.
+    // No field here can refuse its text, so controlsToFields() always succeeds.
+    bool controlsToFields();
+    void fieldsToControls();
+
+    // The fields: the configuration image, the four user-zone texts, the secure code and the
+    // card type. They change the controls only through fieldsToControls().
+    velmar::ConfigImage& image() { return m_image; }
+    std::array<std::string, velmar::kUserZoneLines>& userZones() { return m_userZones; }
+    std::string& secureCode() { return m_secureCode; }
+    std::string& cardType() { return m_cardType; }
+    // The image with the user zones, as a burn file holds them. Setting one keeps the lot
+    // history code, the secure code and the card type, which a burn file does not carry.
+    velmar::BurnImage burnImage() const;
+    void setBurnImage(const velmar::BurnImage& image);
+
+    velmar::ReaderDriver& driver() { return m_driver; }
+    velmar::Operator& operatorSeam() { return *m_op; }
+
+private:
+    void bindControls();
+    void connectCommands();
+    void sizeHexEdit(QLineEdit* edit, int width);
+    // Puts a text into a checked edit as its new accepted text, whatever its width.
+    void showText(QLineEdit* edit, const std::string& text);
+
+    void onReadCommand();
+    void onClearCommand();
+    void onSecureCodeCommand();
+    void onWriteCommand();
+    void onVerifyCommand();
+    void onSeatChosen(int index);
+    void onMakeBurnFile();
+    void onViewBurnFile();
+    void onExit();
+
+    std::unique_ptr<Ui::CConfigZoneDlg> m_ui;
+    velmar::ReaderDriver& m_driver;
+    std::unique_ptr<velmar::Operator> m_ownOperator;
+    velmar::Operator* m_op;
+
+    std::array<QLineEdit*, velmar::kConfigFieldCount> m_fieldEdits{};
+    std::array<QLineEdit*, velmar::kUserZoneLines> m_userZoneEdits{};
+    QLineEdit* m_secureCodeEdit = nullptr;
+    QLineEdit* m_cardTypeEdit = nullptr;
+
+    velmar::ConfigImage m_image;
+    std::array<std::string, velmar::kUserZoneLines> m_userZones;
+    std::string m_secureCode;
+    std::string m_cardType;
+};
+
+namespace velmar {
+// Opens the configuration dialog modally, owned by owner.
+void runConfigZoneDialog(QWidget* owner, ReaderDriver& driver);
+}  // namespace velmar

@@ -1,0 +1,37 @@
+#include "config/CPasswordRegisterDlg.h"
+
+#include "ui_CPasswordRegisterDlg.h"
+
+#include "common/ControlIds.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+constexpr int kValueField = 1097;
+constexpr int kBoxes[] = {1070, 1077, 1096};  // password set, key set, programming key set
+}  // namespace
+
+CPasswordRegisterDlg::CPasswordRegisterDlg(QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::CPasswordRegisterDlg>())
+{
+    m_ui->setupUi(this);
+    for (int control : kBoxes) {
+        auto* box = velmar::findControl<QComboBox>(this, control);
+        box->setCurrentIndex(-1);
+        connect(box, &QComboBox::activated, this, [this, box](int index) { appendChoice(box, index); });
+    }
+    connect(velmar::findControl<QPushButton>(this, 1), &QPushButton::clicked, this, [this] {
+        m_valueText = velmar::findControl<QLineEdit>(this, kValueField)->text();
+        accept();
+    });
+}
+
+CPasswordRegisterDlg::~CPasswordRegisterDlg() = default;
+
+void CPasswordRegisterDlg::appendChoice(QComboBox* box, int index)
+{
+    m_valueText += box->itemText(index);
+    velmar::findControl<QLineEdit>(this, kValueField)->setText(m_valueText);
+}

@@ -1,0 +1,157 @@
+#include "config/ConfigZoneWrite.h"
+
+#include "common/HexText.h"
+#include "common/Messages.h"
+#include "driver/Status.h"
+
+#include <array>
+#include <cstdio>
+
+namespace velmar {
+
+namespace {
+using F = ConfigFieldId;
+
+constexpr ZoneWrite whole(F field, int pauseMs, int progressAfter = 0)
+{
+    return {field, 0, configField(field).length, pauseMs, false, progressAfter};
+}
+
+constexpr ZoneWrite always(F field, int progressAfter = 0)
+{
+    return {field, 0, configField(field).length, 10, true, progressAfter};
+}
+
+constexpr std::array<ZoneWrite, 64> kWrites{{
+    whole(F::AnswerToReset, 50),
+    whole(F::FabCode, 50),
+    whole(F::MemoryTestZone, 50),
+    whole(F::CardManufacturerCode, 50, 1),
+    whole(F::DeviceConfigurationRegister, 50),
+    whole(F::IdentificationNumber, 50),
+    whole(F::AR0, 50),
+    whole(F::AR1, 50, 2),
+    whole(F::AR2, 50),
+    always(F::AR3),
+    always(F::PR0),
+    always(F::PR1),
+    always(F::PR2),
+    always(F::PR3, 3),
+    {F::IssuerCode, 0, 8, 30, false, 0},  // the issuer code in two halves, both or neither
+    {F::IssuerCode, 8, 8, 50, false, 0},
+    always(F::AAC0),
+    always(F::AAC1),
+    always(F::AAC2),
+    always(F::AAC3),
+    always(F::C0, 4),
+    always(F::C1),
+    always(F::C2),
+    always(F::C3),
+    whole(F::S0, 10),
+    whole(F::S1, 10, 5),
+    whole(F::S2, 10),
+    whole(F::S3, 10),
+    whole(F::G0, 10),
+    whole(F::G1, 10),
+    whole(F::G2, 10),
+    whole(F::G3, 10),
+    whole(writeCounter(0), 10),
+    whole(writeCounter(1), 10),
+    whole(writeCounter(2), 10, 6),
+    whole(writeCounter(3), 10),
+    whole(writeCounter(4), 10),
+    whole(writeCounter(5), 10),
+    whole(writeCounter(6), 10),
+    whole(writeCounter(7), 10),
+    whole(readCounter(0), 10),
+    whole(readCounter(1), 10, 7),
+    whole(readCounter(2), 10),
+    whole(readCounter(3), 10),
+    whole(readCounter(4), 10),
+    whole(readCounter(5), 10),
+    whole(readCounter(6), 10),
+    whole(readCounter(7), 10),
+    whole(writePassword(0), 10),
+    whole(writePassword(1), 10, 8),
+    whole(writePassword(2), 10),
+    whole(writePassword(3), 10),
+    whole(writePassword(4), 10),
+    whole(writePassword(5), 10),
+    whole(writePassword(6), 10),
+    whole(writePassword(7), 10),
+    whole(readPassword(0), 10),
+    whole(readPassword(1), 10),
+    whole(readPassword(2), 10),
+    whole(readPassword(3), 10, 9),
+    whole(readPassword(4), 10),
+    whole(readPassword(5), 10),
+    whole(readPassword(6), 10),
+    whole(readPassword(7), 10, 10),
+}};
+
+std::string writeCallText(const ConfigField& field, std::uint8_t address, std::uint8_t bytes)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "Write_Config_Zone(0x%02X, %d)", address, bytes);
+    return std::string(field.label) + " " + text;
+}
+
+// Makes one write when its field is complete; true when a write was made. A failure, or a
+// complete field that is not hex text (possible only with text the program put there), is
+// added to failures.
+bool makeWrite(ReaderDriver& driver, const ConfigImage& image, const ZoneWrite& row,
+               std::vector<std::string>& failures)
+{
+    const ConfigField& field = configField(row.field);
+    const std::string& text = image[row.field];
+    if (text.size() != field.width)
+        return false;
+    const auto address = static_cast<std::uint8_t>(field.address + row.offset);
+    const auto bytes = hexToBytes(std::string_view(text).substr(2u * row.offset, 2u * row.bytes));
+    if (!bytes) {
+        failures.push_back(writeCallText(field, address, row.bytes) + " " + msg::kFieldNotHex);
+        return false;
+    }
+    const int result = driver.Write_Config_Zone(address, row.bytes, 0, 0, bytes->data());
+    if (result != status::kOk)
+        failures.push_back(failureText(writeCallText(field, address, row.bytes), result));
+    return true;
+}
+}  // namespace
+
+std::span<const ZoneWrite> configZoneWrites()
+{
+    return kWrites;
+}
+
+WriteOutcome writeConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& image, const ShowFields& showFields)
+{
+    op.progressRange(kConfigProgressBar, 0, 10);
+    op.progress(kConfigProgressBar, 0);
+    // Kept before anything reaches the chip, whatever the outcome: the verify compares with it.
+    setLastWrittenConfigurationText(BuildConfigurationText(image));
+    std::vector<std::string> failures;
+    {
+        WaitCursor wait(op);
+        for (const ZoneWrite& row : kWrites) {
+            if (makeWrite(driver, image, row, failures) || row.always)
+                op.pause(row.pauseMs);
+            if (row.progressAfter != 0)
+                op.progress(kConfigProgressBar, row.progressAfter);
+        }
+        if (showFields)
+            showFields();
+    }
+    WriteOutcome outcome;
+    outcome.written = failures.empty();
+    if (outcome.written)
+        op.message(msg::kWriteDone);
+    else
+        reportFailures(op, msg::kWriteZoneFailed, failures);
+    // The read-back is the operator's check of what arrived, also after a failed write.
+    outcome.verified = verifyChip(driver, op, image, showFields);
+    op.progress(kConfigProgressBar, 0);
+    return outcome;
+}
+
+}  // namespace velmar

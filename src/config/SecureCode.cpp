@@ -1,0 +1,37 @@
+#include "config/SecureCode.h"
+
+#include "common/HexText.h"
+#include "common/Messages.h"
+#include "driver/Status.h"
+
+namespace velmar {
+
+namespace {
+constexpr std::uint8_t kSecureCodeIndex = 7;
+constexpr std::size_t kSecureCodeDigits = 6;
+}  // namespace
+
+SecureCodeOutcome presentSecureCode(ReaderDriver& driver, Operator& op, std::string_view secureCodeText)
+{
+    const auto code = secureCodeText.size() == kSecureCodeDigits ? hexToBytes(secureCodeText) : std::nullopt;
+    if (!code) {
+        op.message(msg::kSecureCodeIncomplete);
+        return SecureCodeOutcome::Refused;
+    }
+    std::uint8_t counter = 0;
+    const int result = driver.Verify_Password(kSecureCodeIndex, 0, code->data(), &counter);
+    // A refused code still leaves the chip's counter, which the operator must see.
+    if (result != status::kOk && result != status::kNotAuthorised) {
+        op.message(msg::kSecureCodeFailed, failureText("Verify_Password", result));
+        return SecureCodeOutcome::Failed;
+    }
+    const std::string counterText = std::string(msg::kSecureCodeCounter) + toHex({&counter, 1});
+    if (result == status::kNotAuthorised) {
+        op.message(counterText, failureText("Verify_Password", result));
+        return SecureCodeOutcome::WrongCode;
+    }
+    op.message(counterText);
+    return SecureCodeOutcome::Presented;
+}
+
+}  // namespace velmar

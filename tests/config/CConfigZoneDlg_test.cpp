@@ -1,0 +1,335 @@
+// The configuration dialog driven through its widgets on the simulated reader: its form,
+// opening, read, clear, seat box, keystroke check, secure code, write and verify.
+#include "config/CConfigZoneDlg.h"
+
+#include "app/CMainFrame.h"
+#include "app/MainMenu.h"
+#include "common/Messages.h"
+#include "SimulatedSeat.h"
+#include "WidgetDriving.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+using namespace velmar;
+using namespace velmar::test;
+
+namespace {
+struct ConfigDialog : SimulatedSeat {
+    std::unique_ptr<CConfigZoneDlg> dialog;
+
+    void open()
+    {
+        dialog = std::make_unique<CConfigZoneDlg>(driver, &op);
+        dialog->show();
+    }
+    QLineEdit* edit(int id) { return findControl<QLineEdit>(dialog.get(), id); }
+    QLineEdit* edit(ConfigFieldId field) { return edit(configField(field).control); }
+    void click(int id) { QTest::mouseClick(findControl<QPushButton>(dialog.get(), id), Qt::LeftButton); }
+    // Replaces the text of an edit as an operator does: select all, then type.
+    void retype(QLineEdit* target, const QString& text)
+    {
+        target->selectAll();
+        QTest::keyClicks(target, text);
+    }
+    Transcript messages() { return linesStartingWith(*log, "message"); }
+};
+
+constexpr int kSecureCode = 1000, kCardType = 1002, kUserZone0 = 1183;
+constexpr int kCalcAccess = 1094, kCalcPassword = 1095, kRead = 1099, kPresent = 1100, kClear = 1101, kWrite = 1102,
+              kVerify = 1182, kSeat = 1166, kExit = 1,
+              kMakeBurnFile = 1068, kViewBurnFile = 1066;
+}  // namespace
+
+TEST_F(ConfigDialog, FormCarriesEveryControlWithItsLabel)
+{
+    open();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("读写配置区"));
+    const QList<QLabel*> labels = dialog->findChildren<QLabel*>();
+    const auto labelOf = [&](QWidget* w) -> QString {
+        for (QLabel* label : labels) {
+            if (label->buddy() == w)
+                return label->text();
+        }
+        return "(none)";
+    };
+    for (const ConfigField& field : kConfigFields) {
+        QLineEdit* e = edit(field.control);
+        ASSERT_NE(e, nullptr) << field.name;
+        EXPECT_EQ(labelOf(e), QString::fromUtf8(field.label.data(), field.label.size())) << field.name;
+        EXPECT_EQ(e->isEnabled(), field.written) << field.name;  // only the lot history code is shown, not edited
+    }
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(labelOf(edit(kUserZone0 + k)), QStringLiteral("用户区%1").arg(k));
+    EXPECT_EQ(labelOf(edit(kCardType)), QStringLiteral("卡片类型"));
+    EXPECT_EQ(edit(kSecureCode)->echoMode(), QLineEdit::Password);
+
+    const std::tuple<int, const char*, bool> buttons[] = {
+        {kExit, "退出", true},          {kRead, "读配置区", true},       {kClear, "清空", true},
+        {kPresent, "校验超级密码", true}, {kWrite, "写配置区", true},       {kCalcAccess, "计算AR", true},
+        {kCalcPassword, "计算PR", true}, {1068, "制作烧录文件", true},      {1066, "察看烧录文件", true},
+        {kVerify, "校验", true},         {1165, "一次烧录四个芯片", false},
+    };
+    for (const auto& [id, text, enabled] : buttons) {
+        auto* button = findControl<QPushButton>(dialog.get(), id);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->text(), QString::fromUtf8(text)) << id;
+        EXPECT_EQ(button->isEnabled(), enabled) << id;
+    }
+    EXPECT_TRUE(findControl<QPushButton>(dialog.get(), kExit)->isDefault());
+
+    auto* seat = findControl<QComboBox>(dialog.get(), kSeat);
+    EXPECT_TRUE(seat->isEditable());
+    EXPECT_EQ(seat->count(), 4);
+    EXPECT_EQ(seat->itemText(0), "1");
+    EXPECT_EQ(seat->itemText(3), "4");
+    EXPECT_EQ(seat->currentIndex(), -1);
+    EXPECT_EQ(labelOf(seat), QStringLiteral("选座子"));
+    EXPECT_NE(findControl<QProgressBar>(dialog.get(), 1169), nullptr);
+}
+
+TEST_F(ConfigDialog, OpeningNamesTheChipTypeAndReadsNothingElse)
+{
+    chip().config()[0x07] = 0x64;
+    open();
+    EXPECT_EQ(*log, Transcript{"Read_Config_Zone(0x07, 1, 0)"});
+    EXPECT_EQ(edit(kCardType)->text(), QStringLiteral("AT88SC6416"));
+    for (const ConfigField& field : kConfigFields)
+        EXPECT_EQ(edit(field.control)->text(), QString()) << field.name;
+}
+
+TEST_F(ConfigDialog, OpeningWithoutAChipLeavesTheTypeEmpty)
+{
+    reader.Close_Serial_Port(1);
+    open();
+    EXPECT_EQ(edit(kCardType)->text(), QString());
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(ConfigDialog, ReadShowsEveryFieldAndKeepsWhatWasTypedElsewhere)
+{
+    seedAddressPattern();
+    open();
+    QTest::keyClicks(edit(kSecureCode), "123456");
+    QTest::keyClicks(edit(kUserZone0 + 2), "abcd");
+    click(kRead);
+    for (const ConfigField& field : kConfigFields) {
+        EXPECT_EQ(edit(field.control)->text().toStdString(), zoneText(field.address, field.length)) << field.name;
+    }
+    EXPECT_EQ(edit(ConfigFieldId::LotHistoryCode)->text(), QStringLiteral("1011121314151617"));
+    EXPECT_EQ(edit(kSecureCode)->text(), QStringLiteral("123456"));
+    EXPECT_EQ(edit(kUserZone0 + 2)->text(), QStringLiteral("abcd"));
+    EXPECT_EQ(edit(kCardType)->text(), QStringLiteral("unsupport card"));
+    EXPECT_EQ(messages(), Transcript{"message 读完成"});
+    EXPECT_EQ(dialog->image()[ConfigFieldId::G3], "a8a9aaabacadaeaf");
+}
+
+TEST_F(ConfigDialog, ClearEmptiesTheMapAndUserZonesOnly)
+{
+    seedAddressPattern();
+    open();
+    QTest::keyClicks(edit(kUserZone0), "ff");
+    QTest::keyClicks(edit(kSecureCode), "12");
+    click(kRead);
+    QTest::keyClicks(edit(kSecureCode), "34");  // typed after the last exchange
+    click(kClear);
+    for (const ConfigField& field : kConfigFields)
+        EXPECT_EQ(edit(field.control)->text(), QString()) << field.name;
+    EXPECT_EQ(edit(kUserZone0)->text(), QString());
+    EXPECT_EQ(edit(kCardType)->text(), QStringLiteral("unsupport card"));
+    EXPECT_EQ(edit(kSecureCode)->text(), QStringLiteral("12"));  // the stored value comes back
+}
+
+TEST_F(ConfigDialog, BurnFileSavedFromAReadChipViewsBackIntoClearedFields)
+{
+    seedAddressPattern();
+    open();
+    for (int k = 0; k < 4; ++k)
+        QTest::keyClicks(edit(kUserZone0 + k), QString(64, QChar('0' + k)));
+    click(kRead);
+    const ConfigImage read = dialog->image();
+    const std::string path = dir.file("chip.txt");
+    op.fileChoices = {path, path};
+    click(kMakeBurnFile);
+    click(kClear);
+    click(kViewBurnFile);
+    for (std::size_t i = 0; i < kConfigFields.size(); ++i) {
+        const ConfigField& field = kConfigFields[i];
+        const std::string expected = field.written ? read.fields[i] : std::string();  // no lot history in a file
+        EXPECT_EQ(edit(field.control)->text().toStdString(), expected) << field.name;
+    }
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(edit(kUserZone0 + k)->text(), QString(64, QChar('0' + k)));
+    EXPECT_EQ(messages(), (Transcript{"message 读完成", "message ok! save successfully!"}));
+}
+
+TEST_F(ConfigDialog, CancelledViewLeavesTheDialogAsItWas)
+{
+    open();
+    QTest::keyClicks(edit(ConfigFieldId::FabCode), "12");
+    click(kViewBurnFile);
+    EXPECT_EQ(edit(ConfigFieldId::FabCode)->text(), QStringLiteral("12"));
+    EXPECT_EQ(messages(), Transcript{"message Openning file error"});
+}
+
+TEST_F(ConfigDialog, KeystrokeCheckOnEveryValidatedControl)
+{
+    open();
+    struct Case {
+        int control;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {configField(ConfigFieldId::AnswerToReset).control, "0123456789abcdef0", "0123456789abcdef"},
+        {configField(ConfigFieldId::DeviceConfigurationRegister).control, "g", ""},
+        {configField(ConfigFieldId::DeviceConfigurationRegister).control, "F", "F"},
+        {configField(ConfigFieldId::IssuerCode).control, "12x34", "1234"},
+        {configField(readPassword(7)).control, "abcdef0", "abcdef"},
+        {kSecureCode, "dd4297a", "dd4297"},
+        {kUserZone0 + 3, "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0",
+         "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"},
+        {kCardType, "g ", "g "},  // the card type is not checked
+    };
+    for (const Case& c : cases) {
+        QLineEdit* target = edit(c.control);
+        target->clear();
+        QTest::keyClicks(target, c.typed);
+        EXPECT_EQ(target->text(), QString::fromUtf8(c.shown)) << c.control << " " << c.typed;
+    }
+    QLineEdit* cmc = edit(ConfigFieldId::CardManufacturerCode);
+    cmc->clear();
+    QTest::keyClicks(cmc, "ab");
+    cmc->insert("12 34");  // pasted
+    EXPECT_EQ(cmc->text(), QStringLiteral("ab"));
+    QTest::keyClick(cmc, Qt::Key_Backspace);
+    EXPECT_EQ(cmc->text(), QStringLiteral("a"));
+}
+
+TEST_F(ConfigDialog, TextPutThereByTheProgramStaysWhateverItsWidth)
+{
+    open();
+    dialog->image()[ConfigFieldId::AnswerToReset] = "0123456789abcdef0123";
+    dialog->fieldsToControls();
+    QLineEdit* atr = edit(ConfigFieldId::AnswerToReset);
+    EXPECT_EQ(atr->text(), QStringLiteral("0123456789abcdef0123"));
+    QTest::keyClicks(atr, "a");
+    EXPECT_EQ(atr->text(), QStringLiteral("0123456789abcdef0123"));
+    retype(atr, "ab");
+    EXPECT_EQ(atr->text(), QStringLiteral("ab"));
+}
+
+TEST_F(ConfigDialog, SeatBoxSelectsTheSeatWithoutAMessage)
+{
+    seedAddressPattern(4);
+    ASSERT_EQ(reader.SelectSeat(1), 0);
+    open();
+    log->clear();
+    chooseItem(findControl<QComboBox>(dialog.get(), kSeat), "4");
+    EXPECT_EQ(*log, Transcript{"SelectSeat(4)"});
+    click(kRead);
+    EXPECT_EQ(edit(ConfigFieldId::IdentificationNumber)->text(), QStringLiteral("191a1b1c1d1e1f"));
+}
+
+TEST_F(ConfigDialog, PresentWriteAndVerifyLikeAnOperator)
+{
+    open();
+    QTest::keyClicks(edit(kSecureCode), "dd4297");
+    click(kPresent);
+    EXPECT_EQ(linesStartingWith(*log, "Verify_Password"), Transcript{"Verify_Password(7, 0, dd4297)"});
+    EXPECT_EQ(messages(), Transcript{"message 写密码7计数器=ff"});
+    click(kRead);
+    retype(edit(ConfigFieldId::IdentificationNumber), "0123456789ABCD");
+    retype(edit(ConfigFieldId::G1), "00112233445566EE");
+    log->clear();
+    click(kWrite);
+    EXPECT_EQ(messages(), (Transcript{"message 写完成", "message 校验正确"}));
+    EXPECT_EQ(edit(ConfigFieldId::IdentificationNumber)->text(), QStringLiteral("0123456789abcd"));  // as read back
+    EXPECT_EQ(zoneText(0x98, 8), "00112233445566ee");
+    EXPECT_EQ(edit(kSecureCode)->text(), QStringLiteral("dd4297"));
+}
+
+TEST_F(ConfigDialog, ShortSecureCodeIsRefusedBeforeTheChip)
+{
+    open();
+    QTest::keyClicks(edit(kSecureCode), "dd42");
+    click(kPresent);
+    EXPECT_EQ(linesStartingWith(*log, "Verify_Password"), Transcript{});
+    EXPECT_EQ(messages(), Transcript{std::string("message ") + msg::kSecureCodeIncomplete});
+}
+
+TEST_F(ConfigDialog, VerifyAfterReopeningComparesWithTheEarlierWrite)
+{
+    presentDirectly(1, {0xDD, 0x42, 0x97});
+    open();
+    click(kRead);
+    retype(edit(ConfigFieldId::IssuerCode), "00112233445566778899aabbccddeeff");
+    click(kWrite);
+    ASSERT_EQ(messages().back(), "message 校验正确");
+    dialog.reset();
+
+    open();
+    QTest::keyClicks(edit(kUserZone0), "12");
+    log->clear();
+    click(kVerify);
+    EXPECT_EQ(messages(), Transcript{"message 校验正确"});
+    EXPECT_EQ(edit(ConfigFieldId::IssuerCode)->text(), QStringLiteral("00112233445566778899aabbccddeeff"));
+    EXPECT_EQ(edit(kUserZone0)->text(), QString());  // no exchange before the verify: typing is replaced
+}
+
+TEST_F(ConfigDialog, CalculatorsOpenModallyAndChangeNoField)
+{
+    seedAddressPattern();
+    open();
+    click(kRead);
+    const ConfigImage before = dialog->image();
+    EXPECT_EQ(controlIdOfModalOpenedBy([&] { click(kCalcAccess); }), 133);
+    EXPECT_EQ(controlIdOfModalOpenedBy([&] { click(kCalcPassword); }), 134);
+    dialog->controlsToFields();
+    EXPECT_EQ(dialog->image(), before);
+}
+
+TEST_F(ConfigDialog, ExitKeepsWhatWasTypedInTheFields)
+{
+    open();
+    QTest::keyClicks(edit(ConfigFieldId::IssuerCode), "abc");
+    click(kExit);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->image()[ConfigFieldId::IssuerCode], "abc");
+}
+
+TEST_F(ConfigDialog, MenuCommandOpensTheDialog)
+{
+    auto* recorder = new RecordingDriver(log, &reader);
+    CMainFrame frame{std::unique_ptr<ReaderDriver>(recorder), &op};
+    QAction* command = frame.action(cmd::kConfigZoneDialog);
+    ASSERT_NE(command, nullptr);
+    EXPECT_TRUE(command->isEnabled());
+    EXPECT_EQ(controlIdOfModalOpenedBy([&] { command->trigger(); }), 130);
+    EXPECT_EQ(recorder->calls("Read_Config_Zone"), 1);
+}
+
+TEST_F(ConfigDialog, BurnImageCarriesTheUserZonesButNotTheLotHistory)
+{
+    seedAddressPattern();
+    open();
+    QTest::keyClicks(edit(kUserZone0 + 1), "0a0b");
+    click(kRead);
+    const BurnImage image = dialog->burnImage();
+    EXPECT_EQ(image.userZones[1], "0a0b");
+    EXPECT_EQ(image.config[ConfigFieldId::IssuerCode], "404142434445464748494a4b4c4d4e4f");
+
+    BurnImage loaded;  // as taken from a file: no lot history code
+    loaded.config[ConfigFieldId::FabCode] = "ABCD";
+    loaded.userZones[3] = "ff";
+    dialog->setBurnImage(loaded);
+    dialog->fieldsToControls();
+    EXPECT_EQ(edit(ConfigFieldId::FabCode)->text(), QStringLiteral("ABCD"));
+    EXPECT_EQ(edit(ConfigFieldId::AnswerToReset)->text(), QString());
+    EXPECT_EQ(edit(kUserZone0 + 3)->text(), QStringLiteral("ff"));
+    EXPECT_EQ(edit(kUserZone0 + 1)->text(), QString());
+    EXPECT_EQ(edit(ConfigFieldId::LotHistoryCode)->text(), QStringLiteral("1011121314151617"));
+}
