@@ -37,13 +37,6 @@ std::optional<std::string> readChipId(ReaderDriver& driver)
     return toHex(std::span<const std::uint8_t>(bytes.data(), field.length));
 }
 
-std::string cardTypeOf(const ConfigImage& image)
-{
-    const std::string& atr = image[ConfigFieldId::AnswerToReset];
-    const auto typeByte = atr.size() >= 16 ? hexPairValue(atr[14], atr[15]) : std::nullopt;
-    return std::string(CardTypeName(typeByte.value_or(0)));
-}
-
 std::string burnFileReadError(const std::string& path, const FileReadFailure& failure)
 {
     const OperatorText text = readFailureText(path, failure, kMaxBurnFileBytes);

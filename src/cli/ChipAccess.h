@@ -18,9 +18,6 @@ std::array<std::string, kUserZoneLines> readUserZoneLines(ReaderDriver& driver);
 // The identification number Nc read back from the chip, as hex; nothing when the read fails.
 std::optional<std::string> readChipId(ReaderDriver& driver);
 
-// The type name of a chip, from byte 0x07 of its answer to reset as an image holds it.
-std::string cardTypeOf(const ConfigImage& image);
-
 struct BurnFileInput {
     std::string path;
     std::string bytes;  // the file as read: its SHA-256 names the file in the log

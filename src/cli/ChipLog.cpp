@@ -31,6 +31,12 @@ ChipLog::ChipLog(const std::string& path)
         throw CommandError(exitcode::kUsage, msg::kCliLogOpenFailed + path + "：" + std::strerror(errno));
 }
 
+std::unique_ptr<ChipLog> ChipLog::openFor(const Invocation& call)
+{
+    const auto path = call.value("--log");
+    return path ? std::make_unique<ChipLog>(*path) : std::make_unique<ChipLog>();
+}
+
 ChipLog::~ChipLog()
 {
     if (m_fd >= 0)

@@ -4,6 +4,9 @@
 // back from it; it never holds a password, key or secure code.
 #pragma once
 
+#include "cli/CommandLine.h"
+
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -28,6 +31,9 @@ public:
     ~ChipLog();
     ChipLog(const ChipLog&) = delete;
     ChipLog& operator=(const ChipLog&) = delete;
+
+    // The log that --log names, or one that logs nothing when the option is absent.
+    static std::unique_ptr<ChipLog> openFor(const Invocation& call);
 
     // Appends the entry's line; false when the write failed.
     bool append(const ChipLogEntry& entry);

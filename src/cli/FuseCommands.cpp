@@ -80,7 +80,7 @@ int runFuseBlow(CommandContext& context)
 
     ReaderSession session(context.readerSpec);
     session.selectAndPower(context.seat);
-    presentSecureCode(session.driver(), *code, context.call.has("--force"));
+    presentGuardedSecureCode(session.driver(), context.op, *code, context.call.has("--force"));
     {
         HeldMessages held(context.op);
         if (!writeFuse(session.driver(), context.op, fuse.code))

@@ -6,8 +6,8 @@
 #include "cli/ExitCodes.h"
 #include "cli/ReaderSession.h"
 #include "cli/SecureCode.h"
-#include "cli/Stopgap.h"
 #include "common/Messages.h"
+#include "config/ConfigZoneRead.h"
 
 namespace velmar::cli {
 
@@ -45,23 +45,29 @@ int runRead(CommandContext& context)
     ReaderSession session(context.readerSpec);
     session.selectAndPower(context.seat);
     if (code)
-        presentSecureCode(session.driver(), *code, context.call.has("--force"));
-    context.op.nameBar(1169, msg::kCliReadingBar);
+        presentGuardedSecureCode(session.driver(), context.op, *code, context.call.has("--force"));
+    const auto type = readCardTypeName(session.driver());
+    if (!type)
+        throw CommandError(exitcode::kReader, msg::kCliCardTypeUnread);
+    context.op.nameBar(kConfigProgressBar, msg::kCliReadingBar);
     BurnImage image;
-    stopgap::readConfigZone(session.driver(), context.op, image.config);
+    {
+        HeldMessages held(context.op);
+        if (!readConfigZone(session.driver(), context.op, image.config, {}))
+            held.fail(exitcode::kReader);
+    }
 
-    const std::string type = cardTypeOf(image.config);
     const std::string& lotHistory = image.config[ConfigFieldId::LotHistoryCode];
     const auto lines = textLines(BuildConfigurationText(image.config));
     context.out.set("seat", context.seat);
-    context.out.set("cardType", type);
+    context.out.set("cardType", *type);
     context.out.set("lotHistoryCode", lotHistory);
     json::Value linesValue = json::Value::array();
     for (const std::string& line : lines)
         linesValue.push(line);
     context.out.set("configurationText", std::move(linesValue));
     context.out.set("fields", fieldsObject(image.config));
-    context.out.line(std::string(msg::kCliCardType) + "：" + type);
+    context.out.line(std::string(msg::kCliCardType) + "：" + *type);
     context.out.line(std::string(msg::kCliLotHistory) + "：" + lotHistory);
     for (const std::string& line : lines)
         context.out.line(line);

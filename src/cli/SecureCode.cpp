@@ -4,6 +4,7 @@
 #include "common/HexText.h"
 #include "common/Messages.h"
 #include "config/ConfigZoneMap.h"
+#include "config/SecureCode.h"
 #include "driver/Status.h"
 
 #include <bit>
@@ -70,20 +71,27 @@ AttemptsCounter readSecureCodeCounter(ReaderDriver& driver)
     return result;
 }
 
-std::uint8_t presentSecureCode(ReaderDriver& driver, const SecureCode& code, bool force)
+void guardAttemptsCounter(ReaderDriver& driver, bool force)
 {
     const AttemptsCounter before = readSecureCodeCounter(driver);
-    if (before.attemptsLeft == 0 && !force)
+    if (force)
+        return;
+    if (before.attemptsLeft == 0)
         throw CommandError(exitcode::kSecureCode, msg::kCliCounterLocked + counterText(before.counter));
-    if (before.attemptsLeft <= 1 && !force)
+    if (before.attemptsLeft == 1)
         throw CommandError(exitcode::kSecureCode, msg::kCliCounterGuarded + counterText(before.counter));
-    std::uint8_t counter = 0;
-    const int verified = driver.Verify_Password(7, 0, code.data(), &counter);
-    if (verified == status::kNotAuthorised)
-        throw CommandError(exitcode::kSecureCode, msg::kCliSecureCodeRefused + counterText(counter));
-    if (verified != status::kOk)
-        throw CommandError(exitcode::kReader, failureText("Verify_Password(7)", verified));
-    return counter;
+}
+
+void presentGuardedSecureCode(ReaderDriver& driver, TerminalOperator& op, const SecureCode& code, bool force)
+{
+    guardAttemptsCounter(driver, force);
+    HeldMessages held(op);
+    switch (velmar::presentSecureCode(driver, op, toHex(code))) {
+    case SecureCodeOutcome::Presented: return;
+    case SecureCodeOutcome::WrongCode: held.fail(exitcode::kSecureCode, msg::kCliSecureCodeRefused);
+    case SecureCodeOutcome::Refused: held.fail(exitcode::kUsage);
+    case SecureCodeOutcome::Failed: held.fail(exitcode::kReader);
+    }
 }
 
 }  // namespace velmar::cli

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "cli/CommandLine.h"
+#include "cli/TerminalOperator.h"
 #include "driver/ReaderDriver.h"
 
 #include <array>
@@ -44,10 +45,13 @@ int attemptsLeft(std::uint8_t counter, bool eightTrials);
 // Throws CommandError (reader failure) when either read fails.
 AttemptsCounter readSecureCodeCounter(ReaderDriver& driver);
 
-// Presents the code with Verify_Password(7), after checking that the chip has more than
-// one attempt left (unless force). Throws CommandError: secure-code exit for a guarded
-// counter or a refused code, reader exit for any other failure. Returns the counter the
-// chip reported.
-std::uint8_t presentSecureCode(ReaderDriver& driver, const SecureCode& code, bool force);
+// Refuses to go on (CommandError, secure-code exit) when the chip has one attempt or none
+// left, unless force. Reader exit when the counter cannot be read.
+void guardAttemptsCounter(ReaderDriver& driver, bool force);
+
+// The guard, then the shared secure-code command, whose messages show the counter. Throws
+// CommandError: secure-code exit for a guarded counter or a refused code, reader exit for
+// a failed driver call.
+void presentGuardedSecureCode(ReaderDriver& driver, TerminalOperator& op, const SecureCode& code, bool force);
 
 }  // namespace velmar::cli

@@ -65,15 +65,15 @@ void TerminalOperator::releaseHeldMessages()
         m_output.message(held.text, held.details);
 }
 
-void HeldMessages::fail(int exitCode)
+void HeldMessages::fail(int exitCode, std::string_view lead)
 {
-    std::string text;
+    std::string said;
     for (const TerminalOperator::Message& held : m_op.takeHeldMessages()) {
-        if (!text.empty())
-            text += "；";
-        text += held.details.empty() ? held.text : held.text + "（" + held.details + "）";
+        if (!said.empty())
+            said += "；";
+        said += held.details.empty() ? held.text : held.text + "（" + held.details + "）";
     }
-    throw CommandError(exitCode, text);
+    throw CommandError(exitCode, std::string(lead) + said);
 }
 
 void TerminalOperator::progressRange(int bar, int minimum, int maximum)

@@ -78,8 +78,9 @@ public:
     HeldMessages(const HeldMessages&) = delete;
     HeldMessages& operator=(const HeldMessages&) = delete;
 
-    // Throws CommandError with the exit code and the held messages as its text.
-    [[noreturn]] void fail(int exitCode);
+    // Throws CommandError with the exit code and the held messages as its text, after lead
+    // when one is given.
+    [[noreturn]] void fail(int exitCode, std::string_view lead = {});
 
 private:
     TerminalOperator& m_op;

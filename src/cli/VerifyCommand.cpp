@@ -1,11 +1,11 @@
 // velmar verify: reads the chip back and lists every field that differs from a burn file.
+#include "burnfile/ChipVerify.h"
 #include "cli/ChipAccess.h"
 #include "cli/Command.h"
 #include "cli/ExitCodes.h"
 #include "cli/FieldDifferences.h"
 #include "cli/ReaderSession.h"
 #include "cli/SecureCode.h"
-#include "cli/Stopgap.h"
 #include "common/Messages.h"
 
 namespace velmar::cli {
@@ -18,23 +18,32 @@ int runVerify(CommandContext& context)
     ReaderSession session(context.readerSpec);
     session.selectAndPower(context.seat);
     if (code)
-        presentSecureCode(session.driver(), *code, context.call.has("--force"));
-    context.op.nameBar(1169, msg::kCliVerifyingBar);
+        presentGuardedSecureCode(session.driver(), context.op, *code, context.call.has("--force"));
+    context.op.nameBar(kConfigProgressBar, msg::kCliVerifyingBar);
+    // The chip is compared with the file's configuration text as if it had just been written from it.
+    setLastWrittenConfigurationText(BuildConfigurationText(file.image.config));
     BurnImage found;
-    stopgap::readConfigZone(session.driver(), context.op, found.config);
+    VerifyOutcome outcome = VerifyOutcome::ReadFailed;
+    {
+        HeldMessages held(context.op);
+        outcome = verifyChip(session.driver(), context.op, found.config, {});
+        if (outcome == VerifyOutcome::ReadFailed)
+            held.fail(exitcode::kReader);
+    }
     const bool userZones = context.call.has("--user-zones");
     if (userZones)
         found.userZones = readUserZoneLines(session.driver());
 
     const auto differences = differingFields(file.image, found, userZones);
+    const bool verified = outcome == VerifyOutcome::Verified && differences.empty();
     context.out.set("seat", context.seat);
     context.out.set("burnFile", file.path);
-    context.out.set("verified", differences.empty());
+    context.out.set("verified", verified);
     context.out.set("differences", differencesJson(differences));
-    context.out.line(differences.empty() ? msg::kCliVerified : msg::kCliVerifyFailed);
+    context.out.line(verified ? msg::kVerifyOk : msg::kVerifyError);
     for (const FieldDifference& difference : differences)
         context.out.line("  " + differenceLine(difference));
-    return differences.empty() ? exitcode::kSuccess : exitcode::kMismatch;
+    return verified ? exitcode::kSuccess : exitcode::kMismatch;
 }
 
 }  // namespace velmar::cli

@@ -1,13 +1,86 @@
-// velmar write: presents the secure code, writes a burn file's configuration lines, verifies.
+// velmar write: presents the secure code, writes a burn file's configuration lines in the
+// configuration dialog's order with its pauses, then verifies. Exit 0 only when the chip verifies.
+#include "cli/ChipAccess.h"
+#include "cli/ChipLog.h"
 #include "cli/Command.h"
 #include "cli/ExitCodes.h"
+#include "cli/FieldDifferences.h"
+#include "cli/ReaderSession.h"
+#include "cli/SecureCode.h"
+#include "cli/Sha256.h"
 #include "common/Messages.h"
+#include "config/ConfigZoneWrite.h"
 
 namespace velmar::cli {
 
-int runWrite(CommandContext&)
+namespace {
+int exitCodeOf(const WriteOutcome& outcome)
 {
-    throw CommandError(exitcode::kUsage, msg::kCliNotYet);
+    if (outcome.verified == VerifyOutcome::Verified)
+        return exitcode::kSuccess;
+    if (outcome.verified == VerifyOutcome::ReadFailed || !outcome.written)
+        return exitcode::kReader;
+    return exitcode::kMismatch;
+}
+
+// Why a chip failed, for the log: the failure and the names of the differing fields, never their values.
+std::string failureReason(const WriteOutcome& outcome, const std::vector<FieldDifference>& differences)
+{
+    if (outcome.verified == VerifyOutcome::ReadFailed)
+        return msg::kVerifyReadFailed;
+    std::string reason = outcome.written ? msg::kVerifyError : msg::kWriteZoneFailed;
+    const char* separator = "：";
+    for (const FieldDifference& difference : differences) {
+        reason += separator + difference.name;
+        separator = "、";
+    }
+    return reason;
+}
+}  // namespace
+
+int runWrite(CommandContext& context)
+{
+    const auto code = secureCodeFor(context.call, true);
+    const auto log = ChipLog::openFor(context.call);
+    const BurnFileInput file = loadBurnFile(context.operands.at(0), context.out);
+
+    ReaderSession session(context.readerSpec);
+    session.selectAndPower(context.seat);
+    ReaderDriver& driver = session.driver();
+    ChipLogEntry entry{"write", context.seat, sha256Hex(file.bytes), std::nullopt, false, ""};
+    context.out.set("seat", context.seat);
+    context.out.set("burnFile", file.path);
+    context.out.set("burnFileSha256", entry.burnFileSha256);
+    try {
+        presentGuardedSecureCode(driver, context.op, *code, context.call.has("--force"));
+        context.op.nameBar(kConfigProgressBar, msg::kCliWritingBar);
+        ConfigImage image = file.image.config;
+        // The image comes back holding what the verify read from the chip.
+        const WriteOutcome outcome = writeConfigZone(driver, context.op, image, {});
+        const auto differences = outcome.verified == VerifyOutcome::ReadFailed
+                                     ? std::vector<FieldDifference>{}
+                                     : differingFields(file.image, BurnImage{image, {}}, false);
+        entry.chipId = readChipId(driver);
+        entry.passed = outcome.verified == VerifyOutcome::Verified;
+        entry.reason = entry.passed ? "" : failureReason(outcome, differences);
+        context.out.set("chipId", entry.chipId ? json::Value(*entry.chipId) : json::Value());
+        context.out.set("written", outcome.written);
+        context.out.set("verified", entry.passed);
+        context.out.set("differences", differencesJson(differences));
+        context.out.line(entry.passed ? msg::kVerifyOk : entry.reason);
+        for (const FieldDifference& difference : differences)
+            context.out.line("  " + differenceLine(difference));
+        if (!log->append(entry))
+            context.out.warning(msg::kCliLogWriteFailed);
+        return exitCodeOf(outcome);
+    } catch (const CommandError& error) {
+        // A refused code or a failed call is logged for this chip too.
+        entry.chipId = readChipId(driver);
+        entry.reason = error.what();
+        if (!log->append(entry))
+            context.out.warning(msg::kCliLogWriteFailed);
+        throw;
+    }
 }
 
 }  // namespace velmar::cli

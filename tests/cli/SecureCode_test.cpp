@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace velmar;
 using namespace velmar::cli;
 using velmar::test::RecordingDriver;
@@ -59,12 +61,19 @@ struct FixedZoneDriver : RecordingDriver {
 
 int exitCodeOf(FixedZoneDriver& driver, bool force)
 {
-    try {
-        presentSecureCode(driver, {0xDD, 0x42, 0x97}, force);
-        return exitcode::kSuccess;
-    } catch (const CommandError& error) {
-        return error.exitCode();
+    std::FILE* nowhere = std::fopen("/dev/null", "w");
+    Output output(OutputMode{}, nowhere, nowhere);
+    int exitCode = exitcode::kSuccess;
+    {
+        TerminalOperator op(output, nullptr);
+        try {
+            presentGuardedSecureCode(driver, op, {0xDD, 0x42, 0x97}, force);
+        } catch (const CommandError& error) {
+            exitCode = error.exitCode();
+        }
     }
+    std::fclose(nowhere);
+    return exitCode;
 }
 }  // namespace
 
