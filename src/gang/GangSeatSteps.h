@@ -1,7 +1,7 @@
 // The steps of one seat in a gang run: user zones written and checked, the configuration
 // zone written in its fixed order and read back, and the fuses. They act on the seat the
-// run has selected, program from a copy of the burn fields given, and note
-// every failing driver call of the seat for one report.
+// run has selected, program from a copy of the burn fields given, and note every failing
+// driver call of the seat for one report.
 #pragma once
 
 #include "burnfile/BurnFileLayout.h"
