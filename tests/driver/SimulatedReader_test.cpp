@@ -297,6 +297,21 @@ TEST_F(FaultFixture, FaultsAreKeptAsReadableKeysInTheSeatFile)
     EXPECT_EQ(again.seatFaults(1), sim::SeatFaults{});
 }
 
+TEST_F(FaultFixture, SettingFaultsKeepsTheChipAsItIs)
+{
+    openAndPower();
+    const std::uint8_t data[2] = {0x12, 0x34};
+    ASSERT_EQ(reader->Write_User_Zone(0, 2, 0, 0, data), 0);
+    sim::SimulatedTransport tool(dir.path());  // as a command-line tool would, without loading first
+    ASSERT_TRUE(tool.setRefuseWrites(1, true, nullptr));
+    reader = simulatedReader(dir.path());
+    openAndPower();
+    std::uint8_t back[2] = {};
+    ASSERT_EQ(reader->Read_User_Zone(0, 2, 0, back), 0);
+    EXPECT_EQ(toHex(back), "1234");
+    EXPECT_EQ(reader->Write_User_Zone(0, 2, 0, 0, data), status::kNotAuthorised);
+}
+
 TEST_F(FaultFixture, BadFaultValuesAreRefused)
 {
     openAndPower();

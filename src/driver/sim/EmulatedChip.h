@@ -68,11 +68,12 @@
 // |                          | one discards and ends the session; any other command         |
 // |                          | discards a waiting write. A refused command leaves the       |
 // |                          | cipher untouched. Read Checksum (B6 02) returns the MAC and, |
-// |                          | with DCR bit 6 set (the default), ends the session.          |
+// |                          | with DCR bit 6 set (the default), ends the session; outside  |
+// |                          | a session it answers 69 00.                                  |
 // | Not modelled             | 2-wire mode and its chip addresses (DCR CS bits), DCR SME,   |
-// |                          | anti-tearing writes, Read Checksum outside a session (69 00),|
-// |                          | checksums of plain writes, page wrap-around, EEPROM wear,    |
-// |                          | the issuer code's own lock rules beyond PER.                 |
+// |                          | PR bit 3, anti-tearing writes, checksums of writes outside a |
+// |                          | session, page wrap-around, EEPROM wear and write timing      |
+// |                          | (see TimingModel.h for an estimate).                         |
 #pragma once
 
 #include "driver/CardTransport.h"

@@ -53,6 +53,7 @@ bool SimulatedTransport::load(std::string* error)
     if (!makeFolders(m_folder, error))
         return false;
     m_counters = {};
+    m_loaded = false;
     for (int seat = 1; seat <= kSeatCount; ++seat) {
         std::string text;
         struct stat info {};
@@ -71,6 +72,7 @@ bool SimulatedTransport::load(std::string* error)
             return false;
         }
     }
+    m_loaded = true;
     return true;
 }
 
@@ -201,6 +203,9 @@ bool SimulatedTransport::setSeatFaults(int number, const SeatFaults& faults, std
             *error = "bad seat or fault count";
         return false;
     }
+    // The seat file is rewritten whole: its chip must be the one on disk, not an empty default.
+    if (!m_loaded && !load(error))
+        return false;
     seat(number).faults = faults;
     counters(number) = FaultCounters{};
     return save(number, error);

@@ -41,7 +41,8 @@ public:
 
     SeatState& seat(int seat) { return m_seats[static_cast<std::size_t>(seat - 1)]; }
 
-    // The faults a seat shows; setting them saves the seat file.
+    // The faults a seat shows; setting them saves the seat file (loading the seats first
+    // when they are not loaded yet).
     const SeatFaults& seatFaults(int seat) const { return m_seats[static_cast<std::size_t>(seat - 1)].faults; }
     bool setSeatFaults(int seat, const SeatFaults& faults, std::string* error);
     bool setRefuseWrites(int seat, bool refuse, std::string* error);
@@ -69,6 +70,7 @@ private:
     std::string m_folder;
     std::array<SeatState, kSeatCount> m_seats;
     std::array<FaultCounters, kSeatCount> m_counters;
+    bool m_loaded = false;
     bool m_open = false;
     bool m_powered = false;
     int m_selectedSeat = 1;
