@@ -206,6 +206,32 @@ TEST_F(SimFixture, SecureCodeAndAuthenticationDoNotOutliveTheReader)
     EXPECT_EQ(reader->Write_Config_Zone(0x40, 8, 0, 0, issuer), status::kNotAuthorised);
 }
 
+TEST_F(SimFixture, WholeConfigurationProgrammedWithTheSecureCodeReadsBackUnchanged)
+{
+    openAndPower();
+    const std::uint8_t secureCode[3] = {0xDD, 0x42, 0x97};
+    std::uint8_t counter = 0;
+    ASSERT_EQ(reader->Verify_Password(7, 0, secureCode, &counter), 0);
+    std::uint8_t image[0xF0];
+    for (int i = 0; i < 0xF0; ++i)
+        image[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    for (int at = 0xB0; at < 0xF0; at += 4)
+        image[at] = 0xFF;  // attempts counters
+    std::uint8_t lotHistory[8] = {};
+    ASSERT_EQ(reader->Read_Config_Zone(0x10, 8, 0, lotHistory), 0);
+    std::copy(std::begin(lotHistory), std::end(lotHistory), image + 0x10);
+    for (int at = 0; at < 0xF0; at += 8) {
+        if (at == 0x10)
+            continue;  // lot history: the factory's
+        SCOPED_TRACE("write at " + std::to_string(at));
+        ASSERT_EQ(reader->Write_Config_Zone(static_cast<std::uint8_t>(at), 8, 0, 0, image + at), 0);
+    }
+    std::uint8_t back[0xF0] = {};
+    for (int at = 0; at < 0xF0; at += 16)
+        ASSERT_EQ(reader->Read_Config_Zone(static_cast<std::uint8_t>(at), 16, 0, back + at), 0);
+    EXPECT_EQ(toHex(back), toHex(image));
+}
+
 TEST_F(SimFixture, RewrittenAnswerToResetKeepsTheChipsType)
 {
     openAndPower();
