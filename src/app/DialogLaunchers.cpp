@@ -3,6 +3,7 @@
 #include "app/MainMenu.h"
 #include "authdemo/CCryptoDemoDlg.h"
 #include "config/CConfigZoneDlg.h"
+#include "gang/GangProgramLauncher.h"
 #include "userzone/CUserZoneDlg.h"
 
 namespace velmar {
@@ -10,9 +11,10 @@ namespace velmar {
 const std::map<int, DialogLauncher>& dialogLaunchers()
 {
     static const std::map<int, DialogLauncher> launchers = {
-        {cmd::kUserZoneDialog, &launchUserZoneDialog},
-        {cmd::kCryptoDemoDialog, &launchCryptoDemoDialog},
         {cmd::kConfigZoneDialog, &runConfigZoneDialog},
+        {cmd::kUserZoneDialog, &launchUserZoneDialog},
+        {cmd::kGangProgramDialog, &runGangProgramDialog},
+        {cmd::kCryptoDemoDialog, &launchCryptoDemoDialog},
     };
     return launchers;
 }

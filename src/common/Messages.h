@@ -67,6 +67,22 @@ inline constexpr char kVerifyError[] = "校验错误";
 inline constexpr char kVerifyReadFailed[] = "校验未完成：读芯片失败";
 
 // ---- Gang programming -----------------------------------------------------------------------
+inline constexpr char kGangCheckError[] = "校验错误";
+inline constexpr char kGangCheckPassed[] = "校验正确";
+inline constexpr char kGangSecureCodeTooShort[] = "配置区管理员密码必须是6位十六进制数，本次没有烧写任何芯片";
+inline constexpr char kGangSeat[] = "座子";  // followed by the seat number
+inline constexpr char kGangConfigFieldsDiffer[] = "配置区不一致的字段：";
+inline constexpr char kGangUserZonesDiffer[] = "不一致的用户区：";
+inline constexpr char kGangMoreFields[] = "等";  // "<names> 等 N 个字段"
+inline constexpr char kGangFieldsSuffix[] = "个字段";
+inline constexpr char kGangDriverFailed[] = "操作失败";
+inline constexpr char kGangFailureTimes[] = "次";  // "<failure>，共 N 次"
+inline constexpr char kGangFusesLeftAlone[] = "本次没有通过校验，熔丝未烧（熔丝烧断后不可恢复）";
+inline constexpr char kGangResultUserZoneError[] = "用户区校验错误";
+inline constexpr char kGangResultConfigError[] = "配置区校验错误";
+inline constexpr char kGangResultFusesBlown[] = "熔丝已烧";
+inline constexpr char kGangResultFusesLeftAlone[] = "熔丝未烧";
+inline constexpr char kGangResultFuseFailed[] = "烧熔丝失败";
 
 // ---- User zone and fuses --------------------------------------------------------------------
 // Refusal of an integer field (address, length) by controls-to-fields; the field's label goes before it.

@@ -14,6 +14,7 @@
 #include "config/ConfigZoneWrite.h"
 #include "config/SeatChoice.h"
 #include "config/SecureCode.h"
+#include "gang/GangProgramLauncher.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -32,6 +33,7 @@ constexpr int kSecureCode = 1000;
 constexpr int kCardType = 1002;
 constexpr int kViewBurnFile = 1066;
 constexpr int kMakeBurnFile = 1068;
+constexpr int kGangProgram = 1165;
 constexpr int kCalculateAccess = 1094;
 constexpr int kCalculatePassword = 1095;
 constexpr int kRead = 1099;
@@ -145,6 +147,8 @@ void CConfigZoneDlg::connectCommands()
     connect(findControl<QComboBox>(this, id::kSeat), &QComboBox::activated, this, &CConfigZoneDlg::onSeatChosen);
     connect(button(id::kMakeBurnFile), &QPushButton::clicked, this, &CConfigZoneDlg::onMakeBurnFile);
     connect(button(id::kViewBurnFile), &QPushButton::clicked, this, &CConfigZoneDlg::onViewBurnFile);
+    // The gang programming dialog runs modally over this one; nothing passes between them.
+    connect(button(id::kGangProgram), &QPushButton::clicked, this, [this] { runGangProgramDialog(this, m_driver); });
 }
 
 void CConfigZoneDlg::onMakeBurnFile()

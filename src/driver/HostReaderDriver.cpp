@@ -13,6 +13,7 @@ constexpr int kReadChunk = 128;
 constexpr int kWriteChunk = 16;
 // The small write sends at most 8 bytes per command, which every chip takes in one cycle.
 constexpr int kSmallWriteChunk = 8;
+constexpr int kUserZoneAddressEnd = 0x10000;
 
 Apdu command(std::uint8_t ins, std::uint8_t p1, std::uint8_t p2, std::uint8_t p3,
              std::vector<std::uint8_t> data = {})
@@ -35,6 +36,18 @@ int statusForStatusWord(std::uint16_t sw)
 
 HostReaderDriver::HostReaderDriver(std::unique_ptr<CardTransport> transport) : m_transport(std::move(transport)) {}
 
+bool HostReaderDriver::encrypting() const
+{
+    const auto& current = m_sessions[static_cast<std::size_t>(m_seat)];
+    return current && current->encryption;
+}
+
+void HostReaderDriver::endAllSessions()
+{
+    for (auto& each : m_sessions)
+        each.reset();
+}
+
 int HostReaderDriver::exchange(const Apdu& apdu, CardAnswer& answer)
 {
     answer = CardAnswer{};
@@ -43,37 +56,100 @@ int HostReaderDriver::exchange(const Apdu& apdu, CardAnswer& answer)
     return statusForStatusWord(answer.sw);
 }
 
-int HostReaderDriver::Open_Device() { return m_transport->open(); }
+int HostReaderDriver::write(cipher::TransferZone zone, Apdu apdu, int address)
+{
+    auto& current = session();
+    std::optional<cipher::SessionCipher> advanced;
+    if (current) {
+        advanced = current->cipher;
+        apdu.data = cipher::sealTransfer(*advanced, zone, current->encryption, address, apdu.data);
+    }
+    CardAnswer answer;
+    if (const int result = m_transport->transmit(apdu, answer); result != status::kOk)
+        return result;
+    if (!current)
+        return statusForStatusWord(answer.sw);
+    if (answer.sw == 0x6200) {
+        current->cipher = *advanced;
+        return sendChecksum();
+    }
+    if (answer.sw == 0x9000) {
+        // Taken without a checksum: the chip is not in the session this side keeps.
+        current.reset();
+        return status::kUnexpectedAnswer;
+    }
+    return statusForStatusWord(answer.sw);  // refused: the cipher stays as it was on both ends
+}
 
-int HostReaderDriver::Close_Serial_Port(int) { return m_transport->close(); }
+int HostReaderDriver::sendChecksum()
+{
+    auto& current = session();
+    cipher::SessionCipher advanced = current->cipher;
+    const cipher::Checksum mac = advanced.checksum();
+    CardAnswer answer;
+    if (const int result = m_transport->transmit(command(0xB4, 0x02, 0x00, 0x02, {mac.begin(), mac.end()}), answer);
+        result != status::kOk)
+        return result;  // never reached the chip, whose next command drops the waiting write
+    if (answer.sw != 0x9000) {
+        current.reset();  // the chip discarded the write and ended its session
+        return statusForStatusWord(answer.sw);
+    }
+    current->cipher = advanced;
+    return status::kOk;
+}
+
+int HostReaderDriver::Open_Device()
+{
+    endAllSessions();
+    return m_transport->open();
+}
+
+int HostReaderDriver::Close_Serial_Port(int)
+{
+    endAllSessions();
+    return m_transport->close();
+}
 
 int HostReaderDriver::SelectSeat(int seat)
 {
     if (seat < 1 || seat > 4)
         return status::kBadArgument;
-    return m_transport->selectSeat(seat);
+    const int result = m_transport->selectSeat(seat);
+    if (result == status::kOk)
+        m_seat = seat;
+    return result;
 }
 
 int HostReaderDriver::Chip_Power_On()
 {
+    endAllSessions();
     std::vector<std::uint8_t> answerToReset;
     return m_transport->powerOn(answerToReset);
 }
 
-int HostReaderDriver::Chip_Power_Off() { return m_transport->powerOff(); }
+int HostReaderDriver::Chip_Power_Off()
+{
+    endAllSessions();
+    return m_transport->powerOff();
+}
 
 int HostReaderDriver::IfDevice() { return m_transport->readerPresent(); }
 
-int HostReaderDriver::Read_Config_Zone(std::uint8_t address, std::uint8_t length, std::uint8_t,
+int HostReaderDriver::Read_Config_Zone(std::uint8_t address, std::uint8_t length, std::uint8_t encrypted,
                                        std::uint8_t* out)
 {
     if (!out || length == 0)
         return status::kBadArgument;
+    if (encrypted && !encrypting())
+        return status::kNoSecureSession;
     CardAnswer answer;
     if (const int result = exchange(command(0xB6, 0x00, address, length), answer); result != status::kOk)
         return result;
     if (answer.data.size() != length)
         return status::kUnexpectedAnswer;
+    if (auto& current = session())
+        answer.data = cipher::openTransfer(current->cipher, cipher::TransferZone::Config, current->encryption,
+                                           address, answer.data);
     std::copy(answer.data.begin(), answer.data.end(), out);
     return status::kOk;
 }
@@ -83,8 +159,7 @@ int HostReaderDriver::Write_Config_Zone(std::uint8_t address, std::uint8_t lengt
 {
     if (!data || length == 0 || length > kWriteChunk)
         return status::kBadArgument;
-    CardAnswer answer;
-    return exchange(command(0xB4, 0x00, address, length, {data, data + length}), answer);
+    return write(cipher::TransferZone::Config, command(0xB4, 0x00, address, length, {data, data + length}), address);
 }
 
 int HostReaderDriver::Select_Zone(std::uint8_t, std::uint8_t zone)
@@ -93,11 +168,13 @@ int HostReaderDriver::Select_Zone(std::uint8_t, std::uint8_t zone)
     return exchange(command(0xB4, 0x03, zone, 0x00), answer);
 }
 
-int HostReaderDriver::Read_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t,
+int HostReaderDriver::Read_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t encrypted,
                                      std::uint8_t* out)
 {
-    if (!out && length > 0)
+    if ((!out && length > 0) || address + length > kUserZoneAddressEnd)
         return status::kBadArgument;
+    if (encrypted && !encrypting())
+        return status::kNoSecureSession;
     std::vector<std::uint8_t> bytes;
     bytes.reserve(length);
     for (int done = 0; done < length;) {
@@ -110,6 +187,9 @@ int HostReaderDriver::Read_User_Zone(std::uint16_t address, std::uint16_t length
             return result;
         if (answer.data.size() != static_cast<std::size_t>(chunk))
             return status::kUnexpectedAnswer;
+        if (auto& current = session())
+            answer.data = cipher::openTransfer(current->cipher, cipher::TransferZone::User, current->encryption, at,
+                                               answer.data);
         bytes.insert(bytes.end(), answer.data.begin(), answer.data.end());
         done += chunk;
     }
@@ -120,24 +200,25 @@ int HostReaderDriver::Read_User_Zone(std::uint16_t address, std::uint16_t length
 int HostReaderDriver::writeUserZoneInChunks(std::uint16_t address, std::uint16_t length,
                                             const std::uint8_t* data, int chunkSize)
 {
-    if (!data && length > 0)
+    if ((!data && length > 0) || address + length > kUserZoneAddressEnd)
         return status::kBadArgument;
     for (int done = 0; done < length;) {
         const int at = address + done;
         const int chunk = std::min({chunkSize - at % chunkSize, length - done});
-        CardAnswer answer;
-        const Apdu write = command(0xB0, static_cast<std::uint8_t>(at >> 8), static_cast<std::uint8_t>(at),
-                                   static_cast<std::uint8_t>(chunk), {data + done, data + done + chunk});
-        if (const int result = exchange(write, answer); result != status::kOk)
+        const Apdu apdu = command(0xB0, static_cast<std::uint8_t>(at >> 8), static_cast<std::uint8_t>(at),
+                                  static_cast<std::uint8_t>(chunk), {data + done, data + done + chunk});
+        if (const int result = write(cipher::TransferZone::User, apdu, at); result != status::kOk)
             return result;
         done += chunk;
     }
     return status::kOk;
 }
 
-int HostReaderDriver::Write_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t, std::uint8_t,
-                                      const std::uint8_t* data)
+int HostReaderDriver::Write_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t encrypted,
+                                      std::uint8_t, const std::uint8_t* data)
 {
+    if (encrypted && !encrypting())
+        return status::kNoSecureSession;
     return writeUserZoneInChunks(address, length, data, kWriteChunk);
 }
 
@@ -164,47 +245,6 @@ int HostReaderDriver::Write_Fuse(std::uint8_t code)
 {
     CardAnswer answer;
     return exchange(command(0xB4, 0x01, code, 0x00), answer);
-}
-
-int HostReaderDriver::Verify_Password(std::uint8_t index, std::uint8_t, const std::uint8_t* password,
-                                      std::uint8_t* counterOut)
-{
-    // index 0..7 names a write password; with 0x10 added, the read password of that set.
-    if (!password || (index & ~0x17) != 0)
-        return status::kBadArgument;
-    CardAnswer answer;
-    const int verified = exchange(command(0xBA, index, 0x00, 0x03, {password, password + 3}), answer);
-    if (verified != status::kOk && verified != status::kNotAuthorised)
-        return verified;
-    // The chip reports the outcome in its status word; the counter is read from its set.
-    const std::uint8_t counterAddress = static_cast<std::uint8_t>(0xB0 + 8 * (index & 0x07) + ((index & 0x10) ? 4 : 0));
-    std::uint8_t counter = 0;
-    if (const int read = Read_Config_Zone(counterAddress, 1, 0, &counter); read != status::kOk)
-        return read;
-    if (counterOut)
-        *counterOut = counter;
-    return verified;
-}
-
-int HostReaderDriver::ComputeGc(std::uint8_t, const std::uint8_t*, std::uint8_t*)
-{
-    return status::kNotSupported;
-}
-
-int HostReaderDriver::Init_Auth(const std::uint8_t*, const std::uint8_t*, const std::uint8_t*)
-{
-    return status::kNotSupported;
-}
-
-int HostReaderDriver::Authenticate_op(std::uint8_t, const std::uint8_t*, std::uint8_t*, std::uint8_t*,
-                                      std::uint8_t*)
-{
-    return status::kNotSupported;
-}
-
-int HostReaderDriver::Reset_Crypto(std::uint8_t*)
-{
-    return status::kNotSupported;
 }
 
 }  // namespace velmar

@@ -1,11 +1,38 @@
 // The host side of every reader: turns the reader's operations into the chips' own
-// commands and carries them over a card transport.
+// commands, carries them over a card transport, and computes the host's part of
+// authentication and of the secure session that follows it.
+//
+// Choices of this side (the chips' own rules are in sim/EmulatedChip.h):
+// - Reads are split into commands of at most 128 bytes, writes at 16-byte boundaries,
+//   small writes at 8-byte boundaries.
+// - Verify_Password: index 0..7 names a write password, 0x10 added the read password of
+//   that set. Accepted and rejected alike fill the counter byte, read back from the set's
+//   attempts counter; the status tells them apart (0 or status::kNotAuthorised).
+// - ComputeGc derives the seed as crypto/SeedDerivation.h describes; it sends nothing.
+// - Init_Auth keeps Ci (AAC and C), the seed and Q0. Authenticate_op (code = set 0..3, or
+//   16 plus the set for the session key) uses its own q0 when given (else Init_Auth's),
+//   sends Verify Crypto, reads AAC and C back and checks them against the new cryptogram.
+//   Q1 is the answer Ch sent to the chip, Q2 the new cryptogram C' (the next Ci), Q3 the
+//   session key S'.
+// - A secure session is kept per seat from a successful Authenticate_op until power off or
+//   on, Open_Device, Close_Serial_Port, Reset_Crypto, a failing Verify Crypto or a rejected
+//   checksum. In it every transfer runs the cipher (crypto/SecureTransfer.h), whatever the
+//   encrypted flag says, and every write is followed by its checksum. The encrypted flag 1
+//   asks for an encrypted transfer: without encrypted authentication on the seat it is
+//   refused with status::kNoSecureSession before anything is sent.
+// - Reset_Crypto reads the chip's checksum (Read Checksum), which ends the chip's session
+//   when its DCR says so (bit 6 set, as shipped); its out byte is 1 when a session ended and
+//   0 when none was open. A chip whose DCR keeps the session gives status::kNotSupported.
 #pragma once
 
 #include "driver/CardTransport.h"
 #include "driver/ReaderDriver.h"
+#include "driver/crypto/SecureTransfer.h"
+#include "driver/crypto/SessionCipher.h"
 
+#include <array>
 #include <memory>
+#include <optional>
 
 namespace velmar {
 
@@ -42,13 +69,36 @@ public:
                         std::uint8_t* q3) override;
     int Reset_Crypto(std::uint8_t* out) override;
 
+    // Whether the selected seat's chip is in a secure session, and whether it encrypts.
+    bool inSecureSession() const { return m_sessions[static_cast<std::size_t>(m_seat)].has_value(); }
+    bool encrypting() const;
+
 private:
+    struct Session {
+        cipher::SessionCipher cipher;
+        int set = 0;
+        bool encryption = false;
+    };
+    struct AuthenticationInput {
+        cipher::Block8 ci{};
+        cipher::Block8 seed{};
+        cipher::Block8 challenge{};
+    };
+
     // Sends a command and turns a transport failure or the card's status word into a status.
     int exchange(const Apdu& command, CardAnswer& answer);
+    // Sends a write whose data are plain: sealed and followed by its checksum in a session.
+    int write(cipher::TransferZone zone, Apdu command, int address);
+    int sendChecksum();
     int writeUserZoneInChunks(std::uint16_t address, std::uint16_t length, const std::uint8_t* data,
                               int chunkSize);
+    std::optional<Session>& session() { return m_sessions[static_cast<std::size_t>(m_seat)]; }
+    void endAllSessions();
 
     std::unique_ptr<CardTransport> m_transport;
+    int m_seat = 1;
+    std::array<std::optional<Session>, 5> m_sessions;  // by seat number
+    std::optional<AuthenticationInput> m_authInput;
 };
 
 // The status for a card's status word.

@@ -22,6 +22,8 @@ std::string statusText(int status)
     case status::kStateSaveFailed: return "无法保存模拟芯片的状态";
     case status::kUnexpectedAnswer: return "芯片应答异常";
     case status::kReaderRemoved: return "读写器已被拔出";
+    case status::kNoSecureSession: return "未进行加密认证";
+    case status::kAuthNotInitialised: return "认证未初始化";
     default: return "未知错误";
     }
 }

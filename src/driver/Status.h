@@ -24,6 +24,8 @@ inline constexpr int kProtocolMismatch = -13;
 inline constexpr int kStateSaveFailed = -14;   // the simulated chip could not keep its state
 inline constexpr int kUnexpectedAnswer = -15;  // a status word the host does not know
 inline constexpr int kReaderRemoved = -16;
+inline constexpr int kNoSecureSession = -17;   // an encrypted transfer without encrypted authentication
+inline constexpr int kAuthNotInitialised = -18;  // Authenticate_op before Init_Auth
 }  // namespace status
 
 // What a status means, in words an operator understands.

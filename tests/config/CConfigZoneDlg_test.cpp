@@ -41,7 +41,7 @@ struct ConfigDialog : SimulatedSeat {
 constexpr int kSecureCode = 1000, kCardType = 1002, kUserZone0 = 1183;
 constexpr int kCalcAccess = 1094, kCalcPassword = 1095, kRead = 1099, kPresent = 1100, kClear = 1101, kWrite = 1102,
               kVerify = 1182, kSeat = 1166, kExit = 1,
-              kMakeBurnFile = 1068, kViewBurnFile = 1066;
+              kMakeBurnFile = 1068, kViewBurnFile = 1066, kGangProgram = 1165;
 }  // namespace
 
 TEST_F(ConfigDialog, FormCarriesEveryControlWithItsLabel)
@@ -71,7 +71,7 @@ TEST_F(ConfigDialog, FormCarriesEveryControlWithItsLabel)
         {kExit, "退出", true},          {kRead, "读配置区", true},       {kClear, "清空", true},
         {kPresent, "校验超级密码", true}, {kWrite, "写配置区", true},       {kCalcAccess, "计算AR", true},
         {kCalcPassword, "计算PR", true}, {1068, "制作烧录文件", true},      {1066, "察看烧录文件", true},
-        {kVerify, "校验", true},         {1165, "一次烧录四个芯片", false},
+        {kVerify, "校验", true},         {1165, "一次烧录四个芯片", true},
     };
     for (const auto& [id, text, enabled] : buttons) {
         auto* button = findControl<QPushButton>(dialog.get(), id);
@@ -288,6 +288,7 @@ TEST_F(ConfigDialog, CalculatorsOpenModallyAndChangeNoField)
     const ConfigImage before = dialog->image();
     EXPECT_EQ(controlIdOfModalOpenedBy([&] { click(kCalcAccess); }), 133);
     EXPECT_EQ(controlIdOfModalOpenedBy([&] { click(kCalcPassword); }), 134);
+    EXPECT_EQ(controlIdOfModalOpenedBy([&] { click(kGangProgram); }), 141);
     dialog->controlsToFields();
     EXPECT_EQ(dialog->image(), before);
 }

@@ -1,6 +1,10 @@
-// The simulated reader: port, seat and power rules, and state that survives a new reader.
+// The simulated reader end to end: port, seat and power rules, state that survives a new
+// reader, the authentication demo on a fresh chip, fault injection and the timing model.
+#include "common/HexText.h"
 #include "driver/HostReaderDriver.h"
 #include "driver/Status.h"
+#include "driver/crypto/SeedDerivation.h"
+#include "driver/sim/ChipTypes.h"
 #include "driver/sim/SimulatedTransport.h"
 #include "support/TempDir.h"
 
@@ -114,4 +118,258 @@ TEST_F(SimFixture, CorruptSeatFileRefusesToOpen)
     std::ofstream(dir.file("seat3.chip")) << "type AT88SC9999\n";
     reader = simulatedReader(dir.path());
     EXPECT_EQ(reader->Open_Device(), status::kTransportError);
+}
+
+namespace {
+const std::uint8_t kChallenge[8] = {0x3e, 0x81, 0xd4, 0xa7, 0xc0, 0x5b, 0x92, 0xf6};
+
+// The authentication demo's steps, one driver call each, as the dialog makes them.
+struct DemoRun {
+    ReaderDriver& reader;
+    int set;
+    std::uint8_t ci[8] = {}, nc[7] = {}, gc[8] = {};
+    std::uint8_t q1[8] = {}, q2[8] = {}, q3[8] = {};
+    std::uint8_t newQ1[8] = {}, newQ2[8] = {}, newQ3[8] = {};
+
+    int readConfig()
+    {
+        const int first = reader.Read_Config_Zone(static_cast<std::uint8_t>(0x50 + 0x10 * set), 8, 0, ci);
+        return first != 0 ? first : reader.Read_Config_Zone(0x19, 7, 0, nc);
+    }
+    int computeGc(std::uint8_t key) { return reader.ComputeGc(key, nc, gc); }
+    int initialise() { return reader.Init_Auth(ci, gc, kChallenge); }
+    int authenticate() { return reader.Authenticate_op(static_cast<std::uint8_t>(set), kChallenge, q1, q2, q3); }
+    int initialiseAgain() { return reader.Init_Auth(q2, q3, kChallenge); }
+    int authenticateEncrypted()
+    {
+        return reader.Authenticate_op(static_cast<std::uint8_t>(16 + set), kChallenge, newQ1, newQ2, newQ3);
+    }
+};
+}  // namespace
+
+TEST_F(SimFixture, AuthenticationDemoSucceedsOnAFreshChipWithTheDefaultKeyByte)
+{
+    for (int set = 0; set < 4; ++set) {
+        SCOPED_TRACE("set " + std::to_string(set));
+        openAndPower();
+        DemoRun demo{*reader, set};
+        ASSERT_EQ(demo.readConfig(), 0);
+        ASSERT_EQ(demo.computeGc(cipher::kDefaultGcKey), 0);
+        ASSERT_EQ(demo.initialise(), 0);
+        ASSERT_EQ(demo.authenticate(), 0);
+        ASSERT_EQ(demo.initialiseAgain(), 0);
+        ASSERT_EQ(demo.authenticateEncrypted(), 0);
+
+        ASSERT_EQ(reader->Select_Zone(0, 2), 0);
+        const std::uint8_t text[7] = {0x48, 0x65, 0x6c, 0x6c, 0x6f, 0x21, 0x00};
+        ASSERT_EQ(reader->Write_User_Zone(5, 7, 1, 0, text), 0);
+        std::uint8_t back[7] = {};
+        ASSERT_EQ(reader->Read_User_Zone(5, 7, 1, back), 0);
+        EXPECT_EQ(toHex(back), toHex(text));
+        std::uint8_t aac = 0;
+        ASSERT_EQ(reader->Read_Config_Zone(static_cast<std::uint8_t>(0x50 + 0x10 * set), 1, 1, &aac), 0);
+        EXPECT_EQ(aac, 0xFF);
+        std::uint8_t scratch = 0;
+        ASSERT_EQ(reader->Reset_Crypto(&scratch), 0);
+        EXPECT_EQ(reader->Read_User_Zone(5, 7, 1, back), status::kNoSecureSession);
+    }
+}
+
+TEST_F(SimFixture, DemoWithAnotherKeyByteIsRefusedAndCounted)
+{
+    openAndPower();
+    DemoRun demo{*reader, 0};
+    ASSERT_EQ(demo.readConfig(), 0);
+    ASSERT_EQ(demo.computeGc(static_cast<std::uint8_t>(cipher::kDefaultGcKey + 1)), 0);
+    ASSERT_EQ(demo.initialise(), 0);
+    EXPECT_EQ(demo.authenticate(), status::kNotAuthorised);
+    ASSERT_EQ(demo.initialiseAgain(), 0);  // zeros: nothing was authenticated
+    EXPECT_EQ(demo.authenticateEncrypted(), status::kNotAuthorised);
+    std::uint8_t aac = 0;
+    ASSERT_EQ(reader->Read_Config_Zone(0x50, 1, 0, &aac), 0);
+    EXPECT_EQ(aac, 0xEE);
+}
+
+TEST_F(SimFixture, SecureCodeAndAuthenticationDoNotOutliveTheReader)
+{
+    openAndPower();
+    const std::uint8_t secureCode[3] = {0xDD, 0x42, 0x97};
+    std::uint8_t counter = 0;
+    ASSERT_EQ(reader->Verify_Password(7, 0, secureCode, &counter), 0);
+    const std::uint8_t issuer[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_EQ(reader->Write_Config_Zone(0x40, 8, 0, 0, issuer), 0);
+    reader = simulatedReader(dir.path());
+    openAndPower();
+    std::uint8_t back[8] = {};
+    ASSERT_EQ(reader->Read_Config_Zone(0x40, 8, 0, back), 0);
+    EXPECT_EQ(toHex(back), "0102030405060708");
+    EXPECT_EQ(reader->Write_Config_Zone(0x40, 8, 0, 0, issuer), status::kNotAuthorised);
+}
+
+TEST_F(SimFixture, WholeConfigurationProgrammedWithTheSecureCodeReadsBackUnchanged)
+{
+    openAndPower();
+    const std::uint8_t secureCode[3] = {0xDD, 0x42, 0x97};
+    std::uint8_t counter = 0;
+    ASSERT_EQ(reader->Verify_Password(7, 0, secureCode, &counter), 0);
+    std::uint8_t image[0xF0];
+    for (int i = 0; i < 0xF0; ++i)
+        image[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    for (int at = 0xB0; at < 0xF0; at += 4)
+        image[at] = 0xFF;  // attempts counters
+    std::uint8_t lotHistory[8] = {};
+    ASSERT_EQ(reader->Read_Config_Zone(0x10, 8, 0, lotHistory), 0);
+    std::copy(std::begin(lotHistory), std::end(lotHistory), image + 0x10);
+    for (int at = 0; at < 0xF0; at += 8) {
+        if (at == 0x10)
+            continue;  // lot history: the factory's
+        SCOPED_TRACE("write at " + std::to_string(at));
+        ASSERT_EQ(reader->Write_Config_Zone(static_cast<std::uint8_t>(at), 8, 0, 0, image + at), 0);
+    }
+    std::uint8_t back[0xF0] = {};
+    for (int at = 0; at < 0xF0; at += 16)
+        ASSERT_EQ(reader->Read_Config_Zone(static_cast<std::uint8_t>(at), 16, 0, back + at), 0);
+    EXPECT_EQ(toHex(back), toHex(image));
+}
+
+TEST_F(SimFixture, RewrittenAnswerToResetKeepsTheChipsType)
+{
+    openAndPower();
+    const std::uint8_t secureCode[3] = {0xDD, 0x42, 0x97};
+    std::uint8_t counter = 0;
+    ASSERT_EQ(reader->Verify_Password(7, 0, secureCode, &counter), 0);
+    const std::uint8_t type6416 = 0x64;
+    ASSERT_EQ(reader->Write_Config_Zone(0x07, 1, 0, 0, &type6416), 0);
+    reader = simulatedReader(dir.path());
+    openAndPower();
+    std::uint8_t typeByte = 0;
+    ASSERT_EQ(reader->Read_Config_Zone(0x07, 1, 0, &typeByte), 0);
+    EXPECT_EQ(typeByte, 0x64);
+    std::uint8_t out[2] = {};
+    EXPECT_EQ(reader->Read_User_Zone(31, 2, 0, out), status::kBadAddress);
+    EXPECT_EQ(reader->Select_Zone(0, 4), status::kBadAddress);
+}
+
+// ---- Fault injection ---------------------------------------------------------------------
+
+namespace {
+struct FaultFixture : SimFixture {
+    void setFaults(int seat, const sim::SeatFaults& faults)
+    {
+        sim::SimulatedTransport transport(dir.path());
+        ASSERT_TRUE(transport.load(nullptr));
+        ASSERT_TRUE(transport.setSeatFaults(seat, faults, nullptr));
+        reader = simulatedReader(dir.path());
+        openAndPower();
+    }
+};
+}  // namespace
+
+TEST_F(FaultFixture, RefusedWritesShowAsNotAuthorised)
+{
+    setFaults(1, {.refuseWrites = true});
+    const std::uint8_t secureCode[3] = {0xDD, 0x42, 0x97};
+    std::uint8_t counter = 0;
+    EXPECT_EQ(reader->Verify_Password(7, 0, secureCode, &counter), 0);
+    const std::uint8_t data[2] = {0x12, 0x34};
+    EXPECT_EQ(reader->Write_User_Zone(0, 2, 0, 0, data), status::kNotAuthorised);
+    EXPECT_EQ(reader->Write_Config_Zone(0x0A, 2, 0, 0, data), status::kNotAuthorised);
+    EXPECT_EQ(reader->Write_Fuse(6), status::kNotAuthorised);
+    std::uint8_t back[2] = {};
+    ASSERT_EQ(reader->Read_User_Zone(0, 2, 0, back), 0);
+    EXPECT_EQ(toHex(back), "ffff");
+    EXPECT_EQ(failureText("Write_User_Zone", status::kNotAuthorised),
+              "Write_User_Zone 失败：状态 -6（芯片拒绝：未授权或密码、认证错误）");
+    ASSERT_EQ(reader->SelectSeat(2), 0);
+    EXPECT_EQ(reader->Write_User_Zone(0, 2, 0, 0, data), 0);  // other seats unaffected
+}
+
+TEST_F(FaultFixture, EveryNthReadFails)
+{
+    setFaults(1, {.failReadsEvery = 3});
+    std::uint8_t byte = 0;
+    const int expected[] = {0, 0, status::kTransportError, 0, 0, status::kTransportError};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE("read " + std::to_string(i + 1));
+        EXPECT_EQ(reader->Read_Config_Zone(0x07, 1, 0, &byte), expected[i]);
+    }
+    EXPECT_EQ(reader->Select_Zone(0, 1), 0);  // not a read: never fails
+}
+
+TEST_F(FaultFixture, ChipIsLostAfterSoManyCommandsUntilThePortIsOpenedAgain)
+{
+    setFaults(1, {.loseChipAfter = 2});
+    std::uint8_t byte = 0;
+    EXPECT_EQ(reader->Read_Config_Zone(0x07, 1, 0, &byte), 0);
+    EXPECT_EQ(reader->Read_Fuse(&byte), 0);
+    EXPECT_EQ(reader->Read_Config_Zone(0x07, 1, 0, &byte), status::kCardRemoved);
+    EXPECT_EQ(reader->Chip_Power_On(), status::kCardRemoved);
+    ASSERT_EQ(reader->SelectSeat(3), 0);
+    EXPECT_EQ(reader->Read_Config_Zone(0x07, 1, 0, &byte), 0);
+    openAndPower();
+    EXPECT_EQ(reader->Read_Config_Zone(0x07, 1, 0, &byte), 0);
+}
+
+TEST_F(FaultFixture, FaultsAreKeptAsReadableKeysInTheSeatFile)
+{
+    setFaults(2, {.refuseWrites = true, .failReadsEvery = 5, .loseChipAfter = 40});
+    const std::string text = test::readFile(dir.file("seat2.chip"));
+    EXPECT_NE(text.find("\nfault-refuse-writes yes\n"), std::string::npos);
+    EXPECT_NE(text.find("\nfault-fail-reads-every 5\n"), std::string::npos);
+    EXPECT_NE(text.find("\nfault-lose-chip-after 40\n"), std::string::npos);
+    sim::SimulatedTransport again(dir.path());
+    ASSERT_TRUE(again.load(nullptr));
+    EXPECT_EQ(again.seatFaults(2), (sim::SeatFaults{true, 5, 40}));
+    EXPECT_EQ(again.seatFaults(1), sim::SeatFaults{});
+}
+
+TEST_F(FaultFixture, SettingFaultsKeepsTheChipAsItIs)
+{
+    openAndPower();
+    const std::uint8_t data[2] = {0x12, 0x34};
+    ASSERT_EQ(reader->Write_User_Zone(0, 2, 0, 0, data), 0);
+    sim::SimulatedTransport tool(dir.path());  // as a command-line tool would, without loading first
+    ASSERT_TRUE(tool.setRefuseWrites(1, true, nullptr));
+    reader = simulatedReader(dir.path());
+    openAndPower();
+    std::uint8_t back[2] = {};
+    ASSERT_EQ(reader->Read_User_Zone(0, 2, 0, back), 0);
+    EXPECT_EQ(toHex(back), "1234");
+    EXPECT_EQ(reader->Write_User_Zone(0, 2, 0, 0, data), status::kNotAuthorised);
+}
+
+TEST_F(FaultFixture, BadFaultValuesAreRefused)
+{
+    openAndPower();
+    std::ofstream(dir.file("seat4.chip")) << "type none\nfault-fail-reads-every -3\n";
+    reader = simulatedReader(dir.path());
+    EXPECT_EQ(reader->Open_Device(), status::kTransportError);
+    sim::SimulatedTransport transport(dir.path());
+    std::string error;
+    EXPECT_FALSE(transport.setFailReadsEvery(1, -1, &error));
+    EXPECT_FALSE(transport.setLoseChipAfter(5, 1, &error));
+}
+
+// ---- Timing model ------------------------------------------------------------------------
+
+TEST(SimTiming, CountsHardwareTimeOnlyWhenOn)
+{
+    TempDir dir;
+    auto transport = std::make_unique<sim::SimulatedTransport>(dir.path());
+    sim::SimulatedTransport& simulated = *transport;
+    HostReaderDriver reader(std::move(transport));
+    ASSERT_EQ(reader.Open_Device(), 0);
+    ASSERT_EQ(reader.Chip_Power_On(), 0);
+    std::uint8_t bytes[16] = {};
+    ASSERT_EQ(reader.Read_User_Zone(0, 16, 0, bytes), 0);
+    EXPECT_EQ(simulated.hardwareTime().count(), 0);
+
+    sim::TimingModel model;
+    model.enabled = true;
+    simulated.setTimingModel(model);
+    ASSERT_EQ(reader.Read_User_Zone(0, 16, 0, bytes), 0);
+    EXPECT_EQ(simulated.hardwareTime(), model.perByte * (8 + 16));
+    simulated.resetHardwareTime();
+    ASSERT_EQ(reader.Write_User_Zone(0, 16, 0, 0, bytes), 0);
+    EXPECT_EQ(simulated.hardwareTime(), model.perByte * (8 + 16) + model.writeCycle);
 }

@@ -8,6 +8,9 @@ namespace velmar::sim {
 
 namespace {
 constexpr int kBytesPerLine = 32;
+constexpr char kRefuseWrites[] = "fault-refuse-writes";
+constexpr char kFailReadsEvery[] = "fault-fail-reads-every";
+constexpr char kLoseChipAfter[] = "fault-lose-chip-after";
 
 std::string hexWord(int value, int digits)
 {
@@ -25,6 +28,41 @@ bool parseNumber(const std::string& text, int& value)
     value = std::stoi(text, nullptr, 16);
     return true;
 }
+
+bool parseCount(const std::string& text, int& value)
+{
+    if (text.empty() || text.size() > 7 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = std::stoi(text);
+    return value <= kMaxFaultCount;
+}
+
+bool parseYesNo(const std::string& text, bool& value)
+{
+    if (text != "yes" && text != "no")
+        return false;
+    value = text == "yes";
+    return true;
+}
+
+void formatFaults(std::ostringstream& out, const SeatFaults& faults)
+{
+    out << kRefuseWrites << " " << (faults.refuseWrites ? "yes" : "no") << "\n";
+    out << kFailReadsEvery << " " << faults.failReadsEvery << "\n";
+    out << kLoseChipAfter << " " << faults.loseChipAfter << "\n";
+}
+
+// Parses a fault key's value; nothing when the key is no fault key, else whether it parsed.
+std::optional<bool> parseFault(const std::string& key, const std::string& value, SeatFaults& faults)
+{
+    if (key == kRefuseWrites)
+        return parseYesNo(value, faults.refuseWrites);
+    if (key == kFailReadsEvery)
+        return parseCount(value, faults.failReadsEvery);
+    if (key == kLoseChipAfter)
+        return parseCount(value, faults.loseChipAfter);
+    return std::nullopt;
+}
 }  // namespace
 
 std::string formatSeatState(const SeatState& state, int seat)
@@ -33,10 +71,12 @@ std::string formatSeatState(const SeatState& state, int seat)
     out << "# VelmarReader simulated chip in seat " << seat << "\n";
     if (!state.chip) {
         out << "type none\n";
+        formatFaults(out, state.faults);
         return out.str();
     }
     const EmulatedChip& chip = *state.chip;
     out << "type " << chip.type().name << "\n";
+    formatFaults(out, state.faults);
     out << "fuses " << hexWord(chip.fuses(), 2) << "\n";
     for (int address = 0; address < 256; address += kBytesPerLine) {
         const auto* bytes = chip.config().data() + address;
@@ -81,6 +121,11 @@ bool parseSeatState(const std::string& text, SeatState& state, std::string* erro
             if (!type)
                 return failAt(number, "unknown chip type " + name);
             parsed.chip.emplace(*type);
+        } else if (key.rfind("fault-", 0) == 0) {
+            std::string value;
+            words >> value;
+            if (const auto parsedFault = parseFault(key, value, parsed.faults); parsedFault && !*parsedFault)
+                return failAt(number, "bad value for " + key);
         } else if (!parsed.chip) {
             if (key == "fuses" || key == "config" || key == "zone")
                 return failAt(number, key + " before the chip type");

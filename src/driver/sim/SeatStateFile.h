@@ -1,5 +1,15 @@
 // The human-readable file that keeps one seat of the simulated reader between runs:
-// empty, or a chip with its type, fuse byte, configuration zone and user zones.
+// empty, or a chip with its type, fuse byte, configuration zone and user zones, and the
+// faults the seat is told to show.
+//
+//   type AT88SC0104              (or "type none" for an empty seat)
+//   fault-refuse-writes no       every write command is answered 69 00
+//   fault-fail-reads-every 0     every Nth read command fails in the transport; 0 never
+//   fault-lose-chip-after 0      the chip is lost after N commands, until the port is
+//                                opened again; 0 never
+//   fuses 07
+//   config 00 3bb2...            32 bytes a line, address in hex
+//   zone 0 0000 ffff...          user zone, address in hex, 32 bytes a line
 #pragma once
 
 #include "driver/sim/EmulatedChip.h"
@@ -9,8 +19,21 @@
 
 namespace velmar::sim {
 
+// Faults a seat shows, for tests and for trying the tool.
+struct SeatFaults {
+    bool refuseWrites = false;  // user-zone, configuration and fuse writes answer 69 00
+    int failReadsEvery = 0;     // every Nth read (user zone, configuration, fuse) fails; 0 never
+    int loseChipAfter = 0;      // the chip is gone after this many commands; 0 never
+
+    bool operator==(const SeatFaults&) const = default;
+};
+
+// The largest count a fault key takes.
+inline constexpr int kMaxFaultCount = 1000000;
+
 struct SeatState {
     std::optional<EmulatedChip> chip;  // nothing: the seat is empty
+    SeatFaults faults;
 };
 
 std::string formatSeatState(const SeatState& state, int seat);

@@ -52,6 +52,8 @@ bool SimulatedTransport::load(std::string* error)
 {
     if (!makeFolders(m_folder, error))
         return false;
+    m_counters = {};
+    m_loaded = false;
     for (int seat = 1; seat <= kSeatCount; ++seat) {
         std::string text;
         struct stat info {};
@@ -70,6 +72,7 @@ bool SimulatedTransport::load(std::string* error)
             return false;
         }
     }
+    m_loaded = true;
     return true;
 }
 
@@ -112,11 +115,15 @@ int SimulatedTransport::powerOn(std::vector<std::uint8_t>& answerToReset)
         return status::kPortNotOpen;
     // The sockets are powered together; each chip starts from its power-up reset.
     m_powered = true;
-    for (SeatState& state : m_seats) {
-        if (state.chip)
-            state.chip->powerOn();
+    for (int number = 1; number <= kSeatCount; ++number) {
+        if (seat(number).chip && !counters(number).lost)
+            seat(number).chip->powerOn();
     }
+    if (m_timing.enabled)
+        m_hardwareTime += m_timing.powerOn;
     SeatState& selected = seat(m_selectedSeat);
+    if (counters(m_selectedSeat).lost)
+        return status::kCardRemoved;
     if (!selected.chip)
         return status::kNoChip;
     answerToReset = selected.chip->powerOn();
@@ -133,20 +140,96 @@ int SimulatedTransport::powerOff()
     return status::kOk;
 }
 
+namespace {
+bool isRead(const Apdu& command)
+{
+    return command.ins == 0xB2 || (command.ins == 0xB6 && (command.p1 == 0x00 || command.p1 == 0x01));
+}
+
+bool isWrite(const Apdu& command)
+{
+    return command.ins == 0xB0 || (command.ins == 0xB4 && (command.p1 == 0x00 || command.p1 == 0x01 || command.p1 == 0x08));
+}
+}  // namespace
+
+int SimulatedTransport::applyFaults(int number, const Apdu& command, CardAnswer& answer, bool& answered)
+{
+    const SeatFaults& faults = seat(number).faults;
+    FaultCounters& counted = counters(number);
+    if (faults.loseChipAfter > 0 && counted.commands >= faults.loseChipAfter) {
+        counted.lost = true;
+        seat(number).chip->powerOff();
+        return status::kCardRemoved;
+    }
+    ++counted.commands;
+    if (isRead(command) && faults.failReadsEvery > 0 && ++counted.reads % faults.failReadsEvery == 0)
+        return status::kTransportError;
+    if (isWrite(command) && faults.refuseWrites) {
+        answer = CardAnswer{{}, sw::kNotAuthorised};
+        answered = true;
+    }
+    return status::kOk;
+}
+
 int SimulatedTransport::transmit(const Apdu& command, CardAnswer& answer)
 {
     if (!m_open)
         return status::kPortNotOpen;
     SeatState& selected = seat(m_selectedSeat);
+    if (counters(m_selectedSeat).lost)
+        return status::kCardRemoved;
     if (!selected.chip)
         return status::kNoChip;
     if (!m_powered || !selected.chip->powered())
         return status::kNotPowered;
+    bool answered = false;
+    if (const int fault = applyFaults(m_selectedSeat, command, answer, answered); fault != status::kOk)
+        return fault;
     bool changed = false;
-    answer = selected.chip->execute(command, &changed);
+    if (!answered)
+        answer = selected.chip->execute(command, &changed);
+    if (m_timing.enabled)
+        m_hardwareTime += m_timing.commandTime(command, answer, changed);
     if (changed && !save(m_selectedSeat, nullptr))
         return status::kStateSaveFailed;
     return status::kOk;
+}
+
+bool SimulatedTransport::setSeatFaults(int number, const SeatFaults& faults, std::string* error)
+{
+    if (number < 1 || number > kSeatCount || faults.failReadsEvery < 0 || faults.loseChipAfter < 0 ||
+        faults.failReadsEvery > kMaxFaultCount || faults.loseChipAfter > kMaxFaultCount) {
+        if (error)
+            *error = "bad seat or fault count";
+        return false;
+    }
+    // The seat file is rewritten whole: its chip must be the one on disk, not an empty default.
+    if (!m_loaded && !load(error))
+        return false;
+    seat(number).faults = faults;
+    counters(number) = FaultCounters{};
+    return save(number, error);
+}
+
+bool SimulatedTransport::setRefuseWrites(int number, bool refuse, std::string* error)
+{
+    SeatFaults faults = number >= 1 && number <= kSeatCount ? seatFaults(number) : SeatFaults{};
+    faults.refuseWrites = refuse;
+    return setSeatFaults(number, faults, error);
+}
+
+bool SimulatedTransport::setFailReadsEvery(int number, int every, std::string* error)
+{
+    SeatFaults faults = number >= 1 && number <= kSeatCount ? seatFaults(number) : SeatFaults{};
+    faults.failReadsEvery = every;
+    return setSeatFaults(number, faults, error);
+}
+
+bool SimulatedTransport::setLoseChipAfter(int number, int commands, std::string* error)
+{
+    SeatFaults faults = number >= 1 && number <= kSeatCount ? seatFaults(number) : SeatFaults{};
+    faults.loseChipAfter = commands;
+    return setSeatFaults(number, faults, error);
 }
 
 }  // namespace velmar::sim

@@ -1,11 +1,15 @@
 // The simulated card transport: a four-seat reader whose seats hold emulated chips, each
-// kept in a file of the state folder so that a programmed chip stays programmed.
+// kept in a file of the state folder so that a programmed chip stays programmed. A seat can
+// be told to show faults (SeatFaults), and an optional timing model estimates how long the
+// traffic would take on real hardware.
 #pragma once
 
 #include "driver/CardTransport.h"
 #include "driver/sim/SeatStateFile.h"
+#include "driver/sim/TimingModel.h"
 
 #include <array>
+#include <chrono>
 #include <string>
 
 namespace velmar::sim {
@@ -16,6 +20,7 @@ class SimulatedTransport : public CardTransport {
 public:
     explicit SimulatedTransport(std::string stateFolder);
 
+    // Open (re)loads every seat from the state folder, which also puts back a lost chip.
     int open() override;
     int close() override;
     int readerPresent() override;
@@ -36,12 +41,41 @@ public:
 
     SeatState& seat(int seat) { return m_seats[static_cast<std::size_t>(seat - 1)]; }
 
+    // The faults a seat shows; setting them saves the seat file (loading the seats first
+    // when they are not loaded yet).
+    const SeatFaults& seatFaults(int seat) const { return m_seats[static_cast<std::size_t>(seat - 1)].faults; }
+    bool setSeatFaults(int seat, const SeatFaults& faults, std::string* error);
+    bool setRefuseWrites(int seat, bool refuse, std::string* error);
+    bool setFailReadsEvery(int seat, int every, std::string* error);
+    bool setLoseChipAfter(int seat, int commands, std::string* error);
+
+    // The timing model (off by default) and the hardware time it has counted so far.
+    void setTimingModel(const TimingModel& model) { m_timing = model; }
+    const TimingModel& timingModel() const { return m_timing; }
+    std::chrono::microseconds hardwareTime() const { return m_hardwareTime; }
+    void resetHardwareTime() { m_hardwareTime = {}; }
+
 private:
+    // What a seat's faults have counted since the seats were loaded.
+    struct FaultCounters {
+        long commands = 0;
+        long reads = 0;
+        bool lost = false;
+    };
+
+    // Applies the seat's faults before a command reaches its chip; kOk lets it through.
+    int applyFaults(int seat, const Apdu& command, CardAnswer& answer, bool& answered);
+    FaultCounters& counters(int seat) { return m_counters[static_cast<std::size_t>(seat - 1)]; }
+
     std::string m_folder;
     std::array<SeatState, kSeatCount> m_seats;
+    std::array<FaultCounters, kSeatCount> m_counters;
+    bool m_loaded = false;
     bool m_open = false;
     bool m_powered = false;
     int m_selectedSeat = 1;
+    TimingModel m_timing;
+    std::chrono::microseconds m_hardwareTime{0};
 };
 
 // $XDG_STATE_HOME/velmarreader/sim, or ~/.local/state/velmarreader/sim.

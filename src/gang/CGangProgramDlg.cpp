@@ -1,0 +1,97 @@
+#include "gang/CGangProgramDlg.h"
+
+#include "ui_CGangProgramDlg.h"
+
+#include "common/ControlIds.h"
+#include "common/KeystrokeGuard.h"
+#include "common/QtOperator.h"
+#include "gang/GangBurnFields.h"
+#include "gang/GangControls.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace velmar;
+using namespace velmar::gang;
+
+CGangProgramDlg::CGangProgramDlg(ReaderDriver& driver, Operator* op, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::CGangProgramDlg>()), m_driver(driver)
+{
+    m_ui->setupUi(this);
+    setControlId(this, kDialogId);
+    if (!op) {
+        m_ownOperator = std::make_unique<QtOperator>(this);
+        op = m_ownOperator.get();
+    }
+    m_op = op;
+    KeystrokeGuard::attach(findControl<QLineEdit>(this, kAdminPasswordEdit), kSecureCodeWidth);
+
+    connect(findControl<QPushButton>(this, kStartBurnButton), &QPushButton::clicked, this, &CGangProgramDlg::OnStartBurn);
+    connect(findControl<QPushButton>(this, kSelectBurnFileButton), &QPushButton::clicked, this,
+            &CGangProgramDlg::OnSelectBurnFile);
+    connect(findControl<QPushButton>(this, 1), &QPushButton::clicked, this, &QDialog::accept);
+    connect(findControl<QPushButton>(this, 2), &QPushButton::clicked, this, &QDialog::reject);
+    fieldsToControls();
+}
+
+CGangProgramDlg::~CGangProgramDlg() = default;
+
+void CGangProgramDlg::controlsToFields()
+{
+    m_strBurnFilePath = findControl<QLineEdit>(this, kBurnFilePathEdit)->text();
+    m_strAdminPassword = findControl<QLineEdit>(this, kAdminPasswordEdit)->text();
+    for (int seat = 1; seat <= kSeatCount; ++seat)
+        m_bSeat[static_cast<std::size_t>(seat)] = findControl<QCheckBox>(this, seatBox(seat))->isChecked();
+    m_bAllSeats = findControl<QCheckBox>(this, kAllSeatsBox)->isChecked();
+    m_bUserZoneToo = findControl<QCheckBox>(this, kUserZoneTooBox)->isChecked();
+    m_bBlowFuses = findControl<QCheckBox>(this, kBlowFusesBox)->isChecked();
+}
+
+void CGangProgramDlg::fieldsToControls()
+{
+    findControl<QLineEdit>(this, kBurnFilePathEdit)->setText(m_strBurnFilePath);
+    findControl<QLineEdit>(this, kAdminPasswordEdit)->setText(m_strAdminPassword);
+    for (int seat = 1; seat <= kSeatCount; ++seat)
+        findControl<QCheckBox>(this, seatBox(seat))->setChecked(m_bSeat[static_cast<std::size_t>(seat)]);
+    findControl<QCheckBox>(this, kAllSeatsBox)->setChecked(m_bAllSeats);
+    findControl<QCheckBox>(this, kUserZoneTooBox)->setChecked(m_bUserZoneToo);
+    findControl<QCheckBox>(this, kBlowFusesBox)->setChecked(m_bBlowFuses);
+}
+
+void CGangProgramDlg::OnSelectBurnFile()
+{
+    controlsToFields();
+    m_strBurnFilePath = QString::fromStdString(chooseGangBurnFilePath(*m_op));
+    fieldsToControls();
+    loadGangBurnFields(*m_op);
+}
+
+void CGangProgramDlg::OnStartBurn()
+{
+    controlsToFields();
+    GangRunRequest request;
+    request.adminPassword = m_strAdminPassword.toStdString();
+    for (int seat = 1; seat <= kSeatCount; ++seat)
+        request.seats[static_cast<std::size_t>(seat - 1)] = m_bSeat[static_cast<std::size_t>(seat)];
+    request.allSeats = m_bAllSeats;
+    request.userZoneToo = m_bUserZoneToo;
+    request.blowFuses = m_bBlowFuses;
+
+    const GangRunReport report = velmar::OnStartBurn(m_driver, *m_op, request);
+
+    for (int seat = 1; seat <= kSeatCount; ++seat)
+        m_bSeat[static_cast<std::size_t>(seat)] = request.seats[static_cast<std::size_t>(seat - 1)];
+    fieldsToControls();
+    if (!report.refused)
+        showSeatResults(report);
+}
+
+void CGangProgramDlg::showSeatResults(const GangRunReport& report)
+{
+    for (int seat = 1; seat <= kSeatCount; ++seat)
+        findControl<QLabel>(this, seatResultLabel(seat))->clear();
+    for (const GangSeatResult& result : report.seats)
+        findControl<QLabel>(this, seatResultLabel(result.seat))->setText(QString::fromStdString(gangSeatResultText(result)));
+}

@@ -1,0 +1,50 @@
+// Dialog 141 "一烧四": loads a burn file into the gang burn fields and programs up to four
+// chips from them, one seat after another, with a single button.
+#pragma once
+
+#include "common/Operator.h"
+#include "driver/ReaderDriver.h"
+#include "gang/GangRun.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+namespace Ui {
+class CGangProgramDlg;
+}
+
+class CGangProgramDlg : public QDialog {
+    Q_OBJECT
+public:
+    // Without an operator the dialog talks to people through message boxes of its own.
+    explicit CGangProgramDlg(velmar::ReaderDriver& driver, velmar::Operator* op = nullptr,
+                             QWidget* parent = nullptr);
+    ~CGangProgramDlg() override;
+
+    // Button 1066: choose a burn file (a cancel keeps the earlier one) and load it.
+    void OnSelectBurnFile();
+    // Button 1065: the run over every chosen seat.
+    void OnStartBurn();
+
+    void controlsToFields();
+    void fieldsToControls();
+
+    // Bound fields.
+    QString m_strBurnFilePath;
+    QString m_strAdminPassword;
+    std::array<bool, 5> m_bSeat{};  // seats 1 to 4; element 0 is unused
+    bool m_bAllSeats = false;
+    bool m_bUserZoneToo = false;
+    bool m_bBlowFuses = false;
+
+private:
+    void showSeatResults(const velmar::GangRunReport& report);
+
+    std::unique_ptr<Ui::CGangProgramDlg> m_ui;
+    velmar::ReaderDriver& m_driver;
+    std::unique_ptr<velmar::Operator> m_ownOperator;
+    velmar::Operator* m_op;
+};

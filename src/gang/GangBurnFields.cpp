@@ -1,0 +1,41 @@
+#include "gang/GangBurnFields.h"
+
+#include "burnfile/BurnFileStore.h"
+
+namespace velmar {
+
+namespace {
+GangBurnFields& state()
+{
+    static GangBurnFields fields;
+    return fields;
+}
+}  // namespace
+
+const GangBurnFields& gangBurnFields()
+{
+    return state();
+}
+
+void resetGangBurnFields()
+{
+    state() = GangBurnFields{};
+}
+
+const std::string& chooseGangBurnFilePath(Operator& op)
+{
+    if (std::optional<std::string> chosen = op.chooseOpenFile(FileDialogSpec{}))
+        state().path = std::move(*chosen);
+    return state().path;
+}
+
+bool loadGangBurnFields(Operator& op)
+{
+    std::optional<BurnImage> loaded = loadBurnFileWithMessages(state().path, op);
+    if (!loaded)
+        return false;
+    state().image = std::move(*loaded);
+    return true;
+}
+
+}  // namespace velmar

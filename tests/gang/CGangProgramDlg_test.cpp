@@ -1,0 +1,160 @@
+// The gang programming dialog: its form, the masked secure-code entry and its keystroke
+// check, the path shown after loading, reopening, and the per-seat results after a run.
+#include "app/DialogLaunchers.h"
+#include "app/MainMenu.h"
+#include "common/ControlIds.h"
+#include "driver/Status.h"
+#include "gang/CGangProgramDlg.h"
+#include "gang/GangFixture.h"
+#include "gang/GangProgramLauncher.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+using namespace velmar;
+using namespace velmar::test;
+
+namespace {
+class GangDialogFixture : public GangFixture {
+protected:
+    template <typename T>
+    T* control(CGangProgramDlg& dialog, int id)
+    {
+        T* widget = findControl<T>(&dialog, id);
+        EXPECT_NE(widget, nullptr) << id;
+        return widget;
+    }
+    void click(CGangProgramDlg& dialog, int id) { control<QPushButton>(dialog, id)->click(); }
+    void tick(CGangProgramDlg& dialog, int id) { control<QCheckBox>(dialog, id)->setChecked(true); }
+    void typeCode(CGangProgramDlg& dialog, const char* code)
+    {
+        QLineEdit* edit = control<QLineEdit>(dialog, 1001);
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(code));
+    }
+    QString result(CGangProgramDlg& dialog, int seat) { return control<QLabel>(dialog, 1190 + seat)->text(); }
+};
+}  // namespace
+
+TEST_F(GangDialogFixture, FormHasItsControlsBarsAndLabels)
+{
+    CGangProgramDlg dialog(*driver, &op);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("一烧四"));
+    const std::pair<int, const char*> boxes[] = {
+        {1173, "座子1"}, {1174, "座子2"}, {1175, "座子3"}, {1176, "座子4"}, {1177, "4个座子同时烧录"},
+        {1180, "用户区也烧录,烧录文件格式是0104的"}, {1187, "烧熔丝"},
+    };
+    for (const auto& [id, text] : boxes) {
+        QCheckBox* box = control<QCheckBox>(dialog, id);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), QString::fromUtf8(text));
+        EXPECT_FALSE(box->isChecked());
+    }
+    const std::pair<int, const char*> buttons[] = {{1065, "开始烧写(单键)"}, {1066, "选择烧录文件"}, {1, "OK"}, {2, "Cancel"}};
+    for (const auto& [id, text] : buttons)
+        EXPECT_EQ(control<QPushButton>(dialog, id)->text(), QString::fromUtf8(text));
+    EXPECT_TRUE(control<QPushButton>(dialog, 1)->isDefault());
+
+    const std::pair<int, const char*> bars[] = {
+        {1179, "用户区数据"}, {1169, "座子1配置区"}, {1170, "座子2配置区"}, {1171, "座子3配置区"}, {1172, "座子4配置区"},
+    };
+    for (const auto& [id, text] : bars) {
+        QProgressBar* bar = control<QProgressBar>(dialog, id);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->minimum(), 0);
+        EXPECT_EQ(bar->maximum(), 10);
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_NE(dialog.findChild<QLabel*>(), nullptr);
+        bool labelled = false;
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            labelled = labelled || (label->buddy() == bar && label->text() == QString::fromUtf8(text));
+        EXPECT_TRUE(labelled) << text;
+    }
+    for (int id : {1000, 1001}) {
+        bool labelled = false;
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            labelled = labelled || label->buddy() == control<QLineEdit>(dialog, id);
+        EXPECT_TRUE(labelled) << id;
+    }
+    bool warned = false;
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        warned = warned || label->text() == QStringLiteral("熔丝也烧断，慎选！不可继续烧写了");
+    EXPECT_TRUE(warned);
+    EXPECT_EQ(control<QLineEdit>(dialog, 1001)->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(GangDialogFixture, SecureCodeEntryTakesAtMostSixHexDigits)
+{
+    CGangProgramDlg dialog(*driver, &op);
+    QLineEdit* edit = control<QLineEdit>(dialog, 1001);
+    const std::pair<const char*, const char*> cases[] = {
+        {"dd4297", "dd4297"}, {"dd42971", "dd4297"}, {"DDg4", "DD4"}, {"1 2", "12"},
+    };
+    for (const auto& [typed, kept] : cases) {
+        typeCode(dialog, typed);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(kept)) << typed;
+    }
+}
+
+TEST_F(GangDialogFixture, LoadedPathIsShownAndAReopenedDialogProgramsFromTheEarlierFile)
+{
+    const std::string path = dir.file("master.txt");
+    writeFile(path, sampleBurnFile());
+    {
+        CGangProgramDlg dialog(*driver, &op);
+        op.fileChoices.push_back(path);
+        click(dialog, 1066);
+        EXPECT_EQ(control<QLineEdit>(dialog, 1000)->text().toStdString(), path);
+        click(dialog, 1066);  // cancelled: the earlier path again
+        EXPECT_EQ(control<QLineEdit>(dialog, 1000)->text().toStdString(), path);
+    }
+    log->clear();
+    CGangProgramDlg reopened(*driver, &op);
+    EXPECT_TRUE(control<QLineEdit>(reopened, 1000)->text().isEmpty());
+    typeCode(reopened, kFactorySecureCode);
+    tick(reopened, 1173);
+    click(reopened, 1065);
+    EXPECT_EQ(lines("Write_Config_Zone").size(), 64u);
+    EXPECT_TRUE(lines("message").empty());
+    EXPECT_EQ(result(reopened, 1), QStringLiteral("校验正确"));
+}
+
+TEST_F(GangDialogFixture, AllSeatsRunTicksEveryBoxAndShowsEachResultUntilTheNextRun)
+{
+    load(sampleBurnFile());
+    CGangProgramDlg dialog(*driver, &op);
+    typeCode(dialog, kFactorySecureCode);
+    tick(dialog, 1177);
+    click(dialog, 1065);
+    EXPECT_EQ(lines("SelectSeat"), (Transcript{"SelectSeat(1)", "SelectSeat(2)", "SelectSeat(3)", "SelectSeat(4)"}));
+    for (int seat = 1; seat <= 4; ++seat) {
+        EXPECT_TRUE(control<QCheckBox>(dialog, 1172 + seat)->isChecked()) << seat;
+        EXPECT_EQ(result(dialog, seat), QStringLiteral("校验正确")) << seat;
+    }
+
+    // A refused run leaves the last results; the next run replaces them.
+    typeCode(dialog, "dd42");
+    click(dialog, 1065);
+    EXPECT_EQ(result(dialog, 3), QStringLiteral("校验正确"));
+    typeCode(dialog, kFactorySecureCode);
+    control<QCheckBox>(dialog, 1177)->setChecked(false);
+    for (int seat = 1; seat <= 4; ++seat)
+        control<QCheckBox>(dialog, 1172 + seat)->setChecked(seat == 2);
+    driver->injectFailure("Read_Config_Zone", 0, status::kTransportError);
+    click(dialog, 1065);
+    EXPECT_EQ(result(dialog, 1), QString());
+    EXPECT_EQ(result(dialog, 2), QStringLiteral("配置区校验错误，操作失败"));
+    EXPECT_EQ(result(dialog, 3), QString());
+}
+
+TEST(GangLauncher, MenuCommandOpensTheGangDialog)
+{
+    const auto& launchers = dialogLaunchers();
+    const auto entry = launchers.find(cmd::kGangProgramDialog);
+    ASSERT_NE(entry, launchers.end());
+    EXPECT_EQ(entry->second, &runGangProgramDialog);
+}

@@ -1,0 +1,318 @@
+// The gang run as transcripts: seat choice, the 64 writes and 14 reads of a seat with their
+// bars, short and empty burn fields, user zones with their pauses, fuses, and the reports.
+#include "driver/Status.h"
+#include "gang/GangFixture.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+using namespace velmar;
+using namespace velmar::test;
+
+namespace {
+std::string writeLine(int address, int length)
+{
+    char head[40];
+    std::snprintf(head, sizeof head, "Write_Config_Zone(0x%02X, %d, 0, 0, ", address, length);
+    return head + sampleHex(address, length) + ")";
+}
+
+std::string readLine(int address, int length)
+{
+    char line[40];
+    std::snprintf(line, sizeof line, "Read_Config_Zone(0x%02X, %d, 0)", address, length);
+    return line;
+}
+
+// Address, bytes and seat bar after, in the order the writes are made.
+struct Step {
+    int address;
+    int length;
+    int bar;
+};
+
+constexpr Step kWrites[] = {
+    {0x00, 8, 1}, {0x08, 2, 0}, {0x0A, 2, 0}, {0x0C, 4, 2}, {0x18, 1, 0}, {0x19, 7, 0},
+    {0x20, 1, 0}, {0x22, 1, 3}, {0x24, 1, 0}, {0x26, 1, 0}, {0x21, 1, 0}, {0x23, 1, 0},
+    {0x25, 1, 0}, {0x27, 1, 0}, {0x40, 8, 0}, {0x48, 8, 4}, {0x50, 1, 0}, {0x60, 1, 0},
+    {0x70, 1, 0}, {0x80, 1, 0}, {0x51, 7, 5}, {0x61, 7, 0}, {0x71, 7, 0}, {0x81, 7, 0},
+    {0x58, 8, 6}, {0x68, 8, 0}, {0x78, 8, 0}, {0x88, 8, 0}, {0x90, 8, 0}, {0x98, 8, 0},
+    {0xA0, 8, 7}, {0xA8, 8, 0}, {0xB0, 1, 0}, {0xB8, 1, 0}, {0xC0, 1, 0}, {0xC8, 1, 0},
+    {0xD0, 1, 0}, {0xD8, 1, 0}, {0xE0, 1, 0}, {0xE8, 1, 0}, {0xB4, 1, 0}, {0xBC, 1, 8},
+    {0xC4, 1, 0}, {0xCC, 1, 0}, {0xD4, 1, 0}, {0xDC, 1, 0}, {0xE4, 1, 0}, {0xEC, 1, 0},
+    {0xB1, 3, 0}, {0xB9, 3, 0}, {0xC1, 3, 0}, {0xC9, 3, 0}, {0xD1, 3, 9}, {0xD9, 3, 0},
+    {0xE1, 3, 0}, {0xE9, 3, 0}, {0xB5, 3, 0}, {0xBD, 3, 0}, {0xC5, 3, 0}, {0xCD, 3, 0},
+    {0xD5, 3, 0}, {0xDD, 3, 0}, {0xE5, 3, 0}, {0xED, 3, 10},
+};
+
+constexpr Step kReads[] = {
+    {0x00, 16, 0}, {0x18, 8, 3},  {0x20, 8, 0},  {0x40, 16, 0},  {0x50, 16, 0},  {0x60, 16, 6},  {0x70, 16, 0},
+    {0x80, 16, 0}, {0x90, 16, 0}, {0xA0, 16, 0}, {0xB0, 16, 8},  {0xC0, 16, 9},  {0xD0, 16, 0},  {0xE0, 16, 10},
+};
+
+const Transcript kSeatBarSequence = {
+    "progress 1169 1", "progress 1169 2", "progress 1169 3", "progress 1169 4", "progress 1169 5",
+    "progress 1169 6", "progress 1169 7", "progress 1169 8", "progress 1169 9", "progress 1169 10",
+    "progress 1169 0", "progress 1169 1", "progress 1169 3", "progress 1169 6", "progress 1169 8",
+    "progress 1169 9", "progress 1169 10", "progress 1169 0",
+};
+
+std::vector<int> writtenAddresses(const Transcript& log)
+{
+    std::vector<int> addresses;
+    for (const std::string& line : linesStartingWith(log, "Write_Config_Zone("))
+        addresses.push_back(std::stoi(line.substr(std::string("Write_Config_Zone(").size(), 4), nullptr, 16));
+    return addresses;
+}
+
+std::string upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+// Index of the first line equal to line, or the transcript's size.
+std::size_t indexOf(const Transcript& log, const std::string& line)
+{
+    return static_cast<std::size_t>(std::find(log.begin(), log.end(), line) - log.begin());
+}
+
+const std::string kFusesLeftAlone = "本次没有通过校验，熔丝未烧（熔丝烧断后不可恢复）";
+}  // namespace
+
+TEST_F(GangRecorderFixture, SeatsAreChosenByTheirBoxesOrAllTogether)
+{
+    struct Case {
+        const char* name;
+        std::initializer_list<int> ticked;
+        bool allSeats;
+        Transcript selected;
+    };
+    const Case cases[] = {
+        {"no seat", {}, false, {}},
+        {"all seats, none ticked", {}, true, {"SelectSeat(1)", "SelectSeat(2)", "SelectSeat(3)", "SelectSeat(4)"}},
+        {"seats 2 and 4", {2, 4}, false, {"SelectSeat(2)", "SelectSeat(4)"}},
+    };
+    load(sampleBurnFile());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log->clear();
+        GangRunRequest request = seatsRequest(c.ticked);
+        request.allSeats = c.allSeats;
+        const GangRunReport report = OnStartBurn(*driver, op, request);
+        EXPECT_EQ(lines("SelectSeat"), c.selected);
+        EXPECT_EQ(report.seats.size(), c.selected.size());
+        if (c.selected.empty()) {
+            EXPECT_TRUE(log->empty()) << "no seat: no driver call, no message";
+        }
+        if (c.allSeats) {
+            EXPECT_EQ(request.seats, (std::array<bool, 4>{true, true, true, true}));
+        }
+    }
+}
+
+TEST_F(GangFixture, OneSeatIsWrittenInItsOrderAndReadBackWithItsBars)
+{
+    load(sampleBurnFile());
+    const GangRunReport report = run(seatsRequest({1}));
+
+    Transcript expected = {"SelectSeat(1)", std::string("Verify_Password(7, 0, ") + kFactorySecureCode + ")", "wait on"};
+    for (const Step& write : kWrites) {
+        expected.push_back(writeLine(write.address, write.length));
+        if (write.bar != 0)
+            expected.push_back("progress 1169 " + std::to_string(write.bar));
+    }
+    expected.insert(expected.end(), {"progress 1169 0", "wait on", "progress 1169 1"});
+    for (const Step& read : kReads) {
+        expected.push_back(readLine(read.address, read.length));
+        if (read.bar != 0)
+            expected.push_back("progress 1169 " + std::to_string(read.bar));
+    }
+    expected.insert(expected.end(), {"wait off", "progress 1169 0", "wait off"});
+    EXPECT_EQ(*log, expected);
+    ASSERT_EQ(report.seats.size(), 1u);
+    EXPECT_TRUE(report.seats[0].passed());
+    EXPECT_EQ(gangSeatResultText(report.seats[0]), "校验正确");
+}
+
+TEST_F(GangRecorderFixture, EmptyBurnFieldsWriteNothingButStillStepAndCheck)
+{
+    run(seatsRequest({1}));
+    EXPECT_TRUE(lines("Write_Config_Zone").empty());
+    EXPECT_EQ(lines("progress 1169"), kSeatBarSequence);
+    EXPECT_EQ(lines("Read_Config_Zone").size(), 14u);
+    const Transcript messages = lines("message");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("message 校验错误 | 座子1 配置区不一致的字段：复位应答、工厂号、", 0), 0u) << messages[0];
+}
+
+TEST_F(GangRecorderFixture, ShortFilesWriteOnlyTheCompleteFields)
+{
+    struct Case {
+        std::size_t fileLength;
+        std::vector<int> written;
+    };
+    const Case cases[] = {
+        // Ends inside the identification number: it and every later field are incomplete.
+        {50, {0x00, 0x08, 0x0A, 0x0C, 0x18}},
+        // Ends inside the issuer code: neither of its two writes happens.
+        {100, {0x00, 0x08, 0x0A, 0x0C, 0x18, 0x19, 0x20, 0x22, 0x24, 0x26, 0x21, 0x23, 0x25, 0x27}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileLength);
+        load(sampleBurnFile().substr(0, c.fileLength));
+        run(seatsRequest({1}));
+        EXPECT_EQ(writtenAddresses(*log), c.written);
+        EXPECT_EQ(lines("progress 1169"), kSeatBarSequence);
+        EXPECT_EQ(lines("message 校验错误").size(), 1u);
+    }
+}
+
+TEST_F(GangFixture, UserZonesAreWrittenBetweenPausesThenReadBackBeforeTheSecureCode)
+{
+    load(sampleBurnFile());
+    const GangRunReport report = run(seatsRequest({1}, true));
+
+    Transcript expected = {"SelectSeat(1)", "progress 1179 0"};
+    const int writeBars[] = {2, 5, 8, 10};
+    const int readBars[] = {2, 4, 7, 10};
+    for (int zone = 0; zone < 4; ++zone)
+        expected.insert(expected.end(), {"Select_Zone(0, " + std::to_string(zone) + ")", "pause 300",
+                                         "Small_Write_User_Zone(0, 32, 0, 0, " + sampleUserZone(zone) + ")",
+                                         "pause 300", "progress 1179 " + std::to_string(writeBars[zone])});
+    expected.push_back("progress 1179 0");
+    for (int zone = 0; zone < 4; ++zone)
+        expected.insert(expected.end(), {"Select_Zone(0, " + std::to_string(zone) + ")", "Read_User_Zone(0, 32, 0)",
+                                         "progress 1179 " + std::to_string(readBars[zone])});
+    expected.push_back("progress 1179 0");
+    expected.push_back(std::string("Verify_Password(7, 0, ") + kFactorySecureCode + ")");
+
+    ASSERT_GE(log->size(), expected.size());
+    EXPECT_EQ(Transcript(log->begin(), log->begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
+    EXPECT_EQ(op.pausedMilliseconds, 8 * 300);
+    EXPECT_TRUE(lines("message").empty());
+    EXPECT_TRUE(report.seats.at(0).passed());
+}
+
+TEST_F(GangRecorderFixture, ConfigurationTextAloneGivesFullZeroWritesAndAUserZoneErrorPerSeat)
+{
+    load(sampleBurnFile().substr(0, 466));
+    run(seatsRequest({1, 2}, true));
+    const Transcript writes = lines("Small_Write_User_Zone");
+    ASSERT_EQ(writes.size(), 8u);
+    for (const std::string& line : writes)
+        EXPECT_EQ(line, "Small_Write_User_Zone(0, 32, 0, 0, " + std::string(64, '0') + ")");
+    EXPECT_EQ(lines("message 校验错误 | 座子1 不一致的用户区"),
+              Transcript{"message 校验错误 | 座子1 不一致的用户区：用户区0、用户区1、用户区2、用户区3"});
+    EXPECT_EQ(lines("message 校验错误 | 座子2 不一致的用户区").size(), 1u);
+}
+
+TEST_F(GangFixture, FusesFollowTheCheckOfEachPassingSeat)
+{
+    load(sampleBurnFile());
+    const GangRunReport report = run(seatsRequest({1, 3}, false, true));
+
+    const Transcript fuses = {"Write_Fuse(6)", "pause 10", "Write_Fuse(4)", "pause 10", "Write_Fuse(0)", "pause 10", "wait off"};
+    const std::size_t seat3 = indexOf(*log, "SelectSeat(3)");
+    ASSERT_LT(seat3, log->size());
+    ASSERT_GE(seat3, fuses.size() + 1);
+    EXPECT_EQ(Transcript(log->begin() + static_cast<std::ptrdiff_t>(seat3 - fuses.size() - 1),
+                         log->begin() + static_cast<std::ptrdiff_t>(seat3)),
+              [&] { Transcript t{"progress 1169 0"}; t.insert(t.end(), fuses.begin(), fuses.end()); return t; }());
+    EXPECT_EQ(Transcript(log->end() - static_cast<std::ptrdiff_t>(fuses.size()), log->end()), fuses);
+    EXPECT_EQ(lines("Write_Fuse").size(), 6u);
+    EXPECT_TRUE(lines("message").empty());
+    EXPECT_EQ(fuseByte(1) & 0x07, 0x00);
+    EXPECT_EQ(fuseByte(2) & 0x07, 0x07);
+    EXPECT_EQ(fuseByte(3) & 0x07, 0x00);
+    ASSERT_EQ(report.seats.size(), 2u);
+    EXPECT_EQ(gangSeatResultText(report.seats[1]), "校验正确，熔丝已烧");
+}
+
+TEST_F(GangFixture, AFailingFirstSeatKeepsItsFusesAndTheSecondIsCheckedAgainstTheFile)
+{
+    load(sampleBurnFile());
+    driver->injectFailure("Write_Config_Zone", 1, status::kNotAuthorised);  // seat 1's answer to reset
+    const GangRunReport report = run(seatsRequest({1, 2}, false, true));
+
+    EXPECT_EQ(lines("message"),
+              (Transcript{"message 校验错误 | 座子1 配置区不一致的字段：复位应答",
+                          "message 座子1操作失败 | " + failureText("Write_Config_Zone", status::kNotAuthorised),
+                          "message 座子1" + kFusesLeftAlone}));
+    const std::size_t seat2 = indexOf(*log, "SelectSeat(2)");
+    ASSERT_LT(seat2, log->size());
+    EXPECT_EQ(indexOf(*log, "Write_Fuse(6)") > seat2, true) << "no fuse of seat 1 was touched";
+    EXPECT_EQ(lines("Write_Fuse").size(), 3u);
+    EXPECT_EQ(std::count(log->begin() + static_cast<std::ptrdiff_t>(seat2), log->end(), writeLine(0x00, 8)), 1);
+    EXPECT_EQ(fuseByte(1) & 0x07, 0x07);
+    EXPECT_EQ(fuseByte(2) & 0x07, 0x00);
+    EXPECT_EQ(gangBurnFields().image, takeFieldsByPosition(sampleBurnFile())) << "the run never changes the fields";
+    ASSERT_EQ(report.seats.size(), 2u);
+    EXPECT_EQ(gangSeatResultText(report.seats[0]), "配置区校验错误，操作失败，熔丝未烧");
+    EXPECT_EQ(gangSeatResultText(report.seats[1]), "校验正确，熔丝已烧");
+}
+
+TEST_F(GangFixture, AFileThatFailsOnlyItsCheckNamesTheFieldAndKeepsTheFuses)
+{
+    BurnImage image = sampleImage();
+    image.config[secretSeed(2)] = "not hex at all!!";  // full width, but no value to write
+    load(composeBurnFile(image));
+    const GangRunReport report = run(seatsRequest({1}, false, true));
+    EXPECT_EQ(std::count(log->begin(), log->end(), writeLine(0xA0, 8)), 0);
+    EXPECT_EQ(lines("message"), (Transcript{"message 校验错误 | 座子1 配置区不一致的字段：密钥2", "message 座子1" + kFusesLeftAlone}));
+    EXPECT_TRUE(lines("Write_Fuse").empty());
+    EXPECT_EQ(gangSeatResultText(report.seats.at(0)), "配置区校验错误，熔丝未烧");
+}
+
+TEST_F(GangFixture, UpperCaseFileVerifiesAsCorrect)
+{
+    load(upper(sampleBurnFile()));
+    const GangRunReport report = run(seatsRequest({1}, true));
+    EXPECT_EQ(std::count(log->begin(), log->end(), writeLine(0x00, 8)), 1) << "the same bytes as lower case";
+    EXPECT_TRUE(lines("message").empty());
+    EXPECT_TRUE(report.seats.at(0).passed());
+}
+
+TEST_F(GangFixture, WrongSecureCodeIsReportedAndNoFuseIsBlown)
+{
+    load(sampleBurnFile());
+    GangRunRequest request = seatsRequest({1}, false, true);
+    request.adminPassword = "123456";
+    const GangRunReport report = run(request);
+
+    EXPECT_EQ(lines("Write_Config_Zone").size(), 64u) << "the writes are still sent";
+    const Transcript messages = lines("message");
+    ASSERT_GE(messages.size(), 2u);
+    const std::string failure = "message 座子1操作失败 | " + failureText("Verify_Password", status::kNotAuthorised);
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(), [&](const std::string& m) { return m.rfind(failure, 0) == 0; }), 1);
+    EXPECT_EQ(messages.back(), "message 座子1" + kFusesLeftAlone);
+    EXPECT_TRUE(lines("Write_Fuse").empty());
+    EXPECT_EQ(fuseByte(1) & 0x07, 0x07);
+    EXPECT_FALSE(report.seats.at(0).passed());
+}
+
+TEST_F(GangRecorderFixture, DriverFailuresAreReportedOncePerSeatAndTheRunGoesOn)
+{
+    load(sampleBurnFile());
+    driver->injectFailure("Write_Config_Zone", 0, status::kNoChip);
+    run(seatsRequest({1, 2}));
+    const std::string details = failureText("Write_Config_Zone", status::kNoChip) + "，共64次";
+    EXPECT_EQ(lines("message 座子1操作失败"), Transcript{"message 座子1操作失败 | " + details});
+    EXPECT_EQ(lines("message 座子2操作失败"), Transcript{"message 座子2操作失败 | " + details});
+    EXPECT_EQ(lines("Read_Config_Zone").size(), 28u);
+}
+
+TEST_F(GangRecorderFixture, IncompleteSecureCodeIsRefusedBeforeAnySeat)
+{
+    load(sampleBurnFile());
+    for (const char* code : {"", "dd429", "dd42g7"}) {
+        SCOPED_TRACE(code);
+        log->clear();
+        GangRunRequest request = seatsRequest({1, 2}, true, true);
+        request.adminPassword = code;
+        const GangRunReport report = run(request);
+        EXPECT_TRUE(report.refused);
+        EXPECT_EQ(*log, Transcript{"message 配置区管理员密码必须是6位十六进制数，本次没有烧写任何芯片"});
+    }
+}
