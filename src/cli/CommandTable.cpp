@@ -34,8 +34,10 @@ const std::vector<Command>& commandTable()
          &runSimInsert},
         {"sim remove", "--seat N", "take the chip out of a simulated seat", {"--seat"}, 0, 0, &runSimRemove},
         {"sim reset", "", "every simulated seat back to a fresh AT88SC0104", {}, 0, 0, &runSimReset},
-        {"sim fault", "--seat N refuse-writes|fail-reads=N|lose-chip=N|none",
-         "make a simulated seat misbehave, for trying the error paths", {"--seat"}, 1, 1, &runSimFault},
+        {"sim fault", "--seat N refuse-writes|fail-reads=N|lose-chip=N|none ...",
+         "make a simulated seat misbehave (writes answered 69 00, every Nth read failing, the chip\n"
+         "      lost after N commands), for trying the error paths; none clears them",
+         {"--seat"}, 1, 3, &runSimFault},
     };
     return commands;
 }

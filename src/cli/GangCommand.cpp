@@ -1,13 +1,220 @@
-// velmar gang: programs and checks several seats from one burn file.
+// velmar gang: the gang programming run of the four-seat dialog, through the same
+// procedures, with one result line per seat and a summary.
+#include "burnfile/BurnFileStore.h"
+#include "cli/ChipAccess.h"
+#include "cli/ChipLog.h"
 #include "cli/Command.h"
 #include "cli/ExitCodes.h"
+#include "cli/ReaderSession.h"
+#include "cli/SecureCode.h"
+#include "cli/SecureCodeWatch.h"
+#include "cli/Sha256.h"
+#include "common/HexText.h"
 #include "common/Messages.h"
+#include "driver/Status.h"
+#include "gang/GangBurnFields.h"
+#include "gang/GangControls.h"
+#include "gang/GangRun.h"
+
+#include <sstream>
 
 namespace velmar::cli {
 
-int runGang(CommandContext&)
+namespace {
+// The seats of --seats: "all", or numbers 1 to 4 separated by commas.
+std::array<bool, gang::kSeatCount> parseSeats(const Invocation& call)
 {
-    throw CommandError(exitcode::kUsage, msg::kCliNotYet);
+    const auto text = call.value("--seats");
+    if (!text)
+        throw CommandError(exitcode::kUsage, msg::kCliOptionMissing + std::string("--seats"));
+    std::array<bool, gang::kSeatCount> seats{};
+    if (*text == "all") {
+        seats.fill(true);
+        return seats;
+    }
+    std::istringstream list(*text);
+    for (std::string item; std::getline(list, item, ',');) {
+        const auto seat = parseNumber(item, 1, gang::kSeatCount);
+        if (!seat)
+            throw CommandError(exitcode::kUsage, msg::kCliBadSeats + *text);
+        seats[static_cast<std::size_t>(*seat - 1)] = true;
+    }
+    if (text->empty() || text->back() == ',')
+        throw CommandError(exitcode::kUsage, msg::kCliBadSeats + *text);
+    return seats;
+}
+
+// What became of one chosen seat.
+struct SeatOutcome {
+    int seat = 0;
+    bool run = false;            // handed to the gang run
+    bool guarded = false;        // left out: the attempts counter guard refused it
+    bool codeRefused = false;    // the chip refused the secure code in the run
+    bool hasChip = true;
+    std::string reason;          // why it was left out or failed
+    GangSeatResult result;
+    std::optional<std::string> chipId;
+
+    bool passed() const { return run && result.passed() && !codeRefused; }
+};
+
+// Before the run: power the seat and check its secure code's attempts counter. A seat that
+// fails this is left out of the run with the reason; no code is presented to it.
+void checkSeatBeforeRun(ReaderDriver& driver, SeatOutcome& outcome, bool force)
+{
+    if (const int selected = driver.SelectSeat(outcome.seat); selected != status::kOk) {
+        outcome.reason = failureText("SelectSeat", selected);
+        return;
+    }
+    if (const int powered = driver.Chip_Power_On(); powered != status::kOk) {
+        outcome.hasChip = powered != status::kNoChip;
+        outcome.reason = failureText("Chip_Power_On", powered);
+        return;
+    }
+    try {
+        guardAttemptsCounter(driver, force);
+        outcome.run = true;
+    } catch (const CommandError& error) {
+        outcome.guarded = error.exitCode() == exitcode::kSecureCode;
+        outcome.reason = error.what();
+    }
+}
+
+// Loads the gang burn fields through the dialog's own loader, the command line's file
+// answering its file dialog, and makes sure that they are what bytes holds.
+void loadGangFields(CommandContext& context, const std::string& path, const std::string& bytes)
+{
+    context.op.answerOpenFile(path);
+    chooseGangBurnFilePath(context.op);
+    {
+        HeldMessages held(context.op);
+        if (!loadGangBurnFields(context.op))
+            held.fail(exitcode::kUsage);
+    }
+    if (!(gangBurnFields().image == takeFieldsByPosition(bytes)))
+        throw CommandError(exitcode::kUsage, msg::kCliFileChanged + path);
+}
+
+json::Value outcomeJson(const SeatOutcome& outcome)
+{
+    json::Value entry = json::Value::object();
+    entry.set("seat", outcome.seat);
+    entry.set("passed", outcome.passed());
+    entry.set("run", outcome.run);
+    entry.set("reason", outcome.reason);
+    entry.set("chipId", outcome.chipId ? json::Value(*outcome.chipId) : json::Value());
+    entry.set("guarded", outcome.guarded);
+    entry.set("secureCodeRefused", outcome.codeRefused);
+    if (outcome.run) {
+        entry.set("userZonesChecked", outcome.result.userZonesChecked);
+        entry.set("userZonesMatch", outcome.result.userZonesMatch);
+        entry.set("configMatch", outcome.result.configMatch);
+        entry.set("driverFailed", outcome.result.driverFailed);
+        entry.set("fusesBlown", outcome.result.fusesBlown);
+    }
+    return entry;
+}
+
+// One line per seat, the summary, the log's lines; the exit code.
+int reportGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes, const std::string& sha,
+               ChipLog& log)
+{
+    int passed = 0;
+    int failed = 0;
+    bool secureCodeTrouble = false;
+    json::Value seats = json::Value::array();
+    for (const SeatOutcome& outcome : outcomes) {
+        const std::string said = outcome.run ? outcome.reason : msg::kCliSeatLeftOut + outcome.reason;
+        context.out.line(msg::kCliSeat + std::to_string(outcome.seat) + "：" + said);
+        seats.push(outcomeJson(outcome));
+        (outcome.passed() ? passed : failed) += 1;
+        secureCodeTrouble = secureCodeTrouble || outcome.guarded || outcome.codeRefused;
+        if (!outcome.hasChip)
+            continue;
+        const ChipLogEntry entry{"gang", outcome.seat, sha, outcome.chipId, outcome.passed(),
+                                 outcome.passed() ? "" : said};
+        if (!log.append(entry))
+            context.out.warning(msg::kCliLogWriteFailed);
+    }
+    context.out.line(msg::kCliPassedCount + std::to_string(passed) + msg::kCliFailedCount + std::to_string(failed) +
+                     msg::kCliCountSuffix);
+    context.out.set("burnFileSha256", sha);
+    context.out.set("seats", std::move(seats));
+    context.out.set("passed", passed);
+    context.out.set("failed", failed);
+    if (failed == 0)
+        return exitcode::kSuccess;
+    return secureCodeTrouble ? exitcode::kSecureCode : exitcode::kMismatch;
+}
+
+void nameBars(TerminalOperator& op)
+{
+    for (int seat = 1; seat <= gang::kSeatCount; ++seat) {
+        op.progressRange(gang::seatBar(seat), 0, gang::kBarMaximum);
+        op.nameBar(gang::seatBar(seat), msg::kCliSeat + std::to_string(seat) + msg::kCliConfigBarSuffix);
+    }
+    op.progressRange(gang::kUserZoneBar, 0, gang::kBarMaximum);
+    op.nameBar(gang::kUserZoneBar, msg::kCliUserZoneBar);
+}
+}  // namespace
+
+int runGang(CommandContext& context)
+{
+    const std::string& path = context.operands.at(0);
+    const auto chosen = parseSeats(context.call);
+    const bool blowFuses = context.call.has("--blow-fuses");
+    if (blowFuses && !context.call.has("--yes"))
+        throw CommandError(exitcode::kUsage, msg::kCliBlowNeedsYes);
+    const auto code = secureCodeFor(context.call, true);
+    const bool force = context.call.has("--force");
+    const auto log = ChipLog::openFor(context.call);
+    // The file is read once for its SHA-256 and once by the gang loader; the two must agree.
+    std::string bytes;
+    FileReadFailure failure;
+    if (!readWholeFile(path, kMaxBurnFileBytes, bytes, failure))
+        throw CommandError(exitcode::kUsage, burnFileReadError(path, failure));
+    const std::string sha = sha256Hex(bytes);
+    context.out.set("burnFile", path);
+
+    int firstSeat = 1;
+    while (!chosen[static_cast<std::size_t>(firstSeat - 1)])
+        ++firstSeat;
+    ReaderSession session(context.readerSpec);
+    session.selectAndPower(firstSeat, true);
+    loadGangFields(context, path, bytes);
+
+    GangRunRequest request;
+    request.adminPassword = toHex(*code);
+    request.userZoneToo = context.call.has("--user-zones");
+    request.blowFuses = blowFuses;
+    std::vector<SeatOutcome> outcomes;
+    for (int seat = 1; seat <= gang::kSeatCount; ++seat) {
+        if (!chosen[static_cast<std::size_t>(seat - 1)])
+            continue;
+        SeatOutcome outcome;
+        outcome.seat = seat;
+        checkSeatBeforeRun(session.driver(), outcome, force);
+        request.seats[static_cast<std::size_t>(seat - 1)] = outcome.run;
+        outcomes.push_back(std::move(outcome));
+    }
+
+    SecureCodeWatch watch(session.driver());
+    nameBars(context.op);
+    const GangRunReport report = OnStartBurn(watch, context.op, request);
+    for (SeatOutcome& outcome : outcomes) {
+        for (const GangSeatResult& result : report.seats)
+            if (result.seat == outcome.seat)
+                outcome.result = result;
+        if (outcome.run) {
+            outcome.codeRefused = watch.secureCodeStatus(outcome.seat) == status::kNotAuthorised;
+            outcome.reason = gangSeatResultText(outcome.result);
+            if (outcome.codeRefused)
+                outcome.reason = msg::kCliSecureCodeRefused + outcome.reason;
+        }
+        if (outcome.hasChip && session.driver().SelectSeat(outcome.seat) == status::kOk)
+            outcome.chipId = readChipId(session.driver());
+    }
+    return reportGang(context, outcomes, sha, *log);
 }
 
 }  // namespace velmar::cli

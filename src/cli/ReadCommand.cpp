@@ -83,6 +83,8 @@ int runRead(CommandContext& context)
         context.out.set("userZones", std::move(zones));
         context.out.set("burnFile", *output);
         context.out.line(msg::kCliSaved + *output);
+        if (!code)
+            context.out.warning(msg::kCliUnguardedBurnFile);
     }
     return exitcode::kSuccess;
 }

@@ -33,6 +33,7 @@ public:
     }
 
     sim::SeatState& seat(int number) { return m_transport.seat(number); }
+    sim::SimulatedTransport& transport() { return m_transport; }
 
     void save(int number)
     {
@@ -54,6 +55,39 @@ std::string seatLabel(int seat)
 {
     return msg::kCliSeat + std::to_string(seat) + "：";
 }
+
+// The faults as the sim fault command names them; "none" for none.
+std::string faultsText(const sim::SeatFaults& faults)
+{
+    std::string text;
+    auto add = [&](const std::string& part) { text += (text.empty() ? "" : " ") + part; };
+    if (faults.refuseWrites)
+        add("refuse-writes");
+    if (faults.failReadsEvery > 0)
+        add("fail-reads=" + std::to_string(faults.failReadsEvery));
+    if (faults.loseChipAfter > 0)
+        add("lose-chip=" + std::to_string(faults.loseChipAfter));
+    return text.empty() ? "none" : text;
+}
+
+// Applies one fault word of the command line to faults.
+void applyFaultWord(const std::string& word, sim::SeatFaults& faults)
+{
+    const auto equals = word.find('=');
+    const std::string name = word.substr(0, equals);
+    const auto count = equals == std::string::npos ? std::nullopt
+                                                   : parseNumber(word.substr(equals + 1), 1, sim::kMaxFaultCount);
+    if (word == "none")
+        faults = sim::SeatFaults{};
+    else if (word == "refuse-writes")
+        faults.refuseWrites = true;
+    else if (name == "fail-reads" && count)
+        faults.failReadsEvery = static_cast<int>(*count);
+    else if (name == "lose-chip" && count)
+        faults.loseChipAfter = static_cast<int>(*count);
+    else
+        throw CommandError(exitcode::kUsage, msg::kCliBadFault + word);
+}
 }  // namespace
 
 int runSimList(CommandContext& context)
@@ -73,8 +107,10 @@ int runSimList(CommandContext& context)
             entry.set("fuses", hexByte(chip->fuses()));
             entry.set("secureCodeCounter", hexByte(counter));
             context.out.line(seatLabel(seat) + std::string(chip->type().name) + "  " + msg::kCliFuseByte +
-                             hexByte(chip->fuses()) + "  " + msg::kCliSecureCodeCounter + hexByte(counter));
+                             hexByte(chip->fuses()) + "  " + msg::kCliSecureCodeCounter + hexByte(counter) + "  " +
+                             msg::kCliFaults + faultsText(seats.seat(seat).faults));
         }
+        entry.set("faults", faultsText(seats.seat(seat).faults));
         list.push(std::move(entry));
     }
     context.out.set("seats", std::move(list));
@@ -128,9 +164,19 @@ int runSimReset(CommandContext& context)
     return exitcode::kSuccess;
 }
 
-int runSimFault(CommandContext&)
+int runSimFault(CommandContext& context)
 {
-    throw CommandError(exitcode::kUsage, msg::kCliFaultsUnavailable);
+    SimSeats seats(context.readerSpec);
+    sim::SeatFaults faults = seats.seat(context.seat).faults;
+    for (const std::string& word : context.operands)
+        applyFaultWord(word, faults);
+    std::string error;
+    if (!seats.transport().setSeatFaults(context.seat, faults, &error))
+        throw CommandError(exitcode::kReader, msg::kCliSimStateFailed + error);
+    context.out.set("seat", context.seat);
+    context.out.set("faults", faultsText(faults));
+    context.out.line(seatLabel(context.seat) + msg::kCliFaults + faultsText(faults));
+    return exitcode::kSuccess;
 }
 
 }  // namespace velmar::cli

@@ -151,7 +151,16 @@ inline constexpr char kCliNotSimulated[] = "sim 命令只用于模拟读写器�
 inline constexpr char kCliSimStateFailed[] = "模拟读写器的状态文件夹不能用：";
 inline constexpr char kCliTypeMissing[] = "缺少选项：--type";
 inline constexpr char kCliUnknownChipType[] = "未知芯片类型：";
-inline constexpr char kCliFaultsUnavailable[] = "这个模拟读写器还不能注入故障";
-inline constexpr char kCliNotYet[] = "这个命令还不能用";
+inline constexpr char kCliBadFault[] = "故障只能是 refuse-writes、fail-reads=N、lose-chip=N 或 none：";
+inline constexpr char kCliFaults[] = "故障=";
+inline constexpr char kCliBadSeats[] = "--seats 要写成 all 或用逗号隔开的座子号（1 到 4），如 1,2,4：";
+inline constexpr char kCliFileChanged[] = "烧录文件在读取过程中被改动，本次没有烧写：";
+inline constexpr char kCliConfigBarSuffix[] = "配置区";
+inline constexpr char kCliUserZoneBar[] = "用户区数据";
+inline constexpr char kCliSeatLeftOut[] = "未烧写：";
+inline constexpr char kCliPassedCount[] = "通过 ";
+inline constexpr char kCliFailedCount[] = " 个，失败 ";
+inline constexpr char kCliCountSuffix[] = " 个";
+inline constexpr char kCliUnguardedBurnFile[] = "没有校验安全码：芯片保护的密码和密钥读出的是熔丝字节而不是真值，用这个烧录文件写芯片会把它们写进去；读母片时请加 --secure-code";
 
 }  // namespace velmar::msg

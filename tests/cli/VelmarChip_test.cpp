@@ -64,7 +64,8 @@ TEST_F(VelmarTest, ReadShowsTypeLotHistoryAndTheConfigurationText)
     const auto chip = *seatState(2).chip;
     const ConfigImage image = imageOf(chip);
 
-    const ProcessResult result = velmar({"read", "--seat", "2"});
+    // With the secure code presented, what the chip guards reads as it is.
+    const ProcessResult result = velmar({"read", "--seat", "2", "--secure-code", kFactorySecureCode});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const auto lines = linesOf(result.out);
     ASSERT_EQ(lines.size(), 27u) << result.out;
@@ -90,7 +91,7 @@ TEST_F(VelmarTest, ReadToABurnFileSavesConfigurationAndUserZonesOwnerOnly)
                 seat.chip->userZones()[zone][i] = static_cast<std::uint8_t>(16 * zone + i);
     });
     const std::string file = dir.file("master.txt");
-    const auto document = velmarJson({"read", "-o", file}, 0);
+    const auto document = velmarJson({"read", "-o", file, "--secure-code", kFactorySecureCode}, 0);
     EXPECT_EQ(document.at("burnFile").asString(), file);
 
     const std::string written = readFile(file);
@@ -181,27 +182,28 @@ TEST_F(VelmarTest, VerifyListsEveryDifferingFieldAndHidesSecrets)
 {
     velmar({"sim", "list"});
     const std::string file = dir.file("master.txt");
-    ASSERT_EQ(velmar({"read", "-o", file}).exitCode, 0);
-    EXPECT_EQ(velmar({"verify", file, "--user-zones"}).exitCode, 0);
+    const std::vector<std::string> code{"--secure-code", kFactorySecureCode};
+    ASSERT_EQ(velmar({"read", "-o", file, code[0], code[1]}).exitCode, 0);
+    EXPECT_EQ(velmar({"verify", file, "--user-zones", code[0], code[1]}).exitCode, 0);
 
     // Upper-case digits in the file still verify: hex is compared without regard to case.
     std::string upper = readFile(file);
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     writeFile(dir.file("upper.txt"), upper);
-    EXPECT_EQ(velmar({"verify", dir.file("upper.txt")}).exitCode, 0);
+    EXPECT_EQ(velmar({"verify", dir.file("upper.txt"), code[0], code[1]}).exitCode, 0);
 
     setConfigByte(1, 0x0C, 0x12);  // card manufacturer code
     setConfigByte(1, 0xCA, 0x5A);  // inside write password 3
     changeSeat(1, [](sim::SeatState& seat) { seat.chip->userZones()[2][31] = 0x00; });
-    const ProcessResult text = velmar({"verify", file, "--user-zones"});
+    const ProcessResult text = velmar({"verify", file, "--user-zones", code[0], code[1]});
     EXPECT_EQ(text.exitCode, 1);
     EXPECT_TRUE(contains(text.out, "校验错误"));
     EXPECT_TRUE(contains(text.out, "卡厂号（card manufacturer code）：应为 ffffffff，实为 12ffffff")) << text.out;
     EXPECT_TRUE(contains(text.out, "写密码3（write password 3）")) << text.out;
     EXPECT_FALSE(contains(text.out, "5a")) << text.out;
 
-    const auto document = velmarJson({"verify", file, "--user-zones"}, 1);
+    const auto document = velmarJson({"verify", file, "--user-zones", code[0], code[1]}, 1);
     const auto& differences = document.at("differences").asArray();
     ASSERT_EQ(differences.size(), 3u);
     EXPECT_EQ(differences[0].at("field").asString(), "card manufacturer code");
@@ -213,7 +215,7 @@ TEST_F(VelmarTest, VerifyListsEveryDifferingFieldAndHidesSecrets)
     EXPECT_FALSE(document.at("verified").asBool());
 
     // Without --user-zones the zones are not compared.
-    EXPECT_EQ(velmarJson({"verify", file}, 1).at("differences").asArray().size(), 2u);
+    EXPECT_EQ(velmarJson({"verify", file, code[0], code[1]}, 1).at("differences").asArray().size(), 2u);
 }
 
 TEST_F(VelmarTest, VerifyOfAMissingFileIsABadFile)

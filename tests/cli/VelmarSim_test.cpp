@@ -15,7 +15,7 @@ TEST_F(VelmarTest, SimListShowsFreshSeatsOfANewFolder)
         EXPECT_EQ(seat.at("secureCodeCounter").asString(), "ff");
     }
     const ProcessResult text = velmar({"sim", "list"});
-    EXPECT_EQ(linesOf(text.out).at(0), "座子1：AT88SC0104  熔丝=07  写密码7计数器=ff");
+    EXPECT_EQ(linesOf(text.out).at(0), "座子1：AT88SC0104  熔丝=07  写密码7计数器=ff  故障=none");
 }
 
 TEST_F(VelmarTest, SimRemoveInsertAndReset)

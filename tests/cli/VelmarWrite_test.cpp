@@ -21,10 +21,10 @@ protected:
     std::string master = dir.file("master.txt");
     std::string logFile = dir.file("chips.log");
 
-    // A burn file read from seat 1, with the card manufacturer code and AR1 changed.
+    // A burn file read from seat 1 with its secure code, with the card manufacturer code and AR1 changed.
     void SetUp() override
     {
-        ASSERT_EQ(velmar({"read", "-o", master}).exitCode, 0);
+        ASSERT_EQ(velmar({"read", "-o", master, "--secure-code", kFactorySecureCode}).exitCode, 0);
         std::string text = readFile(master);
         text.replace(26, 8, "c0ffee11");
         text.replace(58, 2, "5f");
