@@ -3,6 +3,8 @@
 // application's settings with built-in defaults, so a site can change them without a new build.
 #pragma once
 
+#include "driver/crypto/SeedDerivation.h"
+
 #include <cstdint>
 #include <string>
 
@@ -13,9 +15,8 @@ inline constexpr char kDefaultPasswordSetting[] = "CryptoDemo/DefaultPassword";
 inline constexpr char kKeyByteSetting[] = "CryptoDemo/KeyByte";
 
 inline constexpr char kBuiltInDefaultPassword[] = "5a3c96";
-// Built-in key byte. 0x00 is a placeholder: the final value is the key the simulated chips'
-// secret seeds are derived with.
-inline constexpr std::uint8_t kBuiltInKeyByte = 0x00;
+// Built-in key byte: the key the simulated chips' secret seeds are derived with.
+inline constexpr std::uint8_t kBuiltInKeyByte = cipher::kDefaultGcKey;
 
 struct DemoSettings {
     std::string defaultPassword = kBuiltInDefaultPassword;

@@ -172,10 +172,10 @@ TEST_F(CryptoDemoDialog, AuthenticationWalkHandsEachResultToTheNextStep)
     choose(id::kAuthSet, 1);
     click(id::kReadConfig);
     EXPECT_EQ(take(), (Transcript{"Read_Config_Zone(0x60, 8, 0)", "Read_Config_Zone(0x19, 7, 0)"}));
-    expectBoxes({{id::kCi, "6061626364656667"}, {id::kNc, "191a1b1c1d1e1f"}, {id::kKs, "00"}});
+    expectBoxes({{id::kCi, "6061626364656667"}, {id::kNc, "191a1b1c1d1e1f"}, {id::kKs, "5a"}});
 
     click(id::kComputeGc);
-    EXPECT_EQ(take(), Transcript{"ComputeGc(0x00, 191a1b1c1d1e1f)"});
+    EXPECT_EQ(take(), Transcript{"ComputeGc(0x5A, 191a1b1c1d1e1f)"});
     click(id::kInit);
     EXPECT_EQ(take(), Transcript{"Init_Auth(6061626364656667, a0a1a2a3a4a5a6a7, " + kChallenge + ")"});
     click(id::kAuthenticate);
@@ -229,7 +229,7 @@ TEST_F(CryptoDemoDialog, EncryptedAuthenticationBeforeAnySetChoiceUsesSetZero)
 TEST_F(CryptoDemoDialog, ComputeGcBeforeReadingDerivesFromSevenZeroBytes)
 {
     click(id::kComputeGc);
-    EXPECT_EQ(*log, Transcript{"ComputeGc(0x00, 00000000000000)"});
+    EXPECT_EQ(*log, Transcript{"ComputeGc(0x5A, 00000000000000)"});
 }
 
 struct KeySettingCase {
@@ -252,9 +252,9 @@ TEST_P(CryptoDemoKeySetting, KeyByteComesFromTheSettings)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, CryptoDemoKeySetting,
-                         ::testing::Values(KeySettingCase{nullptr, "0x00", "00"}, KeySettingCase{"0x5a", "0x5A", "5a"},
+                         ::testing::Values(KeySettingCase{nullptr, "0x5A", "5a"}, KeySettingCase{"0x00", "0x00", "00"},
                                            KeySettingCase{"90", "0x5A", "5a"}, KeySettingCase{"010", "0x0A", "0a"},
-                                           KeySettingCase{"256", "0x00", "00"}, KeySettingCase{"zz", "0x00", "00"}));
+                                           KeySettingCase{"256", "0x5A", "5a"}, KeySettingCase{"zz", "0x5A", "5a"}));
 
 TEST_F(CryptoDemoDialog, ClearEmptiesTheBoxesButNotTheDemoState)
 {
