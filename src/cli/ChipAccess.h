@@ -17,6 +17,8 @@ std::array<std::string, kUserZoneLines> readUserZoneLines(ReaderDriver& driver);
 
 // The identification number Nc read back from the chip, as hex; nothing when the read fails.
 std::optional<std::string> readChipId(ReaderDriver& driver);
+// The chip's lot history code, as hex; nothing when the read fails.
+std::optional<std::string> readLotHistoryCode(ReaderDriver& driver);
 
 struct BurnFileInput {
     std::string path;

@@ -51,6 +51,7 @@ std::string ChipLog::formatLine(const ChipLogEntry& entry, long long unixTime)
     line.set("seat", entry.seat);
     line.set("burnFileSha256", entry.burnFileSha256);
     line.set("chipId", entry.chipId ? json::Value(*entry.chipId) : json::Value());
+    line.set("lotHistoryCode", entry.lotHistoryCode ? json::Value(*entry.lotHistoryCode) : json::Value());
     line.set("result", entry.passed ? "passed" : "failed");
     line.set("reason", entry.reason);
     return line.dump();

@@ -1,7 +1,8 @@
 // The production log of --log FILE: one JSON line per chip that a write or gang run
 // processed, appended with one write so that runs on several stations can share a file.
 // It names the burn file by its SHA-256 and the chip by the identification number read
-// back from it; it never holds a password, key or secure code.
+// back from it (which the burn file sets) and by its lot history code (which the factory
+// sets and nobody can change); it never holds a password, key or secure code.
 #pragma once
 
 #include "cli/CommandLine.h"
@@ -17,6 +18,7 @@ struct ChipLogEntry {
     int seat = 0;
     std::string burnFileSha256;
     std::optional<std::string> chipId;  // 14 hex digits, or nothing when it could not be read
+    std::optional<std::string> lotHistoryCode;  // the factory's 16 hex digits, likewise
     bool passed = false;
     std::string reason;           // why it failed; empty when it passed
 };

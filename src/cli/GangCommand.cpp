@@ -54,6 +54,7 @@ struct SeatOutcome {
     std::string reason;          // why it was left out or failed
     GangSeatResult result;
     std::optional<std::string> chipId;
+    std::optional<std::string> lotHistoryCode;
 
     bool passed() const { return run && result.passed() && !codeRefused; }
 };
@@ -103,6 +104,7 @@ json::Value outcomeJson(const SeatOutcome& outcome)
     entry.set("run", outcome.run);
     entry.set("reason", outcome.reason);
     entry.set("chipId", outcome.chipId ? json::Value(*outcome.chipId) : json::Value());
+    entry.set("lotHistoryCode", outcome.lotHistoryCode ? json::Value(*outcome.lotHistoryCode) : json::Value());
     entry.set("guarded", outcome.guarded);
     entry.set("secureCodeRefused", outcome.codeRefused);
     if (outcome.run) {
@@ -131,7 +133,7 @@ int reportGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes
         secureCodeTrouble = secureCodeTrouble || outcome.guarded || outcome.codeRefused;
         if (!outcome.hasChip)
             continue;
-        const ChipLogEntry entry{"gang", outcome.seat, sha, outcome.chipId, outcome.passed(),
+        const ChipLogEntry entry{"gang", outcome.seat, sha, outcome.chipId, outcome.lotHistoryCode, outcome.passed(),
                                  outcome.passed() ? "" : said};
         if (!log.append(entry))
             context.out.warning(msg::kCliLogWriteFailed);
@@ -211,8 +213,10 @@ int runGang(CommandContext& context)
             if (outcome.codeRefused)
                 outcome.reason = msg::kCliSecureCodeRefused + outcome.reason;
         }
-        if (outcome.hasChip && session.driver().SelectSeat(outcome.seat) == status::kOk)
+        if (outcome.hasChip && session.driver().SelectSeat(outcome.seat) == status::kOk) {
             outcome.chipId = readChipId(session.driver());
+            outcome.lotHistoryCode = readLotHistoryCode(session.driver());
+        }
     }
     return reportGang(context, outcomes, sha, *log);
 }

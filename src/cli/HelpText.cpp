@@ -52,8 +52,9 @@ std::string helpText()
             "  --json          one JSON document on standard output instead of text\n"
             "  --quiet, -q     no progress bar, messages or text results (errors still shown)\n"
             "  --log FILE      write and gang: append one JSON line per chip processed (time,\n"
-            "                  seat, the burn file's SHA-256, the chip's identification number,\n"
-            "                  result, reason); never a password, key or secure code\n"
+            "                  seat, the burn file's SHA-256, the chip's identification number\n"
+            "                  and lot history code read back, result, reason); never a\n"
+            "                  password, key or secure code\n"
             "  --help, -h      this text; velmar COMMAND --help for one command\n"
             "  --version       the version\n"
             "\n"
@@ -74,7 +75,9 @@ std::string helpText()
             "  1  a verify mismatch; in a gang run, some seats failed\n"
             "  2  bad usage or a bad file\n"
             "  3  a reader or chip failure\n"
-            "  4  a refused secure code, or an attempts counter with one attempt or none left\n";
+            "  4  a refused secure code, or an attempts counter with one attempt or none left\n"
+            "In a gang run a seat whose code was refused or whose counter was guarded makes the\n"
+            "exit code 4; otherwise any failed seat makes it 1.\n";
     return text;
 }
 

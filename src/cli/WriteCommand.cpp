@@ -47,7 +47,7 @@ int runWrite(CommandContext& context)
     ReaderSession session(context.readerSpec);
     session.selectAndPower(context.seat);
     ReaderDriver& driver = session.driver();
-    ChipLogEntry entry{"write", context.seat, sha256Hex(file.bytes), std::nullopt, false, ""};
+    ChipLogEntry entry{"write", context.seat, sha256Hex(file.bytes), std::nullopt, std::nullopt, false, ""};
     context.out.set("seat", context.seat);
     context.out.set("burnFile", file.path);
     context.out.set("burnFileSha256", entry.burnFileSha256);
@@ -61,6 +61,7 @@ int runWrite(CommandContext& context)
                                      ? std::vector<FieldDifference>{}
                                      : differingFields(file.image, BurnImage{image, {}}, false);
         entry.chipId = readChipId(driver);
+        entry.lotHistoryCode = readLotHistoryCode(driver);
         entry.passed = outcome.verified == VerifyOutcome::Verified;
         entry.reason = entry.passed ? "" : failureReason(outcome, differences);
         context.out.set("chipId", entry.chipId ? json::Value(*entry.chipId) : json::Value());
@@ -76,6 +77,7 @@ int runWrite(CommandContext& context)
     } catch (const CommandError& error) {
         // A refused code or a failed call is logged for this chip too.
         entry.chipId = readChipId(driver);
+        entry.lotHistoryCode = readLotHistoryCode(driver);
         entry.reason = error.what();
         if (!log->append(entry))
             context.out.warning(msg::kCliLogWriteFailed);

@@ -120,14 +120,19 @@ TEST(TerminalOperator, HeldMessagesBecomeTheErrorOrAreShownAfterwards)
 
 TEST(ChipLog, LineHoldsTheAgreedFieldsOnly)
 {
-    ChipLogEntry entry{"gang", 3, std::string(64, 'a'), std::string("0123456789abcd"), false, "校验错误"};
+    ChipLogEntry entry{"gang", 3, std::string(64, 'a'), std::string("0123456789abcd"), std::string("2026121600000001"),
+                       false, "校验错误"};
     const auto line = velmar::test::parseJson(ChipLog::formatLine(entry, 86400 + 3661));
     EXPECT_EQ(line.at("time").asString(), "1970-01-02T01:01:01Z");
     EXPECT_EQ(line.at("seat").asNumber(), 3);
     EXPECT_EQ(line.at("burnFileSha256").asString(), std::string(64, 'a'));
     EXPECT_EQ(line.at("chipId").asString(), "0123456789abcd");
+    EXPECT_EQ(line.at("lotHistoryCode").asString(), "2026121600000001");
     EXPECT_EQ(line.at("result").asString(), "failed");
     EXPECT_EQ(line.at("reason").asString(), "校验错误");
     entry.chipId.reset();
-    EXPECT_TRUE(velmar::test::parseJson(ChipLog::formatLine(entry, 0)).at("chipId").isNull());
+    entry.lotHistoryCode.reset();
+    const auto unread = velmar::test::parseJson(ChipLog::formatLine(entry, 0));
+    EXPECT_TRUE(unread.at("chipId").isNull());
+    EXPECT_TRUE(unread.at("lotHistoryCode").isNull());
 }

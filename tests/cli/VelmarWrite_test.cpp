@@ -63,7 +63,9 @@ TEST_F(VelmarWriteTest, WritesVerifiesAndLogsTheChip)
     EXPECT_EQ(line.at("chipId").asString(), "42434445464748");
     EXPECT_EQ(line.at("result").asString(), "passed");
     EXPECT_EQ(line.at("reason").asString(), "");
-    EXPECT_EQ(line.asObject().size(), 7u);  // time, command, seat, burnFileSha256, chipId, result, reason
+    EXPECT_EQ(line.at("lotHistoryCode").asString().size(), 16u);
+    // time, command, seat, burnFileSha256, chipId, lotHistoryCode, result, reason: nothing else
+    EXPECT_EQ(line.asObject().size(), 8u);
     struct stat info {};
     ASSERT_EQ(::stat(logFile.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
