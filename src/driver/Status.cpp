@@ -22,6 +22,8 @@ std::string statusText(int status)
     case status::kStateSaveFailed: return "无法保存模拟芯片的状态";
     case status::kUnexpectedAnswer: return "芯片应答异常";
     case status::kReaderRemoved: return "读写器已被拔出";
+    case status::kNoService: return "智能卡服务（pcscd）未运行";
+    case status::kReaderBusy: return "读写器正被其他程序使用";
     default: return "未知错误";
     }
 }

@@ -24,6 +24,8 @@ inline constexpr int kProtocolMismatch = -13;
 inline constexpr int kStateSaveFailed = -14;   // the simulated chip could not keep its state
 inline constexpr int kUnexpectedAnswer = -15;  // a status word the host does not know
 inline constexpr int kReaderRemoved = -16;
+inline constexpr int kNoService = -17;         // the smart-card service (pcscd) is not running
+inline constexpr int kReaderBusy = -18;        // another program holds the reader
 }  // namespace status
 
 // What a status means, in words an operator understands.
