@@ -72,7 +72,8 @@ bool writeAll(int fd, std::string_view bytes)
 
 }  // namespace
 
-bool writeFileAtomically(const std::string& path, std::string_view bytes, FileWriteFailure& failure)
+bool writeFileAtomically(const std::string& path, std::string_view bytes, FileWriteFailure& failure,
+                         Durability durability)
 {
     if (path.empty())
         return fail(failure, FileWriteStep::Create, ENOENT, "empty path");
@@ -90,7 +91,8 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, FileWr
     // Keep the permissions of a file that is replaced, but never wider than the owner's.
     if (exists && S_ISREG(existing.st_mode))
         ::fchmod(fd.get(), existing.st_mode & 0600);
-    if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.close()) {
+    const bool flush = durability == Durability::Flushed;
+    if (!writeAll(fd.get(), bytes) || (flush && ::fsync(fd.get()) != 0) || !fd.close()) {
         const int error = errno;
         fd.close();
         ::unlink(temp.c_str());
@@ -102,7 +104,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, FileWr
         return fail(failure, FileWriteStep::Replace, error, "cannot replace " + path);
     }
     // Make the rename itself durable.
-    const int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = flush ? ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -110,10 +112,11 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, FileWr
     return true;
 }
 
-bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error)
+bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
+                         Durability durability)
 {
     FileWriteFailure failure;
-    if (writeFileAtomically(path, bytes, failure))
+    if (writeFileAtomically(path, bytes, failure, durability))
         return true;
     if (error)
         *error = failure.text;

@@ -35,12 +35,19 @@ struct FileReadFailure {
     std::string text;
 };
 
+// Whether a write waits until the bytes and the rename are on the disk. Either way readers
+// see the old file or the new one, never a torn one; Cached only risks losing the newest
+// version when the machine itself goes down, and is for state that changes very often.
+enum class Durability { Flushed, Cached };
+
 // Writes the file; on failure returns false with what failed in failure and leaves an
 // existing file as it was. A file that exists but may not be written is not replaced,
 // just as opening it for writing would fail.
-bool writeFileAtomically(const std::string& path, std::string_view bytes, FileWriteFailure& failure);
+bool writeFileAtomically(const std::string& path, std::string_view bytes, FileWriteFailure& failure,
+                         Durability durability = Durability::Flushed);
 // The same with the cause as text in *error (when error is not null).
-bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error);
+bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
+                         Durability durability = Durability::Flushed);
 
 // Reads a whole regular file of at most maxBytes; the size is checked before anything is read.
 bool readWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes, FileReadFailure& failure);

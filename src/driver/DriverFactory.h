@@ -8,11 +8,13 @@
 
 namespace velmar {
 
-// "sim" (the simulated reader in its default state folder) or "sim:DIR". Nothing, with
-// the cause in error, for a name no backend answers to.
+// "sim" (the simulated reader in its default state folder), "sim:DIR", "pcsc" (the first
+// four PC/SC readers in name order are seats 1 to 4) or "pcsc:NAME1,NAME2,..." (up to four
+// readers by name, seat 1 first). Nothing, with the cause in error, for a name no backend
+// answers to.
 std::unique_ptr<ReaderDriver> createReaderDriver(const std::string& spec, std::string& error);
 
 // The names the factory takes, for help texts.
-inline constexpr char kReaderSpecHelp[] = "sim | sim:DIR";
+inline constexpr char kReaderSpecHelp[] = "sim | sim:DIR | pcsc | pcsc:NAME1,NAME2,...";
 
 }  // namespace velmar

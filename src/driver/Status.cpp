@@ -24,6 +24,8 @@ std::string statusText(int status)
     case status::kReaderRemoved: return "读写器已被拔出";
     case status::kNoSecureSession: return "未进行加密认证";
     case status::kAuthNotInitialised: return "认证未初始化";
+    case status::kNoService: return "智能卡服务（pcscd）未运行";
+    case status::kReaderBusy: return "读写器正被其他程序使用";
     default: return "未知错误";
     }
 }

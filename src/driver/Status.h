@@ -26,6 +26,8 @@ inline constexpr int kUnexpectedAnswer = -15;  // a status word the host does no
 inline constexpr int kReaderRemoved = -16;
 inline constexpr int kNoSecureSession = -17;   // an encrypted transfer without encrypted authentication
 inline constexpr int kAuthNotInitialised = -18;  // Authenticate_op before Init_Auth
+inline constexpr int kNoService = -19;         // the smart-card service (pcscd) is not running
+inline constexpr int kReaderBusy = -20;        // another program holds the reader
 }  // namespace status
 
 // What a status means, in words an operator understands.

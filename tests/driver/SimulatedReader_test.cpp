@@ -373,3 +373,19 @@ TEST(SimTiming, CountsHardwareTimeOnlyWhenOn)
     ASSERT_EQ(reader.Write_User_Zone(0, 16, 0, 0, bytes), 0);
     EXPECT_EQ(simulated.hardwareTime(), model.perByte * (8 + 16) + model.writeCycle);
 }
+
+TEST_F(SimFixture, AChipWithSixteenZonesSurvivesANewReader)
+{
+    // Zones 10 to 15 are numbered in decimal in the seat file, and read back so.
+    sim::SimulatedTransport transport(dir.path());
+    ASSERT_TRUE(transport.load(nullptr));
+    transport.seat(2).chip.emplace(sim::kChipTypes[4]);
+    transport.seat(2).chip->userZones()[15][0] = 0x5A;
+    ASSERT_TRUE(transport.save(2, nullptr));
+
+    sim::SimulatedTransport reloaded(dir.path());
+    std::string error;
+    ASSERT_TRUE(reloaded.load(&error)) << error;
+    ASSERT_TRUE(reloaded.seat(2).chip);
+    EXPECT_EQ(reloaded.seat(2).chip->userZones()[15][0], 0x5A);
+}

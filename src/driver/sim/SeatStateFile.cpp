@@ -141,7 +141,11 @@ bool parseSeatState(const std::string& text, SeatState& state, std::string* erro
             if (key == "zone") {
                 std::string zoneText;
                 words >> zoneText;
-                if (!parseNumber(zoneText, zone) || zone >= static_cast<int>(parsed.chip->userZones().size()))
+                // Zone numbers are written in decimal.
+                if (zoneText.empty() || zoneText.size() > 2 || zoneText.find_first_not_of("0123456789") != std::string::npos)
+                    return failAt(number, "bad zone number");
+                zone = std::stoi(zoneText);
+                if (zone >= static_cast<int>(parsed.chip->userZones().size()))
                     return failAt(number, "bad zone number");
             }
             std::string addressText, dataText;

@@ -78,7 +78,9 @@ bool SimulatedTransport::load(std::string* error)
 
 bool SimulatedTransport::save(int seat, std::string* error)
 {
-    return writeFileAtomically(seatFile(seat), formatSeatState(this->seat(seat), seat), error);
+    // A chip changes with nearly every command of a run: its file is replaced atomically but
+    // not flushed each time, which would make the simulator wait for the disk.
+    return writeFileAtomically(seatFile(seat), formatSeatState(this->seat(seat), seat), error, Durability::Cached);
 }
 
 int SimulatedTransport::open()

@@ -1,0 +1,35 @@
+// The few PC/SC calls the card transport makes, behind an interface so that the transport's
+// rules (seats, power, errors) can be checked without a smart-card service.
+#pragma once
+
+#include <winscard.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velmar::pcsc {
+
+class PcscApi {
+public:
+    virtual ~PcscApi() = default;
+
+    virtual LONG establishContext(SCARDCONTEXT& context) = 0;
+    virtual LONG releaseContext(SCARDCONTEXT context) = 0;
+    // The readers the service knows, in the order it gives them.
+    virtual LONG listReaders(SCARDCONTEXT context, std::vector<std::string>& readers) = 0;
+    virtual LONG connect(SCARDCONTEXT context, const std::string& reader, DWORD shareMode, DWORD protocols,
+                         SCARDHANDLE& card, DWORD& activeProtocol) = 0;
+    virtual LONG disconnect(SCARDHANDLE card, DWORD disposition) = 0;
+    // The card's answer to reset; fails as the card's state does (removed, reset, ...).
+    virtual LONG answerToReset(SCARDHANDLE card, std::vector<std::uint8_t>& atr) = 0;
+    // Sends a T=0 command; response receives the answer with its status word.
+    virtual LONG transmit(SCARDHANDLE card, const std::vector<std::uint8_t>& command,
+                          std::vector<std::uint8_t>& response) = 0;
+};
+
+// The system's PC/SC library (libpcsclite, talking to pcscd).
+std::unique_ptr<PcscApi> makeSystemPcscApi();
+
+}  // namespace velmar::pcsc

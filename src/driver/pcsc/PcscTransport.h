@@ -1,0 +1,70 @@
+// The card transport over PC/SC: each seat is one smart-card reader, the card in it is
+// reached in T=0, and every PC/SC error becomes a status of Status.h.
+#pragma once
+
+#include "driver/CardTransport.h"
+#include "driver/pcsc/PcscApi.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velmar::pcsc {
+
+inline constexpr int kSeatCount = 4;
+
+// The status for a PC/SC result code.
+int statusForPcscResult(LONG result);
+
+class PcscTransport : public CardTransport {
+public:
+    // Seats 1 to 4 are the readers named here in order; with no names, the first four
+    // readers the service lists, in name order, when the port is opened.
+    explicit PcscTransport(std::vector<std::string> seatReaderNames = {},
+                           std::unique_ptr<PcscApi> api = makeSystemPcscApi());
+    ~PcscTransport() override;
+    PcscTransport(const PcscTransport&) = delete;
+    PcscTransport& operator=(const PcscTransport&) = delete;
+
+    int open() override;
+    int close() override;
+    int readerPresent() override;
+    int selectSeat(int seat) override;
+    int powerOn(std::vector<std::uint8_t>& answerToReset) override;
+    int powerOff() override;
+    int transmit(const Apdu& command, CardAnswer& answer) override;
+
+    // The reader of each seat, seat 1 first; empty for a seat without one. Set when the
+    // port is opened (the named readers also before).
+    std::array<std::string, kSeatCount> seatReaders() const;
+    // Every reader the service lists now, in name order.
+    int listReaders(std::vector<std::string>& readers);
+
+private:
+    enum class CardState { Idle, Connected, Failed };
+    struct Seat {
+        std::string reader;
+        bool listedAtOpen = false;  // the reader was there when the port was opened
+        CardState state = CardState::Idle;
+        SCARDHANDLE card = 0;
+        int failure = 0;            // the status a failed seat keeps reporting until power on
+    };
+
+    int connectSeat(Seat& seat, std::vector<std::uint8_t>* answerToReset);
+    void disconnectAll();
+    int assignSeats(const std::vector<std::string>& listed);
+    // A transmit that failed for an unclear reason: asks the card's state for a better one.
+    int explainFailure(Seat& seat, int status);
+    Seat& selected() { return m_seats[static_cast<std::size_t>(m_selectedSeat - 1)]; }
+
+    std::unique_ptr<PcscApi> m_api;
+    std::vector<std::string> m_namedReaders;
+    std::array<Seat, kSeatCount> m_seats;
+    SCARDCONTEXT m_context = 0;
+    bool m_open = false;
+    bool m_powered = false;
+    int m_selectedSeat = 1;
+};
+
+}  // namespace velmar::pcsc

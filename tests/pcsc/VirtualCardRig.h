@@ -1,0 +1,48 @@
+// Virtual cards in the four vpcd readers of the tests' pcscd: each seat's emulated chip is
+// kept in a seat file and served by its own velmar-vcard process.
+#pragma once
+
+#include "ChildProcess.h"
+#include "driver/sim/EmulatedChip.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <initializer_list>
+#include <string>
+
+namespace velmar::test {
+
+// The readers of the tests' pcscd in name order: seats 1 to 4 of the "pcsc" reader.
+inline const std::array<std::string, 4> kVirtualReaders{"Virtual PCD 00 00", "Virtual PCD 00 01",
+                                                        "Virtual PCD B 00 00", "Virtual PCD B 00 01"};
+inline constexpr int kFirstVirtualReaderPort = 35963;
+
+// Why the tests' pcscd is not there to use; empty when it runs.
+std::string pcscTestServiceUnavailable();
+
+class VirtualCardRig {
+public:
+    explicit VirtualCardRig(std::string folder);
+    ~VirtualCardRig();
+    VirtualCardRig(const VirtualCardRig&) = delete;
+    VirtualCardRig& operator=(const VirtualCardRig&) = delete;
+
+    std::string chipFile(int seat) const;
+    void putChip(int seat, const sim::EmulatedChip& chip);
+    // The chip as its file keeps it now.
+    sim::EmulatedChip chipInFile(int seat) const;
+
+    // Starts the cards of these seats and waits until pcscd sees every one of them.
+    ::testing::AssertionResult insert(std::initializer_list<int> seats);
+    // Stops a card's process, which must end cleanly, and waits until pcscd sees its reader empty.
+    ::testing::AssertionResult pull(int seat);
+    // Pulls every card still in.
+    ::testing::AssertionResult pullAll();
+
+private:
+    std::string m_folder;
+    std::array<ChildProcess, 4> m_cards;
+};
+
+}  // namespace velmar::test
