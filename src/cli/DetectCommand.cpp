@@ -1,20 +1,30 @@
-// velmar detect: whether the reader answers, and what each seat holds.
+// velmar detect: whether the reader answers, and for each seat its chip's answer to reset
+// and type name; on PC/SC also which reader each seat is and which readers there are.
 #include "cli/Command.h"
 #include "cli/ExitCodes.h"
 #include "cli/ReaderSession.h"
+#include "common/HexText.h"
 #include "common/Messages.h"
 #include "config/ConfigZoneMap.h"
+#include "driver/HostReaderDriver.h"
 #include "driver/Status.h"
+#include "driver/pcsc/PcscTransport.h"
+
+#include <array>
 
 namespace velmar::cli {
 
 namespace {
 constexpr int kSeatCount = 4;
-constexpr std::uint8_t kTypeByteAddress = 0x07;
+// The answer to reset is configuration bytes 0x00 to 0x07; byte 0x07 names the type.
+constexpr std::uint8_t kAnswerToResetLength = 8;
+constexpr std::size_t kTypeByte = 7;
 
 struct SeatReport {
     bool chip = false;
-    std::string type;   // the type name, when there is a chip
+    bool noReader = false;  // PC/SC: no reader stands for this seat
+    std::string answerToReset;
+    std::string type;
     std::string error;  // a failure other than an empty seat
 };
 
@@ -27,18 +37,28 @@ SeatReport probeSeat(ReaderDriver& driver, int seat)
     }
     const int powered = driver.Chip_Power_On();
     if (powered == status::kOk) {
-        std::uint8_t typeByte = 0;
-        if (const int read = driver.Read_Config_Zone(kTypeByteAddress, 1, 0, &typeByte); read == status::kOk) {
+        std::array<std::uint8_t, kAnswerToResetLength> atr{};
+        if (const int read = driver.Read_Config_Zone(0x00, kAnswerToResetLength, 0, atr.data()); read == status::kOk) {
             report.chip = true;
-            report.type = CardTypeName(typeByte);
+            report.answerToReset = toHex(atr);
+            report.type = CardTypeName(atr[kTypeByte]);
         } else {
-            report.error = failureText("Read_Config_Zone(0x07)", read);
+            report.error = failureText("Read_Config_Zone(0x00)", read);
         }
+    } else if (powered == status::kNoReader) {
+        report.noReader = true;
     } else if (powered != status::kNoChip) {
         report.error = failureText("Chip_Power_On", powered);
     }
     driver.Chip_Power_Off();
     return report;
+}
+
+// The PC/SC transport under the driver, when that is what it is.
+pcsc::PcscTransport* pcscTransportOf(ReaderDriver& driver)
+{
+    auto* host = dynamic_cast<HostReaderDriver*>(&driver);
+    return host ? dynamic_cast<pcsc::PcscTransport*>(&host->transport()) : nullptr;
 }
 }  // namespace
 
@@ -47,20 +67,47 @@ int runDetect(CommandContext& context)
     ReaderSession session(context.readerSpec);
     context.out.set("reader", context.readerSpec);
     context.out.line(std::string(msg::kCliReaderAnswers) + context.readerSpec);
+    pcsc::PcscTransport* pcsc = pcscTransportOf(session.driver());
+    std::array<std::string, kSeatCount> seatReaders{};
+    if (pcsc) {
+        seatReaders = pcsc->seatReaders();
+        std::vector<std::string> listed;
+        json::Value readers = json::Value::array();
+        if (pcsc->listReaders(listed) == status::kOk)
+            for (const std::string& name : listed)
+                readers.push(name);
+        context.out.set("readers", std::move(readers));
+    }
     json::Value seats = json::Value::array();
     bool anyError = false;
     for (int seat = 1; seat <= kSeatCount; ++seat) {
         const SeatReport report = probeSeat(session.driver(), seat);
+        const std::string& reader = seatReaders[static_cast<std::size_t>(seat - 1)];
         json::Value entry = json::Value::object();
         entry.set("seat", seat);
+        if (pcsc)
+            entry.set("pcscReader", reader.empty() ? json::Value() : json::Value(reader));
         entry.set("chip", report.chip);
-        if (report.chip)
+        if (report.noReader)
+            entry.set("noReader", true);
+        if (report.chip) {
             entry.set("type", report.type);
+            entry.set("answerToReset", report.answerToReset);
+        }
         if (!report.error.empty())
             entry.set("error", report.error);
         seats.push(std::move(entry));
-        const std::string label = msg::kCliSeat + std::to_string(seat) + "：";
-        context.out.line(label + (report.chip ? report.type : !report.error.empty() ? report.error : msg::kCliSeatEmpty));
+
+        std::string line = msg::kCliSeat + std::to_string(seat) + "：";
+        if (report.chip)
+            line += report.type + "  " + msg::kCliAnswerToReset + report.answerToReset;
+        else if (report.noReader)
+            line += statusText(status::kNoReader);
+        else
+            line += report.error.empty() ? msg::kCliSeatEmpty : report.error;
+        if (pcsc)
+            line += "  " + std::string(msg::kCliPcscReader) + (reader.empty() ? msg::kCliNoPcscReader : reader);
+        context.out.line(line);
         anyError = anyError || !report.error.empty();
     }
     context.out.set("seats", std::move(seats));

@@ -41,7 +41,8 @@ std::optional<SecureCode> secureCodeFor(const Invocation& call, bool required)
     } else {
         const char* variable = std::getenv(kSecureCodeVariable);
         if (!variable || !*variable)
-            throw CommandError(exitcode::kUsage, option ? msg::kCliSecureCodeVariableMissing : msg::kCliSecureCodeMissing);
+            throw CommandError(exitcode::kUsage,
+                               option ? msg::kCliSecureCodeVariableMissing : msg::kCliSecureCodeMissing);
         text = variable;
     }
     const auto code = parseSecureCode(text);

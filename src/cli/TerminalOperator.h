@@ -29,7 +29,10 @@ public:
     void progress(int bar, int position) override;
     void setWaitCursor(bool) override {}
     void pause(int milliseconds) override;
-    std::optional<std::string> chooseOpenFile(const FileDialogSpec&) override { return std::exchange(m_openFile, {}); }
+    std::optional<std::string> chooseOpenFile(const FileDialogSpec&) override
+    {
+        return std::exchange(m_openFile, std::nullopt);
+    }
     std::optional<std::string> chooseSaveFile(const FileDialogSpec&) override { return std::nullopt; }
 
     // The answer to the next open-file dialog (one dialog only).

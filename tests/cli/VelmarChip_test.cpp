@@ -37,15 +37,15 @@ TEST_F(VelmarTest, DetectNamesEachSeatsChip)
 {
     velmar({"sim", "list"});  // creates the four fresh chips
     changeSeat(2, [](sim::SeatState& seat) { seat.chip.reset(); });
-    changeSeat(3, [](sim::SeatState& seat) { seat.chip.emplace(*sim::chipTypeByName("AT88SC0808")); });
+    changeSeat(3, [](sim::SeatState& seat) { seat.chip.emplace(*sim::chipTypeByName("AT88SC6416")); });
 
     const ProcessResult text = velmar({"detect"});
     EXPECT_EQ(text.exitCode, 0) << text.err;
     const auto lines = linesOf(text.out);
     ASSERT_EQ(lines.size(), 5u) << text.out;
-    EXPECT_EQ(lines[1], "座子1：AT88SC0104");
+    EXPECT_EQ(lines[1], "座子1：AT88SC0104  复位应答=3bb2110010800001");
     EXPECT_EQ(lines[2], "座子2：空");
-    EXPECT_EQ(lines[3], "座子3：AT88SC0808");
+    EXPECT_EQ(lines[3], "座子3：AT88SC6416  复位应答=3bb3110000000064");
 
     const auto document = velmarJson({"detect"}, 0);
     const auto& seats = document.at("seats").asArray();
@@ -53,7 +53,9 @@ TEST_F(VelmarTest, DetectNamesEachSeatsChip)
     EXPECT_TRUE(seats[0].at("chip").asBool());
     EXPECT_FALSE(seats[1].at("chip").asBool());
     EXPECT_EQ(seats[1].find("type"), nullptr);
-    EXPECT_EQ(seats[2].at("type").asString(), "AT88SC0808");
+    EXPECT_EQ(seats[2].at("type").asString(), "AT88SC6416");
+    EXPECT_EQ(seats[2].at("answerToReset").asString(), "3bb3110000000064");
+    EXPECT_EQ(seats[2].find("pcscReader"), nullptr);  // only a PC/SC reader names its readers
     EXPECT_EQ(seats[3].at("seat").asNumber(), 4);
 }
 

@@ -26,16 +26,16 @@ TEST_F(VelmarTest, SimRemoveInsertAndReset)
     EXPECT_EQ(velmar({"read", "--seat", "3"}).exitCode, 3);
 
     // An occupied seat must be emptied first: a programmed chip is never replaced silently.
-    const ProcessResult occupied = velmar({"sim", "insert", "--seat", "2", "--type", "AT88SC0808"});
+    const ProcessResult occupied = velmar({"sim", "insert", "--seat", "2", "--type", "AT88SC6416"});
     EXPECT_EQ(occupied.exitCode, 2);
     EXPECT_EQ(seatState(2).chip->type().name, "AT88SC0104");
 
-    const auto inserted = velmarJson({"sim", "insert", "--seat", "3", "--type", "AT88SC0808"}, 0);
-    EXPECT_EQ(inserted.at("type").asString(), "AT88SC0808");
+    const auto inserted = velmarJson({"sim", "insert", "--seat", "3", "--type", "AT88SC6416"}, 0);
+    EXPECT_EQ(inserted.at("type").asString(), "AT88SC6416");
     const auto chip = *seatState(3).chip;
-    EXPECT_EQ(chip.type().name, "AT88SC0808");
-    EXPECT_EQ(chip.config()[0xE9], 0x22);  // the type's factory secure code
-    EXPECT_EQ(velmarJson({"detect"}, 0).at("seats").asArray()[2].at("type").asString(), "AT88SC0808");
+    EXPECT_EQ(chip.type().name, "AT88SC6416");
+    EXPECT_EQ(chip.config()[0xE9], 0xF7);  // the type's factory secure code
+    EXPECT_EQ(velmarJson({"detect"}, 0).at("seats").asArray()[2].at("type").asString(), "AT88SC6416");
 
     setConfigByte(1, 0x20, 0x00);
     EXPECT_EQ(velmar({"sim", "reset"}).exitCode, 0);
