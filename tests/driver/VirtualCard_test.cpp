@@ -108,6 +108,7 @@ TEST_F(VirtualCardTest, CommandsArriveInTheirRawT0FormAndChangesAreKept)
         Bytes command;
         Bytes answer;
     } cases[] = {
+        {{0x00, 0xBA, 0x07, 0x00, 0x03, 0xDD, 0x42, 0x97}, {0x90, 0x00}},  // the secure code opens the writes
         {{0x00, 0xB4, 0x00, 0x19, 0x02, 0xAB, 0xCD}, {0x90, 0x00}},  // write: P3 is the data's length
         {{0x00, 0xB6, 0x00, 0x19, 0x02}, {0xAB, 0xCD, 0x90, 0x00}},  // read: P3 is the length expected
         {{0x00, 0xB4, 0x01, 0x06}, {0x90, 0x00}},                    // four bytes: P3 = 0
@@ -128,8 +129,10 @@ TEST_F(VirtualCardTest, AChangeThatCannotBeKeptIsReportedAsAMemoryFailure)
 {
     std::filesystem::create_directory(dir.file("gone"));
     VirtualCard card = load(dir.file("gone/seat1.chip"));
-    std::filesystem::remove_all(dir.file("gone"));
     control(card, vpcd::control::kPowerOn);
+    const Bytes secureCode{0x00, 0xBA, 0x07, 0x00, 0x03, 0xDD, 0x42, 0x97};
+    ASSERT_EQ(card.answer(secureCode), (Bytes{0x90, 0x00}));
+    std::filesystem::remove_all(dir.file("gone"));
     const Bytes write{0x00, 0xB4, 0x00, 0x19, 0x01, 0x11};
     EXPECT_EQ(card.answer(write), (Bytes{0x65, 0x81}));
     EXPECT_NE(card.takeWarning().find("cannot keep the chip"), std::string::npos);

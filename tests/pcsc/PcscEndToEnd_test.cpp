@@ -5,6 +5,7 @@
 #include "driver/DriverFactory.h"
 #include "driver/HostReaderDriver.h"
 #include "driver/Status.h"
+#include "driver/crypto/SeedDerivation.h"
 #include "driver/pcsc/PcscTransport.h"
 #include "support/TempDir.h"
 
@@ -109,32 +110,36 @@ struct PcscEndToEnd : ::testing::Test {
     }
 };
 
-// Authentication, once the host side computes the host's part of it (checked before any
-// card is put in).
+// Authentication as the demo makes it: the card personalised with the seed that the default
+// key byte gives for its identification number, then Ci and Nc read from it.
 struct PcscAuthentication : PcscEndToEnd {
-    static constexpr std::uint8_t kKey = 0x5A;
+    static constexpr std::uint8_t kKey = cipher::kDefaultGcKey;
 
-    void SetUp() override
+    struct Answers {
+        Bytes q1 = Bytes(8), q2 = Bytes(8), q3 = Bytes(8);
+    };
+
+    // Writes the seed of set 0 into the powered seat's chip with its secure code.
+    void giveSeed(int seat)
     {
-        HostReaderDriver host(std::make_unique<pcsc::PcscTransport>());
-        const Bytes nc = identificationOf(1);
+        const Bytes nc = readConfig(kIdentification.address, kIdentification.length);
         Bytes gc(8);
-        if (host.ComputeGc(kKey, nc.data(), gc.data()) == status::kNotSupported)
-            GTEST_SKIP() << "the host side does not compute authentication yet";
-        PcscEndToEnd::SetUp();
+        ASSERT_EQ(reader->ComputeGc(kKey, nc.data(), gc.data()), status::kOk);
+        std::uint8_t counter = 0;
+        ASSERT_EQ(presentSecureCode(secureCodeOf(seat), &counter), status::kOk);
+        const ConfigField& g0 = configField(secretSeed(0));
+        ASSERT_EQ(reader->Write_Config_Zone(g0.address, g0.length, 0, 0, gc.data()), status::kOk);
     }
 
-    // The seed of set 0 for the seat's chip, written into it with its secure code.
-    Bytes giveSeed(int seat)
+    // Reads Ci and Nc of set 0, computes the seed with key and authenticates with it.
+    int authenticate(std::uint8_t key, const Bytes& q0, Answers& answers)
     {
-        const Bytes nc = identificationOf(seat);
+        const Bytes ci = readConfig(configField(authCounter(0)).address, 8);
+        const Bytes nc = readConfig(kIdentification.address, kIdentification.length);
         Bytes gc(8);
-        EXPECT_EQ(reader->ComputeGc(kKey, nc.data(), gc.data()), status::kOk);
-        std::uint8_t counter = 0;
-        EXPECT_EQ(presentSecureCode(secureCodeOf(seat), &counter), status::kOk);
-        const ConfigField& g0 = configField(secretSeed(0));
-        EXPECT_EQ(reader->Write_Config_Zone(g0.address, g0.length, 0, 0, gc.data()), status::kOk);
-        return gc;
+        EXPECT_EQ(reader->ComputeGc(key, nc.data(), gc.data()), status::kOk);
+        EXPECT_EQ(reader->Init_Auth(ci.data(), gc.data(), q0.data()), status::kOk);
+        return reader->Authenticate_op(0, q0.data(), answers.q1.data(), answers.q2.data(), answers.q3.data());
     }
 };
 }  // namespace
@@ -352,37 +357,52 @@ TEST_F(PcscEndToEnd, AReaderHeldByAnotherProgramIsReportedBusy)
 TEST_F(PcscAuthentication, AuthenticatesWithTheRightSeedAndRoundTripsEncryptedUserData)
 {
     powerSeat(1);
-    const Bytes gc = giveSeed(1);
+    giveSeed(1);
     const std::uint8_t aac = configField(authCounter(0)).address;
     const Bytes q0{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
-    Bytes q1(8), q2(8), q3(8);
-    Bytes ci = readConfig(aac, 8);
-    ASSERT_EQ(reader->Init_Auth(ci.data(), gc.data(), q0.data()), status::kOk);
-    ASSERT_EQ(reader->Authenticate_op(0, q0.data(), q1.data(), q2.data(), q3.data()), status::kOk);
-    EXPECT_EQ(readConfig(aac, 1), Bytes{0xFF});
+    Answers first;
+    ASSERT_EQ(authenticate(kKey, q0, first), status::kOk);
+    EXPECT_EQ(first.q2.at(0), 0xFF) << "the new cryptogram starts with the counter byte";
+    EXPECT_EQ(readConfig(aac, 8), first.q2);
 
-    // Encrypted authentication, then user data that goes out and comes back encrypted.
-    ci = readConfig(aac, 8);
-    ASSERT_EQ(reader->Init_Auth(ci.data(), gc.data(), q0.data()), status::kOk);
-    ASSERT_EQ(reader->Authenticate_op(16, q0.data(), q1.data(), q2.data(), q3.data()), status::kOk);
+    // Encrypted authentication with the new cryptogram and the session key, then user data
+    // that goes out and comes back encrypted; each write waits for its checksum.
+    ASSERT_EQ(reader->Init_Auth(first.q2.data(), first.q3.data(), q0.data()), status::kOk);
+    Answers second;
+    ASSERT_EQ(reader->Authenticate_op(16, q0.data(), second.q1.data(), second.q2.data(), second.q3.data()),
+              status::kOk);
     const Bytes data = pattern(1, 16);
     ASSERT_EQ(reader->Select_Zone(0, 1), status::kOk);
-    ASSERT_EQ(reader->Write_User_Zone(0, 16, 1, 0, data.data()), status::kOk);
+    ASSERT_EQ(reader->Write_User_Zone(8, 16, 1, 0, data.data()), status::kOk);
     Bytes back(16);
-    ASSERT_EQ(reader->Read_User_Zone(0, 16, 1, back.data()), status::kOk);
+    ASSERT_EQ(reader->Read_User_Zone(8, 16, 1, back.data()), status::kOk);
+    EXPECT_EQ(back, data);
+    EXPECT_EQ(readConfig(aac, 1), Bytes{0xFF});
+
+    // The chip holds the data in the clear, so the checksum reached it and was right.
+    const Bytes kept = rig->chipInFile(1).userZones().at(1);
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), kept.begin() + 8));
+
+    // Once the session ends, nothing more travels encrypted.
+    std::uint8_t ended = 0;
+    ASSERT_EQ(reader->Reset_Crypto(&ended), status::kOk);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(reader->Read_User_Zone(8, 16, 1, back.data()), status::kNoSecureSession);
+    ASSERT_EQ(reader->Read_User_Zone(8, 16, 0, back.data()), status::kOk);
     EXPECT_EQ(back, data);
 }
 
-TEST_F(PcscAuthentication, AWrongSeedFailsAndIsCounted)
+TEST_F(PcscAuthentication, AWrongKeyByteFailsAndIsCounted)
 {
     powerSeat(2);
-    Bytes wrongSeed = giveSeed(2);
-    wrongSeed[0] ^= 0x01;
-    const std::uint8_t aac = configField(authCounter(0)).address;
+    giveSeed(2);
     const Bytes q0{0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE};
-    Bytes q1(8), q2(8), q3(8);
-    const Bytes ci = readConfig(aac, 8);
-    ASSERT_EQ(reader->Init_Auth(ci.data(), wrongSeed.data(), q0.data()), status::kOk);
-    EXPECT_EQ(reader->Authenticate_op(0, q0.data(), q1.data(), q2.data(), q3.data()), status::kNotAuthorised);
-    EXPECT_LT(readConfig(aac, 1).at(0), 0xFF);
+    Answers answers;
+    EXPECT_EQ(authenticate(static_cast<std::uint8_t>(kKey + 1), q0, answers), status::kNotAuthorised);
+    EXPECT_EQ(readConfig(configField(authCounter(0)).address, 1), Bytes{0xEE});
+    EXPECT_EQ(rig->chipInFile(2).config().at(configField(authCounter(0)).address), 0xEE);
+
+    // The right seed still works, and restores the counter.
+    ASSERT_EQ(authenticate(kKey, q0, answers), status::kOk);
+    EXPECT_EQ(readConfig(configField(authCounter(0)).address, 1), Bytes{0xFF});
 }

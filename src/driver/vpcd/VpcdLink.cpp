@@ -24,11 +24,22 @@ sigset_t stopSignals()
     return signals;
 }
 
+// vpcd sends a frame's length and its payload in two writes without TCP_NODELAY, so its
+// payload waits for our acknowledgement of the length: acknowledge at once rather than
+// after the delayed-ACK timer, which would add about 40 ms to every command. The option
+// does not stay set, so it is set again before each read; on other sockets it does nothing.
+void acknowledgeAtOnce(int socket)
+{
+    const int on = 1;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+}
+
 // Reads exactly size bytes, giving up when vpcd closes the connection or a stop comes.
 ReadResult readExactly(int socket, const StopSignal& stop, std::uint8_t* buffer, std::size_t size)
 {
     std::size_t done = 0;
     while (done < size) {
+        acknowledgeAtOnce(socket);
         pollfd fds[2] = {{socket, POLLIN, 0}, {stop.fd(), POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) {
             if (errno == EINTR)
@@ -42,6 +53,7 @@ ReadResult readExactly(int socket, const StopSignal& stop, std::uint8_t* buffer,
             continue;
         if (got <= 0)
             return ReadResult::Closed;
+        acknowledgeAtOnce(socket);
         done += static_cast<std::size_t>(got);
     }
     return ReadResult::Ok;
