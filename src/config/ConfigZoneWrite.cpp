@@ -22,15 +22,22 @@ constexpr ZoneWrite always(F field, int progressAfter = 0)
     return {field, 0, configField(field).length, 10, true, progressAfter};
 }
 
+// The gang run's seat bar position after a row.
+constexpr ZoneWrite seatBar(ZoneWrite row, int position)
+{
+    row.seatBarAfter = position;
+    return row;
+}
+
 constexpr std::array<ZoneWrite, 64> kWrites{{
-    whole(F::AnswerToReset, 50),
+    seatBar(whole(F::AnswerToReset, 50), 1),
     whole(F::FabCode, 50),
     whole(F::MemoryTestZone, 50),
-    whole(F::CardManufacturerCode, 50, 1),
+    seatBar(whole(F::CardManufacturerCode, 50, 1), 2),
     whole(F::DeviceConfigurationRegister, 50),
     whole(F::IdentificationNumber, 50),
     whole(F::AR0, 50),
-    whole(F::AR1, 50, 2),
+    seatBar(whole(F::AR1, 50, 2), 3),
     whole(F::AR2, 50),
     always(F::AR3),
     always(F::PR0),
@@ -38,22 +45,22 @@ constexpr std::array<ZoneWrite, 64> kWrites{{
     always(F::PR2),
     always(F::PR3, 3),
     {F::IssuerCode, 0, 8, 30, false, 0},  // the issuer code in two halves, both or neither
-    {F::IssuerCode, 8, 8, 50, false, 0},
+    seatBar({F::IssuerCode, 8, 8, 50, false, 0}, 4),
     always(F::AAC0),
     always(F::AAC1),
     always(F::AAC2),
     always(F::AAC3),
-    always(F::C0, 4),
+    seatBar(always(F::C0, 4), 5),
     always(F::C1),
     always(F::C2),
     always(F::C3),
-    whole(F::S0, 10),
+    seatBar(whole(F::S0, 10), 6),
     whole(F::S1, 10, 5),
     whole(F::S2, 10),
     whole(F::S3, 10),
     whole(F::G0, 10),
     whole(F::G1, 10),
-    whole(F::G2, 10),
+    seatBar(whole(F::G2, 10), 7),
     whole(F::G3, 10),
     whole(writeCounter(0), 10),
     whole(writeCounter(1), 10),
@@ -64,7 +71,7 @@ constexpr std::array<ZoneWrite, 64> kWrites{{
     whole(writeCounter(6), 10),
     whole(writeCounter(7), 10),
     whole(readCounter(0), 10),
-    whole(readCounter(1), 10, 7),
+    seatBar(whole(readCounter(1), 10, 7), 8),
     whole(readCounter(2), 10),
     whole(readCounter(3), 10),
     whole(readCounter(4), 10),
@@ -75,7 +82,7 @@ constexpr std::array<ZoneWrite, 64> kWrites{{
     whole(writePassword(1), 10, 8),
     whole(writePassword(2), 10),
     whole(writePassword(3), 10),
-    whole(writePassword(4), 10),
+    seatBar(whole(writePassword(4), 10), 9),
     whole(writePassword(5), 10),
     whole(writePassword(6), 10),
     whole(writePassword(7), 10),
@@ -86,7 +93,7 @@ constexpr std::array<ZoneWrite, 64> kWrites{{
     whole(readPassword(4), 10),
     whole(readPassword(5), 10),
     whole(readPassword(6), 10),
-    whole(readPassword(7), 10, 10),
+    seatBar(whole(readPassword(7), 10, 10), 10),
 }};
 
 std::string writeCallText(const ConfigField& field, std::uint8_t address, std::uint8_t bytes)

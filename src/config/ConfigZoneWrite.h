@@ -11,16 +11,19 @@ namespace velmar {
 
 // One write: bytes [offset, offset + bytes) of a field, made only when the whole field holds
 // a complete value. The pause follows a write that was made, or every time when always.
+// The same order serves the gang run, which makes no pauses and moves each seat's bar at
+// other rows.
 struct ZoneWrite {
     ConfigFieldId field;
     std::uint8_t offset;  // first byte of the field written here
     std::uint8_t bytes;
     int pauseMs;
     bool always;
-    int progressAfter;    // progress position after the row; 0 for none
+    int progressAfter;     // progress position after the row; 0 for none
+    int seatBarAfter = 0;  // the gang run's seat bar position after the row; 0 for none
 };
 
-// The 64 writes in their order.
+// The 64 writes of a whole configuration zone, in their order.
 std::span<const ZoneWrite> configZoneWrites();
 
 struct WriteOutcome {

@@ -103,25 +103,25 @@ std::array<std::string, kUserZoneCount> GangSeatSteps::readUserZones()
 
 bool GangSeatSteps::ProgramSeat(int seat)
 {
-    for (const ConfigWrite& write : kConfigWriteOrder) {
+    for (const ZoneWrite& write : configZoneWrites()) {
         writeField(write);
-        if (write.barAfter != 0)
-            SetSeatProgress(m_op, seat, write.barAfter);
+        if (write.seatBarAfter != 0)
+            SetSeatProgress(m_op, seat, write.seatBarAfter);
     }
     SetSeatProgress(m_op, seat, 0);
     return VerifySeat(seat);
 }
 
-void GangSeatSteps::writeField(const ConfigWrite& write)
+void GangSeatSteps::writeField(const ZoneWrite& write)
 {
     const ConfigField& field = configField(write.field);
     const std::string& text = m_fields.config[write.field];
     // Only a complete value is written: exactly the field's width, hex digits only.
     if (text.size() != field.width || !isHexText(text))
         return;
-    const auto bytes = hexToBytes(std::string_view(text).substr(2u * write.offset, 2u * write.length));
+    const auto bytes = hexToBytes(std::string_view(text).substr(2u * write.offset, 2u * write.bytes));
     const auto address = static_cast<std::uint8_t>(field.address + write.offset);
-    m_failures.check("Write_Config_Zone", m_driver.Write_Config_Zone(address, write.length, 0, 0, bytes->data()));
+    m_failures.check("Write_Config_Zone", m_driver.Write_Config_Zone(address, write.bytes, 0, 0, bytes->data()));
 }
 
 bool GangSeatSteps::VerifySeat(int seat)

@@ -6,6 +6,7 @@
 
 #include "burnfile/BurnFileLayout.h"
 #include "common/Operator.h"
+#include "config/ConfigZoneWrite.h"
 #include "driver/ReaderDriver.h"
 #include "gang/GangSequences.h"
 #include "gang/SeatFailures.h"
@@ -42,7 +43,7 @@ public:
     gang::SeatFailures& failures() { return m_failures; }
 
 private:
-    void writeField(const gang::ConfigWrite& write);
+    void writeField(const ZoneWrite& write);
     void writeUserZones();
     std::array<std::string, gang::kUserZoneCount> readUserZones();
 
