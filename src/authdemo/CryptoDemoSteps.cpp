@@ -74,16 +74,24 @@ bool initAuthentication(ReaderDriver& driver, Operator& op, DemoState& state)
     return reportFailure(op, "Init_Auth", driver.Init_Auth(state.ci.data(), state.gc.data(), state.q0.data()));
 }
 
+namespace {
+// Authenticate_op with the code; its three answers reach the state only when it succeeded.
+bool authenticateInto(ReaderDriver& driver, Operator& op, const DemoState& state, std::uint8_t code, Block& q1,
+                      Block& q2, Block& q3)
+{
+    Block a{}, b{}, c{};
+    if (!reportFailure(op, "Authenticate_op", driver.Authenticate_op(code, state.q0.data(), a.data(), b.data(), c.data())))
+        return false;
+    q1 = a;
+    q2 = b;
+    q3 = c;
+    return true;
+}
+}  // namespace
+
 bool authenticate(ReaderDriver& driver, Operator& op, DemoState& state)
 {
-    Block q1{}, q2{}, q3{};
-    if (!reportFailure(op, "Authenticate_op",
-                       driver.Authenticate_op(state.authenticationSet, state.q0.data(), q1.data(), q2.data(), q3.data())))
-        return false;
-    state.q1 = q1;
-    state.q2 = q2;
-    state.q3 = q3;
-    return true;
+    return authenticateInto(driver, op, state, state.authenticationSet, state.q1, state.q2, state.q3);
 }
 
 bool initEncryptedAuthentication(ReaderDriver& driver, Operator& op, DemoState& state)
@@ -94,15 +102,8 @@ bool initEncryptedAuthentication(ReaderDriver& driver, Operator& op, DemoState& 
 
 bool encryptedAuthenticate(ReaderDriver& driver, Operator& op, DemoState& state)
 {
-    Block q1{}, q2{}, q3{};
-    if (!reportFailure(op, "Authenticate_op",
-                       driver.Authenticate_op(encryptedAuthenticationCode(state), state.q0.data(), q1.data(), q2.data(),
-                                              q3.data())))
-        return false;
-    state.newQ1 = q1;
-    state.newQ2 = q2;
-    state.newQ3 = q3;
-    return true;
+    return authenticateInto(driver, op, state, encryptedAuthenticationCode(state), state.newQ1, state.newQ2,
+                            state.newQ3);
 }
 
 bool softReset(ReaderDriver& driver, Operator& op)
