@@ -14,22 +14,23 @@ std::string& lastWrittenText()
     return text;
 }
 
-// address, length, bytes used, between the halves, progress after
+// address, length, bytes used, between the halves, progress after, the gang run's seat bar
+// after (the gang run checks a seat with the same reads)
 constexpr std::array<ZoneRead, 14> kReads{{
     {0x00, 16, 16},
-    {0x18, 8, 8, kBetweenNothing, 1},
+    {0x18, 8, 8, kBetweenNothing, 1, 3},
     {0x20, 8, 8},
     {0x40, 16, 16},
     {0x50, 16, 16},
-    {0x60, 16, 16, kBetweenNothing, 2},
+    {0x60, 16, 16, kBetweenNothing, 2, 6},
     {0x70, 16, 16},
     {0x80, 16, 16},
     {0x90, 16, 16},
     {0xA0, 16, 16},
-    {0xB0, 16, 16, 3},
-    {0xC0, 16, 16, 4},
+    {0xB0, 16, 16, 3, 0, 8},
+    {0xC0, 16, 16, 4, 0, 9},
     {0xD0, 16, 16},
-    {0xE0, 16, 16},
+    {0xE0, 16, 16, kBetweenNothing, 0, 10},
 }};
 }  // namespace
 

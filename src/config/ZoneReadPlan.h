@@ -31,6 +31,7 @@ struct ZoneRead {
     std::uint8_t used;            // bytes from the start that fill fields; the rest are ignored
     int between = kBetweenNothing;
     int progressAfter = 0;        // progress position after the read; 0 for none
+    int seatBarAfter = 0;         // the gang run's seat bar position after the read (its check); 0 for none
 };
 
 // Runs the reads in order through one zero-initialised 16-byte buffer. A read that fails

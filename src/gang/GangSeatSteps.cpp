@@ -130,13 +130,13 @@ bool GangSeatSteps::VerifySeat(int seat)
     {
         WaitCursor wait(m_op);
         SetSeatProgress(m_op, seat, 1);
-        for (const ConfigRead& read : kConfigReadOrder) {
-            std::array<std::uint8_t, kReadBufferSize> buffer{};
+        for (const ZoneRead& read : chipVerifyReads()) {
+            std::array<std::uint8_t, 16> buffer{};
             // The fields of a failed read stay empty rather than show bytes never read.
             if (m_failures.check("Read_Config_Zone", m_driver.Read_Config_Zone(read.address, read.length, 0, buffer.data())) == 0)
                 fillFieldsFromBytes(readBack, read.address, buffer.data(), read.length);
-            if (read.barAfter != 0)
-                SetSeatProgress(m_op, seat, read.barAfter);
+            if (read.seatBarAfter != 0)
+                SetSeatProgress(m_op, seat, read.seatBarAfter);
         }
     }
     std::vector<std::string_view> differing;
