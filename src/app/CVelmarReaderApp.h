@@ -14,8 +14,6 @@ class CVelmarReaderApp : public QObject {
 public:
     // The profile settings live under this organisation name.
     static constexpr char kSettingsKey[] = "Local AppWizard-Generated Applications";
-    // Document template string 128.
-    static constexpr char kDocTemplate[] = "VelmarReader\n\nVelmor\n\n\nVelmarReader.Document\nVelmor Document";
 
     CVelmarReaderApp();
     ~CVelmarReaderApp() override;

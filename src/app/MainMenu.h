@@ -70,19 +70,8 @@ inline constexpr std::array<MenuEntry, 26> kMainMenu{{
 
 inline constexpr MenuEntry kHelpMenuEntry{"&Help", "&About VelmarReader...", cmd::kAppAbout};
 
-// Accelerators 128 (keys in Qt's portable text form) and their commands. Undo, cut, copy,
-// paste and the pane keys have no handler: the keys do nothing.
-struct Accelerator {
-    std::string_view keys;
-    int command;
-};
-
-inline constexpr std::array<Accelerator, 14> kAccelerators{{
-    {"Ctrl+N", 57600}, {"Ctrl+O", 57601}, {"Ctrl+S", 57603}, {"Ctrl+P", 57607},
-    {"Ctrl+Z", 57643}, {"Ctrl+X", 57635}, {"Ctrl+C", 57634}, {"Ctrl+V", 57637},
-    {"Alt+Backspace", 57643}, {"Shift+Del", 57635}, {"Ctrl+Ins", 57634}, {"Shift+Ins", 57637},
-    {"F6", 57680}, {"Shift+F6", 57681},
-}};
+// Accelerators 128 are the keys after the tab in the item texts above. Undo, cut, copy,
+// paste and the pane keys have no handler anywhere, so they are not bound at all.
 
 // Toolbar 128 in its order; 0 stands for a separator.
 inline constexpr std::array<int, 11> kToolbar{{57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 57607, 0, 57664}};
