@@ -25,6 +25,9 @@ public:
     void nameBar(int bar, std::string name);
 
     void message(std::string_view text, std::string_view details = {}) override;
+    // Nobody is there to answer: the command line asks through flags, so a question
+    // reaching here is answered No.
+    bool confirm(std::string_view, std::string_view = {}) override { return false; }
     void progressRange(int bar, int minimum, int maximum) override;
     void progress(int bar, int position) override;
     void setWaitCursor(bool) override {}

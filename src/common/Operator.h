@@ -23,6 +23,9 @@ public:
     virtual void message(std::string_view text, std::string_view details = {}) = 0;
     // The range of the progress bar with this control number.
     virtual void progressRange(int bar, int minimum, int maximum) = 0;
+    // A Yes/No question whose default answer is No; true only when the operator chose Yes.
+    // Asked before anything that cannot be undone (a fuse, a last attempt, a risky file).
+    virtual bool confirm(std::string_view question, std::string_view details = {}) = 0;
     // The position of the progress bar with this control number.
     virtual void progress(int bar, int position) = 0;
     // Wait cursor on or off; use WaitCursor to keep them paired.

@@ -27,6 +27,24 @@ void QtOperator::message(std::string_view text, std::string_view details)
         QApplication::restoreOverrideCursor();
 }
 
+bool QtOperator::confirm(std::string_view question, std::string_view details)
+{
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(msg::kAppTitle),
+                    QString::fromUtf8(question.data(), static_cast<int>(question.size())),
+                    QMessageBox::Yes | QMessageBox::No, m_owner);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    if (!details.empty())
+        box.setInformativeText(QString::fromUtf8(details.data(), static_cast<int>(details.size())));
+    const bool waiting = QApplication::overrideCursor() != nullptr;
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const bool yes = box.exec() == QMessageBox::Yes;
+    if (waiting)
+        QApplication::restoreOverrideCursor();
+    return yes;
+}
+
 void QtOperator::progressRange(int bar, int minimum, int maximum)
 {
     if (auto* widget = m_owner ? findControl<QProgressBar>(m_owner, bar) : nullptr)

@@ -15,6 +15,7 @@ public:
     explicit QtOperator(QWidget* owner) : m_owner(owner) {}
 
     void message(std::string_view text, std::string_view details = {}) override;
+    bool confirm(std::string_view question, std::string_view details = {}) override;
     void progressRange(int bar, int minimum, int maximum) override;
     void progress(int bar, int position) override;
     void setWaitCursor(bool on) override;

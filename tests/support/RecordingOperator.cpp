@@ -10,6 +10,19 @@ void RecordingOperator::message(std::string_view text, std::string_view details)
     m_log->push_back(line);
 }
 
+bool RecordingOperator::confirm(std::string_view question, std::string_view details)
+{
+    std::string line = "confirm " + std::string(question);
+    if (!details.empty())
+        line += " | " + std::string(details);
+    m_log->push_back(line);
+    if (confirmAnswers.empty())
+        return false;
+    const bool answer = confirmAnswers.front();
+    confirmAnswers.pop_front();
+    return answer;
+}
+
 void RecordingOperator::progressRange(int bar, int minimum, int maximum)
 {
     m_log->push_back("range " + std::to_string(bar) + " " + std::to_string(minimum) + " " + std::to_string(maximum));
