@@ -8,7 +8,7 @@
 #include "cli/ReaderSession.h"
 #include "cli/SecureCode.h"
 #include "cli/SecureCodeWatch.h"
-#include "cli/Sha256.h"
+#include "common/Digest.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
 #include "driver/Status.h"

@@ -7,7 +7,7 @@
 #include "cli/FieldDifferences.h"
 #include "cli/ReaderSession.h"
 #include "cli/SecureCode.h"
-#include "cli/Sha256.h"
+#include "common/Digest.h"
 #include "common/Messages.h"
 #include "config/ConfigZoneWrite.h"
 
