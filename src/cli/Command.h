@@ -51,5 +51,7 @@ int runSimInsert(CommandContext& context);
 int runSimRemove(CommandContext& context);
 int runSimReset(CommandContext& context);
 int runSimFault(CommandContext& context);
+int runRecordsList(CommandContext& context);
+int runRecordsStats(CommandContext& context);
 
 }  // namespace velmar::cli

@@ -38,6 +38,12 @@ const std::vector<Command>& commandTable()
          "make a simulated seat misbehave (writes answered 69 00, every Nth read failing, the chip\n"
          "      lost after N commands), for trying the error paths; none clears them",
          {"--seat"}, 1, 3, &runSimFault},
+        {"records list", "[--job J] [--since T] [--csv]",
+         "the chip records of the record database, oldest first; T is YYYY-MM-DD or\n"
+         "      YYYY-MM-DDTHH:MM:SSZ (UTC)",
+         {"--job", "--since", "--csv"}, 0, 0, &runRecordsList},
+        {"records stats", "", "passed and failed chips per job and seat in the record database", {}, 0, 0,
+         &runRecordsStats},
     };
     return commands;
 }

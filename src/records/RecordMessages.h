@@ -34,5 +34,6 @@ inline constexpr char kRecordsFailedCount[] = "失败";
 inline constexpr char kRecordsResultPassed[] = "通过";
 inline constexpr char kRecordsResultFailed[] = "失败";
 inline constexpr char kRecordsNone[] = "没有记录";
+inline constexpr char kRecordsCsvOrJson[] = "--csv 和 --json 只能选一个";
 
 }  // namespace velmar::msg
