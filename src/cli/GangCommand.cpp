@@ -5,6 +5,7 @@
 #include "cli/ChipLog.h"
 #include "cli/Command.h"
 #include "cli/ExitCodes.h"
+#include "cli/Production.h"
 #include "cli/ReaderSession.h"
 #include "cli/SecureCode.h"
 #include "cli/SecureCodeWatch.h"
@@ -15,8 +16,13 @@
 #include "gang/GangBurnFields.h"
 #include "gang/GangControls.h"
 #include "gang/GangRun.h"
+#include "production/ChipIdentity.h"
+#include "production/SerialNumber.h"
+#include "records/RecordMessages.h"
 
+#include <algorithm>
 #include <sstream>
+#include <stdexcept>
 
 namespace velmar::cli {
 
@@ -55,6 +61,8 @@ struct SeatOutcome {
     GangSeatResult result;
     std::optional<std::string> chipId;
     std::optional<std::string> lotHistoryCode;
+    std::optional<std::uint64_t> serial;  // the serial number taken for this chip
+    std::string nc;                       // the identification number it was to get
 
     bool passed() const { return run && result.passed() && !codeRefused; }
 };
@@ -96,6 +104,107 @@ void loadGangFields(CommandContext& context, const std::string& path, const std:
         throw CommandError(exitcode::kUsage, msg::kCliFileChanged + path);
 }
 
+// After the seat's run: the check's verdict, and the chip's number and lot code read back.
+void finishOutcome(SeatOutcome& outcome, const GangSeatResult& result, SecureCodeWatch& watch, ReaderDriver& driver)
+{
+    outcome.result = result;
+    outcome.codeRefused = watch.secureCodeStatus(outcome.seat) == status::kNotAuthorised;
+    outcome.reason = gangSeatResultText(outcome.result);
+    if (outcome.codeRefused)
+        outcome.reason = msg::kCliSecureCodeRefused + outcome.reason;
+    if (driver.SelectSeat(outcome.seat) == status::kOk) {
+        outcome.chipId = readChipId(driver);
+        outcome.lotHistoryCode = readLotHistoryCode(driver);
+    }
+    // A failed chip keeps a number that reached it; one that did not is spent all the same.
+    if (outcome.serial && !outcome.passed()) {
+        const std::string serial = production::serialText(*outcome.serial);
+        const bool written = outcome.chipId && hexTextEquals(*outcome.chipId, serial);
+        outcome.reason += msg::kSerialKeptByFailedChip + serial +
+                          (written ? msg::kSerialKeptSuffix : msg::kSerialSpentSuffix);
+    }
+}
+
+records::ChipRecord recordOf(const SeatOutcome& outcome, const std::string& sha)
+{
+    records::ChipRecord record;
+    record.seat = outcome.seat;
+    record.command = "gang";
+    record.burnFileSha256 = sha;
+    if (outcome.run)
+        record.nc = outcome.nc;
+    record.lotHistoryCode = outcome.lotHistoryCode;
+    record.passed = outcome.passed();
+    record.reason = outcome.passed() ? "" : outcome.run ? outcome.reason : msg::kCliSeatLeftOut + outcome.reason;
+    return record;
+}
+
+// Gives each chip its image as its seat comes up (a serial number taken from the job's
+// series, seeds derived from it) and writes each seat's record as it ends. A database
+// that fails stops the run before the next chip.
+class SeatRecorder : public GangSeatHooks {
+public:
+    SeatRecorder(Production& production, std::vector<SeatOutcome>& outcomes, SecureCodeWatch& watch,
+                 ReaderDriver& driver, const std::string& sha)
+        : m_production(production), m_outcomes(outcomes), m_watch(watch), m_driver(driver), m_sha(sha),
+          m_base(gangBurnFields().image)
+    {
+    }
+
+    std::optional<BurnImage> imageFor(int seat) override
+    {
+        SeatOutcome& outcome = outcomeOf(seat);
+        if (m_production.serials) {
+            try {
+                outcome.serial = m_production.store->takeSerial(m_production.job, m_production.station);
+            } catch (const records::SerialSeriesError&) {
+                m_failure = msg::kSerialExhausted + m_production.job;
+                return std::nullopt;
+            } catch (const records::RecordStoreError& error) {
+                m_failure = msg::kRecordsFailed + std::string(error.what());
+                return std::nullopt;
+            }
+        }
+        auto image = production::chipImage(m_base, outcome.serial, m_production.keys.get());
+        if (image)
+            outcome.nc = image->config[ConfigFieldId::IdentificationNumber];
+        return image;
+    }
+
+    bool seatEnded(const GangSeatResult& result) override
+    {
+        SeatOutcome& outcome = outcomeOf(result.seat);
+        finishOutcome(outcome, result, m_watch, m_driver);
+        try {
+            m_production.record(recordOf(outcome, m_sha));
+        } catch (const CommandError& error) {
+            m_failure = error.what();
+            return false;
+        }
+        return true;
+    }
+
+    // Why the run stopped early; empty when it did not.
+    const std::string& failure() const { return m_failure; }
+
+private:
+    SeatOutcome& outcomeOf(int seat)
+    {
+        for (SeatOutcome& outcome : m_outcomes)
+            if (outcome.seat == seat)
+                return outcome;
+        throw std::logic_error("a seat the run was not given");
+    }
+
+    Production& m_production;
+    std::vector<SeatOutcome>& m_outcomes;
+    SecureCodeWatch& m_watch;
+    ReaderDriver& m_driver;
+    const std::string& m_sha;
+    const BurnImage m_base;
+    std::string m_failure;
+};
+
 json::Value outcomeJson(const SeatOutcome& outcome)
 {
     json::Value entry = json::Value::object();
@@ -105,6 +214,7 @@ json::Value outcomeJson(const SeatOutcome& outcome)
     entry.set("reason", outcome.reason);
     entry.set("chipId", outcome.chipId ? json::Value(*outcome.chipId) : json::Value());
     entry.set("lotHistoryCode", outcome.lotHistoryCode ? json::Value(*outcome.lotHistoryCode) : json::Value());
+    entry.set("serial", outcome.serial ? json::Value(production::serialText(*outcome.serial)) : json::Value());
     entry.set("guarded", outcome.guarded);
     entry.set("secureCodeRefused", outcome.codeRefused);
     if (outcome.run) {
@@ -177,6 +287,7 @@ int runGang(CommandContext& context)
         throw CommandError(exitcode::kUsage, burnFileReadError(path, failure));
     const std::string sha = sha256Hex(bytes);
     context.out.set("burnFile", path);
+    Production production = prepareProduction(context, path);
 
     int firstSeat = 1;
     while (!chosen[static_cast<std::size_t>(firstSeat - 1)])
@@ -202,23 +313,36 @@ int runGang(CommandContext& context)
 
     SecureCodeWatch watch(session.driver());
     nameBars(context.op);
+    SeatRecorder recorder(production, outcomes, watch, session.driver(), sha);
+    request.hooks = &recorder;
     const GangRunReport report = OnStartBurn(watch, context.op, request);
+    std::string recordFailure = recorder.failure();
     for (SeatOutcome& outcome : outcomes) {
-        for (const GangSeatResult& result : report.seats)
-            if (result.seat == outcome.seat)
-                outcome.result = result;
-        if (outcome.run) {
-            outcome.codeRefused = watch.secureCodeStatus(outcome.seat) == status::kNotAuthorised;
-            outcome.reason = gangSeatResultText(outcome.result);
-            if (outcome.codeRefused)
-                outcome.reason = msg::kCliSecureCodeRefused + outcome.reason;
+        const bool ran = std::any_of(report.seats.begin(), report.seats.end(),
+                                     [&](const GangSeatResult& result) { return result.seat == outcome.seat; });
+        if (outcome.run && !ran) {
+            // The run stopped before this seat: nothing was written to it.
+            outcome.run = false;
+            outcome.reason = msg::kRunStoppedByRecords;
         }
-        if (outcome.hasChip && session.driver().SelectSeat(outcome.seat) == status::kOk) {
-            outcome.chipId = readChipId(session.driver());
-            outcome.lotHistoryCode = readLotHistoryCode(session.driver());
+        if (!ran && outcome.hasChip) {
+            if (session.driver().SelectSeat(outcome.seat) == status::kOk) {
+                outcome.chipId = readChipId(session.driver());
+                outcome.lotHistoryCode = readLotHistoryCode(session.driver());
+            }
+            if (recordFailure.empty()) {
+                try {
+                    production.record(recordOf(outcome, sha));
+                } catch (const CommandError& error) {
+                    recordFailure = error.what();
+                }
+            }
         }
     }
-    return reportGang(context, outcomes, sha, *log);
+    const int exitCode = reportGang(context, outcomes, sha, *log);
+    if (!recordFailure.empty())
+        throw CommandError(exitcode::kReader, recordFailure);
+    return exitCode;
 }
 
 }  // namespace velmar::cli

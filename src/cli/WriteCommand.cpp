@@ -4,6 +4,7 @@
 #include "cli/ChipLog.h"
 #include "cli/Command.h"
 #include "cli/ExitCodes.h"
+#include "cli/Production.h"
 #include "cli/FieldDifferences.h"
 #include "cli/ReaderSession.h"
 #include "cli/SecureCode.h"
@@ -36,6 +37,19 @@ std::string failureReason(const WriteOutcome& outcome, const std::vector<FieldDi
     }
     return reason;
 }
+
+records::ChipRecord recordOf(const ChipLogEntry& entry, const BurnImage& image)
+{
+    records::ChipRecord record;
+    record.seat = entry.seat;
+    record.command = "write";
+    record.burnFileSha256 = entry.burnFileSha256;
+    record.nc = image.config[ConfigFieldId::IdentificationNumber];
+    record.lotHistoryCode = entry.lotHistoryCode;
+    record.passed = entry.passed;
+    record.reason = entry.reason;
+    return record;
+}
 }  // namespace
 
 int runWrite(CommandContext& context)
@@ -43,6 +57,7 @@ int runWrite(CommandContext& context)
     const auto code = secureCodeFor(context.call, true);
     const auto log = ChipLog::openFor(context.call);
     const BurnFileInput file = loadBurnFile(context.operands.at(0), context.out);
+    Production production = prepareRecords(context, file.path);
 
     ReaderSession session(context.readerSpec);
     session.selectAndPower(context.seat);
@@ -73,6 +88,7 @@ int runWrite(CommandContext& context)
             context.out.line("  " + differenceLine(difference));
         if (!log->append(entry))
             context.out.warning(msg::kCliLogWriteFailed);
+        production.record(recordOf(entry, file.image));
         return exitCodeOf(outcome);
     } catch (const CommandError& error) {
         // A refused code or a failed call is logged for this chip too.
@@ -81,6 +97,7 @@ int runWrite(CommandContext& context)
         entry.reason = error.what();
         if (!log->append(entry))
             context.out.warning(msg::kCliLogWriteFailed);
+        production.record(recordOf(entry, file.image));
         throw;
     }
 }

@@ -90,8 +90,21 @@ GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, GangRunRequest& re
 
     GangSeatSteps steps(driver, op, gangBurnFields().image);
     for (int seat = 1; seat <= kSeatCount; ++seat) {
-        if (request.seats[static_cast<std::size_t>(seat - 1)])
-            report.seats.push_back(runSeat(driver, op, steps, request, secureCode, seat));
+        if (!request.seats[static_cast<std::size_t>(seat - 1)])
+            continue;
+        if (request.hooks) {
+            const std::optional<BurnImage> image = request.hooks->imageFor(seat);
+            if (!image) {
+                report.stopped = true;
+                break;
+            }
+            steps.useImage(*image);
+        }
+        report.seats.push_back(runSeat(driver, op, steps, request, secureCode, seat));
+        if (request.hooks && !request.hooks->seatEnded(report.seats.back())) {
+            report.stopped = true;
+            break;
+        }
     }
     return report;
 }

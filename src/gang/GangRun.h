@@ -3,14 +3,30 @@
 // checked, and its fuses optionally blown, from the gang burn fields.
 #pragma once
 
+#include "burnfile/BurnFileLayout.h"
 #include "common/Operator.h"
 #include "driver/ReaderDriver.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace velmar {
+
+struct GangSeatResult;
+
+// A run that gives each chip its own image and keeps a record of each seat as it ends.
+// Both are asked in seat order while the run goes; either can stop it before the next seat.
+class GangSeatHooks {
+public:
+    virtual ~GangSeatHooks() = default;
+    // The image for the chip in this seat, asked just before anything is written to it.
+    // Nothing stops the run: this seat and the ones after it are not touched.
+    virtual std::optional<BurnImage> imageFor(int seat) = 0;
+    // The seat has ended; false stops the run before the next seat.
+    virtual bool seatEnded(const GangSeatResult& result) = 0;
+};
 
 // What the operator chose in the dialog.
 struct GangRunRequest {
@@ -19,6 +35,7 @@ struct GangRunRequest {
     bool allSeats = false;               // choose all four seats
     bool userZoneToo = false;            // also program the user zones
     bool blowFuses = false;              // blow the fuses of each seat that passed
+    GangSeatHooks* hooks = nullptr;      // none: every seat gets the gang burn fields
 };
 
 // How one processed seat came out.
@@ -38,6 +55,7 @@ struct GangSeatResult {
 
 struct GangRunReport {
     bool refused = false;  // nothing was run: the secure code was not six hex digits
+    bool stopped = false;  // a hook stopped the run: later chosen seats were not touched
     std::vector<GangSeatResult> seats;
 };
 
