@@ -166,8 +166,11 @@ public:
             }
         }
         auto image = production::chipImage(m_base, outcome.serial, m_production.keys.get());
-        if (image)
-            outcome.nc = image->config[ConfigFieldId::IdentificationNumber];
+        if (!image) {
+            m_failure = msg::kDiversifyNeedsSerials;
+            return std::nullopt;
+        }
+        outcome.nc = image->config[ConfigFieldId::IdentificationNumber];
         return image;
     }
 

@@ -62,16 +62,15 @@ std::optional<long long> parseUtc(const std::string& text)
                         &parts.tm_hour, &parts.tm_min, &parts.tm_sec, &consumed) != 6)
             return std::nullopt;
     }
-    if (consumed != static_cast<int>(text.size()) || parts.tm_mon < 1 || parts.tm_mon > 12 || parts.tm_mday < 1 ||
-        parts.tm_mday > 31 || parts.tm_hour > 23 || parts.tm_min > 59 || parts.tm_sec > 60)
+    if (consumed != static_cast<int>(text.size()))
         return std::nullopt;
-    // The text again from the time: a day that the month does not have is refused.
-    const std::tm asked = parts;
     parts.tm_year -= 1900;
     parts.tm_mon -= 1;
     const long long time = static_cast<long long>(::timegm(&parts));
+    // timegm carries a day or second that is out of range into the next; the text must come
+    // back as it was given, so that such a date is refused.
     const std::string back = utcText(time);
-    if (back.compare(0, text.size() == 10 ? 10 : 19, text, 0, text.size() == 10 ? 10 : 19) != 0 || asked.tm_sec == 60)
+    if (back.compare(0, text.size(), text) != 0)
         return std::nullopt;
     return time;
 }

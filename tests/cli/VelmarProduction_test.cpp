@@ -255,3 +255,42 @@ TEST_F(VelmarProductionTest, DatabaseStoppedInTheMiddleOfARunStopsBeforeTheNextC
     EXPECT_EQ(configHex(1, kNcAddress, 7), "00000000000001");
     EXPECT_EQ(configHex(4, kNcAddress, 7), untouched) << "no chip after the failure is written";
 }
+
+TEST_F(VelmarProductionTest, RecordsListFiltersAndFormats)
+{
+    {
+        auto store = records::openRecordStore(records);
+        records::ChipRecord record;
+        record.station = "s";
+        record.seat = 2;
+        record.reader = "sim";
+        record.command = "gang";
+        record.burnFileSha256 = "ab";
+        record.job = "old";
+        record.time = 1765843200;  // 2025-12-16T00:00:00Z
+        store->append(record);
+        record.job = "new, \"quoted\"";
+        record.time += 86400;
+        record.reason = "校验错误";
+        store->append(record);
+    }
+    const auto since = velmarJson({"records", "list", "--records", records, "--since", "2025-12-17"}, 0);
+    ASSERT_EQ(since.at("records").asArray().size(), 1u);
+    EXPECT_EQ(since.at("records").asArray()[0].at("time").asString(), "2025-12-17T00:00:00Z");
+    EXPECT_EQ(velmarJson({"records", "list", "--records", records, "--since", "2025-12-16T00:00:01Z"}, 0)
+                  .at("records")
+                  .asArray()
+                  .size(),
+              1u);
+
+    const auto csv = linesOf(velmar({"records", "list", "--records", records, "--csv"}).out);
+    ASSERT_EQ(csv.size(), 3u);
+    EXPECT_EQ(csv[0], "time,station,seat,reader,command,job,burnFileSha256,nc,lotHistoryCode,result,reason");
+    EXPECT_EQ(csv[2], "2025-12-17T00:00:00Z,s,2,sim,gang,\"new, \"\"quoted\"\"\",ab,,,failed,校验错误");
+
+    for (const char* bad : {"2025-02-30", "2025-12-17T24:00:00Z", "17.12.2025", "2025-12-17T10:00:00"}) {
+        const ProcessResult refused = velmar({"records", "list", "--records", records, "--since", bad});
+        EXPECT_EQ(refused.exitCode, 2) << bad;
+    }
+    EXPECT_EQ(velmar({"records", "list", "--records", records, "--csv", "--json"}).exitCode, 2);
+}
