@@ -142,7 +142,7 @@ records::ChipRecord recordOf(const SeatOutcome& outcome, const std::string& sha)
 // Gives each chip its image as its seat comes up (a serial number taken from the job's
 // series, seeds derived from it) and writes each seat's record as it ends. A database
 // that fails stops the run before the next chip.
-class SeatRecorder : public GangSeatHooks {
+class SeatRecorder {
 public:
     SeatRecorder(Production& production, std::vector<SeatOutcome>& outcomes, SecureCodeWatch& watch,
                  ReaderDriver& driver, const std::string& sha)
@@ -151,7 +151,7 @@ public:
     {
     }
 
-    std::optional<BurnImage> imageFor(int seat) override
+    std::optional<BurnImage> imageFor(int seat)
     {
         SeatOutcome& outcome = outcomeOf(seat);
         if (m_production.serials) {
@@ -174,7 +174,7 @@ public:
         return image;
     }
 
-    bool seatEnded(const GangSeatResult& result) override
+    bool seatEnded(const GangSeatResult& result)
     {
         SeatOutcome& outcome = outcomeOf(result.seat);
         finishOutcome(outcome, result, m_watch, m_driver);
@@ -317,7 +317,8 @@ int runGang(CommandContext& context)
     SecureCodeWatch watch(session.driver());
     nameBars(context.op);
     SeatRecorder recorder(production, outcomes, watch, session.driver(), sha);
-    request.hooks = &recorder;
+    request.imageFor = [&recorder](int seat) { return recorder.imageFor(seat); };
+    request.seatEnded = [&recorder](const GangSeatResult& result) { return recorder.seatEnded(result); };
     const GangRunReport report = OnStartBurn(watch, context.op, request);
     std::string recordFailure = recorder.failure();
     for (SeatOutcome& outcome : outcomes) {

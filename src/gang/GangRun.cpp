@@ -89,11 +89,16 @@ GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, GangRunRequest& re
     const std::array<std::uint8_t, 3> secureCode{bytes[0], bytes[1], bytes[2]};
 
     GangSeatSteps steps(driver, op, gangBurnFields().image);
+    bool stopping = false;
     for (int seat = 1; seat <= kSeatCount; ++seat) {
         if (!request.seats[static_cast<std::size_t>(seat - 1)])
             continue;
-        if (request.hooks) {
-            const std::optional<BurnImage> image = request.hooks->imageFor(seat);
+        if (stopping) {
+            report.stopped = true;
+            break;
+        }
+        if (request.imageFor) {
+            const std::optional<BurnImage> image = request.imageFor(seat);
             if (!image) {
                 report.stopped = true;
                 break;
@@ -101,10 +106,7 @@ GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, GangRunRequest& re
             steps.useImage(*image);
         }
         report.seats.push_back(runSeat(driver, op, steps, request, secureCode, seat));
-        if (request.hooks && !request.hooks->seatEnded(report.seats.back())) {
-            report.stopped = true;
-            break;
-        }
+        stopping = request.seatEnded && !request.seatEnded(report.seats.back());
     }
     return report;
 }

@@ -8,6 +8,7 @@
 #include "driver/ReaderDriver.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,26 +17,21 @@ namespace velmar {
 
 struct GangSeatResult;
 
-// A run that gives each chip its own image and keeps a record of each seat as it ends.
-// Both are asked in seat order while the run goes; either can stop it before the next seat.
-class GangSeatHooks {
-public:
-    virtual ~GangSeatHooks() = default;
-    // The image for the chip in this seat, asked just before anything is written to it.
-    // Nothing stops the run: this seat and the ones after it are not touched.
-    virtual std::optional<BurnImage> imageFor(int seat) = 0;
-    // The seat has ended; false stops the run before the next seat.
-    virtual bool seatEnded(const GangSeatResult& result) = 0;
-};
-
 // What the operator chose in the dialog.
 struct GangRunRequest {
+    // The image for the chip in a seat, asked just before anything is written to it (each
+    // chip its own serial number and seeds); nothing stops the run before that seat. When
+    // not set, every seat gets the gang burn fields.
+    std::function<std::optional<BurnImage>(int seat)> imageFor;
+
     std::string adminPassword;           // the secure code as hex text
     std::array<bool, 4> seats{};         // seats 1 to 4
     bool allSeats = false;               // choose all four seats
     bool userZoneToo = false;            // also program the user zones
     bool blowFuses = false;              // blow the fuses of each seat that passed
-    GangSeatHooks* hooks = nullptr;      // none: every seat gets the gang burn fields
+    // Told each seat's result as soon as the seat is done; answering false stops the run
+    // before the next seat (its record could not be kept, or the operator asked to stop).
+    std::function<bool(const GangSeatResult&)> seatEnded;
 };
 
 // How one processed seat came out.
@@ -55,7 +51,7 @@ struct GangSeatResult {
 
 struct GangRunReport {
     bool refused = false;  // nothing was run: the secure code was not six hex digits
-    bool stopped = false;  // a hook stopped the run: later chosen seats were not touched
+    bool stopped = false;  // seatEnded stopped the run before every chosen seat was done
     std::vector<GangSeatResult> seats;
 };
 
