@@ -223,10 +223,8 @@ TEST_F(AuthFixture, ZoneThatNeedsEncryptionOpensOnlyInEncryptionMode)
     chip.config()[0x20] = 0xF7;  // ER clear
     chip.config()[0x21] = 0x3F;  // AK = set 0
     ASSERT_EQ(authenticate(0, defaultSeed(chip)), 0x9000);
-    EXPECT_EQ(chip.execute(apdu("B2 00 00 01")).sw, 0x6900);
-    cipher::Block8 sessionKey;
-    std::copy_n(chip.config().begin() + 0x58, 8, sessionKey.begin());
-    ASSERT_EQ(authenticate(0, sessionKey, true), 0x9000);
+    EXPECT_EQ(chip.execute(apdu("B2 00 00 01")).sw, 0x6900);  // refused, which ends the session
+    authenticateEncrypted();
     EXPECT_EQ(chip.execute(apdu("B2 00 00 01")).sw, 0x9000);
 }
 
