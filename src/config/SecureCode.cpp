@@ -20,13 +20,15 @@ SecureCodeOutcome presentSecureCode(ReaderDriver& driver, Operator& op, std::str
     }
     std::uint8_t counter = 0;
     const int result = driver.Verify_Password(kSecureCodeIndex, 0, code->data(), &counter);
-    // A refused code still leaves the chip's counter, which the operator must see.
-    if (result != status::kOk && result != status::kNotAuthorised) {
+    // A refused code still leaves the chip's counter, which the operator must see; in a
+    // secure session the refusal also ended the session.
+    const bool refused = result == status::kNotAuthorised || result == status::kSessionEnded;
+    if (result != status::kOk && !refused) {
         op.message(msg::kSecureCodeFailed, failureText("Verify_Password", result));
         return SecureCodeOutcome::Failed;
     }
     const std::string counterText = std::string(msg::kSecureCodeCounter) + toHex({&counter, 1});
-    if (result == status::kNotAuthorised) {
+    if (refused) {
         op.message(counterText, failureText("Verify_Password", result));
         return SecureCodeOutcome::WrongCode;
     }
