@@ -62,14 +62,6 @@ const Transcript kSeatBarSequence = {
     "progress 1169 9", "progress 1169 10", "progress 1169 0",
 };
 
-std::vector<int> writtenAddresses(const Transcript& log)
-{
-    std::vector<int> addresses;
-    for (const std::string& line : linesStartingWith(log, "Write_Config_Zone("))
-        addresses.push_back(std::stoi(line.substr(std::string("Write_Config_Zone(").size(), 4), nullptr, 16));
-    return addresses;
-}
-
 std::string upper(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
