@@ -210,6 +210,9 @@ int runGang(CommandContext& context)
     SecureCodeWatch watch(session.driver());
     nameBars(context.op);
     const GangRunReport report = OnStartBurn(watch, context.op, request);
+    // The file passed every check on its first read: a refusal now means it changed since.
+    if (report.refused)
+        throw CommandError(exitcode::kUsage, msg::kCliFileChanged + path);
     for (SeatOutcome& outcome : outcomes) {
         for (const GangSeatResult& result : report.seats)
             if (result.seat == outcome.seat)
