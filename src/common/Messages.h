@@ -42,6 +42,19 @@ inline constexpr char kBurnFileSaveFailed[] = "保存烧录文件失败";
 inline constexpr char kWriteFailedAt[] = "写入 %1 时出错：%2";
 inline constexpr char kReplaceFailedAt[] = "替换 %1 时出错：%2";
 inline constexpr char kExistingFileUnchanged[] = "原有文件未被改动。";
+inline constexpr char kSaveTargetNotRegular[] = "%1 已存在但不是普通文件（目录、设备或管道），没有保存";
+// Programming refuses a file whose fields the shape check cannot vouch for.
+inline constexpr char kBurnFileShapeRefused[] = "烧录文件格式不对，没有烧写任何芯片：%1";
+inline constexpr char kUserZonesIncomplete[] =
+    "用户区也烧录需要烧录文件中 4 行完整的用户区数据（每行 64 位十六进制数），用户区%1不完整，没有烧写任何芯片";
+// Fields that would lock or re-key every chip programmed from the file.
+inline constexpr char kRiskCounterZero[] = "%1为 %2：这组密码写入后永久锁死";
+inline constexpr char kRiskSecureCodeCounterLow[] = "%1为 %2（应为 ff）：写入后安全码的尝试次数减少，可能锁死配置区";
+inline constexpr char kRiskFuseByteSignature[] =
+    "安全码、会话加密钥匙和密钥全是熔丝字节 %1：像是没有校验安全码时读出的芯片，写入后每片芯片的安全码都成为 %1%1%1";
+inline constexpr char kRiskCounterLowered[] = "%1为 %2（不是 ff）：写入后这组密码的尝试次数减少";
+inline constexpr char kRiskQuestion[] = "这个烧录文件会锁死芯片或改掉芯片的安全码，确定要烧写吗？";
+inline constexpr char kRiskRefused[] = "没有确认，没有烧写任何芯片";
 // The shape warning after loading a file that is not in its canonical shape.
 inline constexpr char kBurnFileShapeWarning[] = "烧录文件格式不规范：%1";
 inline constexpr char kBurnFileShapeDetails[] = "各字段仍按固定位置读取，其后的字段可能错位，请核对。共发现 %1 处问题。";
@@ -164,6 +177,7 @@ inline constexpr char kCliSeatLeftOut[] = "未烧写：";
 inline constexpr char kCliPassedCount[] = "通过 ";
 inline constexpr char kCliFailedCount[] = " 个，失败 ";
 inline constexpr char kCliCountSuffix[] = " 个";
+inline constexpr char kCliRisksNeedFlag[] = "这个烧录文件会锁死芯片或改掉芯片的安全码，没有烧写；确要烧写请加 --accept-risks：";
 inline constexpr char kCliUnguardedBurnFile[] = "没有校验安全码：芯片保护的密码和密钥读出的是熔丝字节而不是真值，用这个烧录文件写芯片会把它们写进去；读母片时请加 --secure-code";
 
 }  // namespace velmar::msg

@@ -1,5 +1,7 @@
 #include "gang/GangRun.h"
 
+#include "burnfile/BurnFileProgramming.h"
+#include "burnfile/BurnFileRisks.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
 #include "gang/GangBurnFields.h"
@@ -26,6 +28,30 @@ bool anySeatChosen(const GangRunRequest& request)
         if (chosen)
             return true;
     }
+    return false;
+}
+
+// The burn fields' own reasons not to run: a shape that stops programming, user zones that
+// are not all there, risks the operator does not accept. False after telling why.
+bool burnFieldsAccepted(Operator& op, const GangRunRequest& request, const GangBurnFields& fields)
+{
+    if (const auto problem = programmingRefusal(fields.problems)) {
+        op.message(shapeRefusalText(*problem));
+        return false;
+    }
+    if (request.userZoneToo) {
+        if (const auto zone = incompleteUserZone(fields.image)) {
+            op.message(incompleteUserZoneText(*zone));
+            return false;
+        }
+    }
+    const std::vector<BurnRisk> risks = checkBurnFileRisks(fields.image.config);
+    if (request.risksConfirmed || !anyNeedsConfirmation(risks))
+        return true;
+    const RiskQuestion question = burnRiskQuestion(risks);
+    if (op.confirm(question.question, question.details))
+        return true;
+    op.message(msg::kRiskRefused);
     return false;
 }
 
@@ -87,6 +113,10 @@ GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, GangRunRequest& re
     }
     const std::vector<std::uint8_t> bytes = *hexToBytes(code);
     const std::array<std::uint8_t, 3> secureCode{bytes[0], bytes[1], bytes[2]};
+    if (!burnFieldsAccepted(op, request, gangBurnFields())) {
+        report.refused = true;
+        return report;
+    }
 
     GangSeatSteps steps(driver, op, gangBurnFields().image);
     for (int seat = 1; seat <= kSeatCount; ++seat) {

@@ -19,6 +19,7 @@ struct GangRunRequest {
     bool allSeats = false;               // choose all four seats
     bool userZoneToo = false;            // also program the user zones
     bool blowFuses = false;              // blow the fuses of each seat that passed
+    bool risksConfirmed = false;         // the operator already accepted the file's risks (velmar's flag)
 };
 
 // How one processed seat came out.
@@ -37,13 +38,16 @@ struct GangSeatResult {
 };
 
 struct GangRunReport {
-    bool refused = false;  // nothing was run: the secure code was not six hex digits
+    bool refused = false;  // nothing was run: see OnStartBurn
     std::vector<GangSeatResult> seats;
 };
 
 // The run. With allSeats set, the four seat flags of request are set, as the dialog then
-// shows them. A secure code other than six hex digits is refused before any seat is
-// touched, when any seat is chosen.
+// shows them. When any seat is chosen, these are refused with a message before any seat is
+// touched: a secure code other than six hex digits; burn fields from a file whose shape
+// stops programming; user zones chosen while the fields lack any of the four full lines;
+// a file that would lock or re-key the chips (checkBurnFileRisks), unless the operator
+// answers Yes to the one question asked (or risksConfirmed is set).
 GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, GangRunRequest& request);
 
 // The line shown beside a seat's bar after the run: "校验正确", or which check failed.

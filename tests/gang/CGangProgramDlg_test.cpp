@@ -3,6 +3,8 @@
 #include "app/DialogLaunchers.h"
 #include "app/MainMenu.h"
 #include "common/ControlIds.h"
+#include "burnfile/BurnFileProgramming.h"
+#include "common/Messages.h"
 #include "driver/Status.h"
 #include "gang/CGangProgramDlg.h"
 #include "gang/GangFixture.h"
@@ -157,4 +159,50 @@ TEST(GangLauncher, MenuCommandOpensTheGangDialog)
     const auto entry = launchers.find(cmd::kGangProgramDialog);
     ASSERT_NE(entry, launchers.end());
     EXPECT_EQ(entry->second, &runGangProgramDialog);
+}
+
+// The start button of a dialog whose file failed its shape check: the load warns, the start
+// refuses with the shape message, and no seat is touched or given a result.
+TEST_F(GangDialogFixture, StartRefusesAFileThatFailedItsShapeCheck)
+{
+    const std::string path = dir.file("short.txt");
+    const std::string bytes = sampleBurnFile().substr(0, 466);
+    writeFile(path, bytes);
+    CGangProgramDlg dialog(*driver, &op);
+    op.fileChoices.push_back(path);
+    click(dialog, 1066);
+    EXPECT_EQ(lines("message").size(), 1u) << "the warning after loading, as before";
+    log->clear();
+    typeCode(dialog, kFactorySecureCode);
+    tick(dialog, 1177);
+    tick(dialog, 1180);
+    tick(dialog, 1187);
+    click(dialog, 1065);
+    EXPECT_EQ(*log, Transcript{"message " + shapeRefusalText(*programmingRefusal(checkBurnFileShape(bytes)))});
+    for (int seat = 1; seat <= 4; ++seat)
+        EXPECT_TRUE(result(dialog, seat).isEmpty()) << seat;
+}
+
+// A file that would lock every chip: one question, default No, before any seat.
+TEST_F(GangDialogFixture, StartAsksOnceAboutARiskyFileAndNoLeavesTheChips)
+{
+    BurnImage image = sampleImage();
+    image.config[writeCounter(7)] = "00";
+    load(composeBurnFile(image));
+    CGangProgramDlg dialog(*driver, &op);
+    typeCode(dialog, kFactorySecureCode);
+    tick(dialog, 1177);
+    click(dialog, 1065);
+    ASSERT_EQ(log->size(), 2u);
+    EXPECT_EQ(log->front().rfind(std::string("confirm ") + msg::kRiskQuestion, 0), 0u);
+    EXPECT_EQ(log->back(), std::string("message ") + msg::kRiskRefused);
+    EXPECT_EQ(configByte(1, 0xE8), 0xFF);
+
+    log->clear();
+    op.confirmAnswers = {true};
+    click(dialog, 1065);
+    EXPECT_EQ(lines("confirm").size(), 1u);
+    EXPECT_EQ(lines("SelectSeat").size(), 4u);
+    EXPECT_FALSE(result(dialog, 4).isEmpty());
+    EXPECT_EQ(configByte(4, 0xE8), 0x00);
 }

@@ -1,5 +1,9 @@
 // The gang run as transcripts: seat choice, the 64 writes and 14 reads of a seat with their
-// bars, short and empty burn fields, user zones with their pauses, fuses, and the reports.
+// bars, empty burn fields, files refused for their shape or asked about for their risks,
+// line ends read line by line, user zones with their pauses, fuses, and the reports.
+#include "burnfile/BurnFileProgramming.h"
+#include "burnfile/BurnFileRisks.h"
+#include "common/Messages.h"
 #include "driver/Status.h"
 #include "gang/GangFixture.h"
 
@@ -57,14 +61,6 @@ const Transcript kSeatBarSequence = {
     "progress 1169 0", "progress 1169 1", "progress 1169 3", "progress 1169 6", "progress 1169 8",
     "progress 1169 9", "progress 1169 10", "progress 1169 0",
 };
-
-std::vector<int> writtenAddresses(const Transcript& log)
-{
-    std::vector<int> addresses;
-    for (const std::string& line : linesStartingWith(log, "Write_Config_Zone("))
-        addresses.push_back(std::stoi(line.substr(std::string("Write_Config_Zone(").size(), 4), nullptr, 16));
-    return addresses;
-}
 
 std::string upper(std::string text)
 {
@@ -147,27 +143,140 @@ TEST_F(GangRecorderFixture, EmptyBurnFieldsWriteNothingButStillStepAndCheck)
     EXPECT_EQ(messages[0].rfind("message 校验错误 | 座子1 配置区不一致的字段：复位应答、工厂号、", 0), 0u) << messages[0];
 }
 
-TEST_F(GangRecorderFixture, ShortFilesWriteOnlyTheCompleteFields)
+namespace {
+std::string lfOnly(std::string text)
 {
-    struct Case {
-        std::size_t fileLength;
-        std::vector<int> written;
-    };
-    const Case cases[] = {
-        // Ends inside the identification number: it and every later field are incomplete.
-        {50, {0x00, 0x08, 0x0A, 0x0C, 0x18}},
-        // Ends inside the issuer code: neither of its two writes happens.
-        {100, {0x00, 0x08, 0x0A, 0x0C, 0x18, 0x19, 0x20, 0x22, 0x24, 0x26, 0x21, 0x23, 0x25, 0x27}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.fileLength);
-        load(sampleBurnFile().substr(0, c.fileLength));
-        run(seatsRequest({1}));
-        EXPECT_EQ(writtenAddresses(*log), c.written);
-        EXPECT_EQ(lines("progress 1169"), kSeatBarSequence);
-        EXPECT_EQ(lines("message 校验错误").size(), 1u);
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.erase(at, 1);
+    return text;
+}
+
+struct RefusedFile {
+    const char* name;
+    std::string bytes;
+    bool userZones;
+};
+
+class ShapeRefusal : public GangRecorderFixture, public ::testing::WithParamInterface<RefusedFile> {};
+}  // namespace
+
+// Fields taken from the wrong positions would be written, checked against themselves and
+// fused: a file whose shape check fails is refused before any seat is touched.
+TEST_P(ShapeRefusal, NothingReachesAnySeat)
+{
+    const RefusedFile& c = GetParam();
+    load(c.bytes);
+    const GangRunReport report = run(seatsRequest({1, 2}, c.userZones, true));
+    EXPECT_TRUE(report.refused);
+    EXPECT_TRUE(report.seats.empty());
+    const auto problem = programmingRefusal(checkBurnFileShape(c.bytes));
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(*log, Transcript{"message " + shapeRefusalText(*problem)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShapeRefusal,
+    ::testing::Values(RefusedFile{"EndsInsideTheIdentificationNumber", sampleBurnFile().substr(0, 50), false},
+                      RefusedFile{"EndsInsideTheIssuerCode", sampleBurnFile().substr(0, 100), false},
+                      RefusedFile{"ConfigurationTextAloneWithUserZones", sampleBurnFile().substr(0, 466), true},
+                      RefusedFile{"Empty", "", true},
+                      RefusedFile{"OneByte", "3", true},
+                      RefusedFile{"LfOnlyWithAShortLine", lfOnly(sampleBurnFile()).erase(20, 1), false},
+                      RefusedFile{"FullWidthSeedThatIsNotHex",
+                                  [] {
+                                      BurnImage image = sampleImage();
+                                      image.config[secretSeed(2)] = "not hex at all!!";
+                                      return composeBurnFile(image);
+                                  }(),
+                                  false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GangRecorderFixture, UserZonesNeedFourWholeLinesInTheFields)
+{
+    // Nothing loaded: no user-zone line at all, so none is programmed as zeros.
+    const GangRunReport report = run(seatsRequest({1, 2}, true));
+    EXPECT_TRUE(report.refused);
+    EXPECT_EQ(*log, Transcript{"message " + incompleteUserZoneText(0)});
+}
+
+// A file whose only fault is its line ends is programmed exactly as its canonical form.
+TEST_F(GangFixture, LineEndsAloneAreReadLineByLine)
+{
+    const std::string variants[] = {lfOnly(sampleBurnFile()), sampleBurnFile().substr(0, kBurnFileReadLimit),
+                                    lfOnly(sampleBurnFile()).substr(0, kBurnFileReadLimit - 28)};
+    for (const std::string& bytes : variants) {
+        load(bytes);
+        const GangRunReport report = run(seatsRequest({1}, true));
+        Transcript expected;
+        for (const Step& write : kWrites)
+            expected.push_back(writeLine(write.address, write.length));
+        EXPECT_EQ(lines("Write_Config_Zone"), expected);
+        ASSERT_EQ(report.seats.size(), 1u);
+        EXPECT_TRUE(report.seats[0].passed());
+        EXPECT_EQ(lines("message"), Transcript{});
     }
 }
+
+namespace {
+struct RiskyFile {
+    const char* name;
+    ConfigFieldId field;
+    std::string value;
+    bool asks;
+};
+
+// The sample with one field changed, or with the guarded fields all 07 (field S0).
+std::string riskyFile(const RiskyFile& c)
+{
+    BurnImage image = sampleImage();
+    if (c.value == "fuse byte") {
+        image.config[writePassword(7)] = "070707";
+        for (int n = 0; n < 4; ++n) {
+            image.config[sessionKey(n)] = "0707070707070707";
+            image.config[secretSeed(n)] = "0707070707070707";
+        }
+    } else {
+        image.config[c.field] = c.value;
+    }
+    return composeBurnFile(image);
+}
+
+class RiskConfirmation : public GangRecorderFixture, public ::testing::WithParamInterface<RiskyFile> {};
+}  // namespace
+
+TEST_P(RiskConfirmation, AskedOnceBeforeAnySeatAndNoStopsEverything)
+{
+    const RiskyFile& c = GetParam();
+    load(riskyFile(c));
+    GangRunReport report = run(seatsRequest({1, 2}));
+    if (!c.asks) {
+        EXPECT_FALSE(report.refused);
+        EXPECT_EQ(lines("confirm"), Transcript{});
+        EXPECT_EQ(lines("SelectSeat").size(), 2u);
+        return;
+    }
+    EXPECT_TRUE(report.refused);
+    const RiskQuestion question = burnRiskQuestion(checkBurnFileRisks(gangBurnFields().image.config));
+    EXPECT_EQ(*log, (Transcript{"confirm " + question.question + " | " + question.details,
+                                std::string("message ") + msg::kRiskRefused}));
+
+    log->clear();
+    op.confirmAnswers = {true};
+    report = run(seatsRequest({1, 2}));
+    EXPECT_FALSE(report.refused);
+    EXPECT_EQ(log->front().rfind("confirm ", 0), 0u);
+    EXPECT_EQ(lines("confirm").size(), 1u);
+    EXPECT_EQ(lines("SelectSeat"), (Transcript{"SelectSeat(1)", "SelectSeat(2)"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RiskConfirmation,
+    ::testing::Values(RiskyFile{"SecureCodeCounterZero", writeCounter(7), "00", true},
+                      RiskyFile{"SecureCodeCounterLowered", writeCounter(7), "ee", true},
+                      RiskyFile{"OtherWriteCounterZero", writeCounter(4), "00", true},
+                      RiskyFile{"ReadWithoutSecureCode", ConfigFieldId::S0, "fuse byte", true},
+                      RiskyFile{"OtherCounterLoweredOnlyWarns", writeCounter(3), "88", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GangFixture, UserZonesAreWrittenBetweenPausesThenReadBackBeforeTheSecureCode)
 {
@@ -193,19 +302,6 @@ TEST_F(GangFixture, UserZonesAreWrittenBetweenPausesThenReadBackBeforeTheSecureC
     EXPECT_EQ(op.pausedMilliseconds, 8 * 300);
     EXPECT_TRUE(lines("message").empty());
     EXPECT_TRUE(report.seats.at(0).passed());
-}
-
-TEST_F(GangRecorderFixture, ConfigurationTextAloneGivesFullZeroWritesAndAUserZoneErrorPerSeat)
-{
-    load(sampleBurnFile().substr(0, 466));
-    run(seatsRequest({1, 2}, true));
-    const Transcript writes = lines("Small_Write_User_Zone");
-    ASSERT_EQ(writes.size(), 8u);
-    for (const std::string& line : writes)
-        EXPECT_EQ(line, "Small_Write_User_Zone(0, 32, 0, 0, " + std::string(64, '0') + ")");
-    EXPECT_EQ(lines("message 校验错误 | 座子1 不一致的用户区"),
-              Transcript{"message 校验错误 | 座子1 不一致的用户区：用户区0、用户区1、用户区2、用户区3"});
-    EXPECT_EQ(lines("message 校验错误 | 座子2 不一致的用户区").size(), 1u);
 }
 
 TEST_F(GangFixture, FusesFollowTheCheckOfEachPassingSeat)
@@ -251,18 +347,6 @@ TEST_F(GangFixture, AFailingFirstSeatKeepsItsFusesAndTheSecondIsCheckedAgainstTh
     ASSERT_EQ(report.seats.size(), 2u);
     EXPECT_EQ(gangSeatResultText(report.seats[0]), "配置区校验错误，操作失败，熔丝未烧");
     EXPECT_EQ(gangSeatResultText(report.seats[1]), "校验正确，熔丝已烧");
-}
-
-TEST_F(GangFixture, AFileThatFailsOnlyItsCheckNamesTheFieldAndKeepsTheFuses)
-{
-    BurnImage image = sampleImage();
-    image.config[secretSeed(2)] = "not hex at all!!";  // full width, but no value to write
-    load(composeBurnFile(image));
-    const GangRunReport report = run(seatsRequest({1}, false, true));
-    EXPECT_EQ(std::count(log->begin(), log->end(), writeLine(0xA0, 8)), 0);
-    EXPECT_EQ(lines("message"), (Transcript{"message 校验错误 | 座子1 配置区不一致的字段：密钥2", "message 座子1" + kFusesLeftAlone}));
-    EXPECT_TRUE(lines("Write_Fuse").empty());
-    EXPECT_EQ(gangSeatResultText(report.seats.at(0)), "配置区校验错误，熔丝未烧");
 }
 
 TEST_F(GangFixture, UpperCaseFileVerifiesAsCorrect)
