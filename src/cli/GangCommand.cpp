@@ -189,6 +189,8 @@ int runGang(CommandContext& context)
     request.adminPassword = toHex(*code);
     request.userZoneToo = context.call.has("--user-zones");
     request.blowFuses = blowFuses;
+    request.fusesConfirmed = blowFuses;  // --yes, checked above
+    request.attemptsChecked = true;      // checkSeatBeforeRun, which --force overrides
     std::vector<SeatOutcome> outcomes;
     for (int seat = 1; seat <= gang::kSeatCount; ++seat) {
         if (!chosen[static_cast<std::size_t>(seat - 1)])

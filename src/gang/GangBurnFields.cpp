@@ -35,6 +35,7 @@ bool loadGangBurnFields(Operator& op)
     if (!loaded)
         return false;
     state().image = std::move(*loaded);
+    state().loadedPath = state().path;
     return true;
 }
 

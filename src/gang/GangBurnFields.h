@@ -12,8 +12,9 @@
 namespace velmar {
 
 struct GangBurnFields {
-    std::string path;  // the chosen path; empty until a file was chosen
-    BurnImage image;   // the lot history code stays empty
+    std::string path;        // the chosen path; empty until a file was chosen
+    BurnImage image;         // the lot history code stays empty
+    std::string loadedPath;  // the file the image came from; empty until a load succeeded
 };
 
 // What the run programs from.
@@ -26,8 +27,9 @@ void resetGangBurnFields();
 // the chosen path; a cancel keeps the earlier one, possibly empty. Returns the chosen path.
 const std::string& chooseGangBurnFilePath(Operator& op);
 
-// Reads the file at the chosen path and takes its fields by position. On any failure the
-// operator is told why and the fields keep their texts; false then.
+// Reads the file at the chosen path and takes its fields by position, and notes that path as
+// theirs. On any failure the operator is told why and the fields keep their texts and their
+// path; false then.
 bool loadGangBurnFields(Operator& op);
 
 }  // namespace velmar
