@@ -103,7 +103,7 @@ void CUserZoneDlg::onWriteFuse()
     // hold an older code than the box shows, so nothing is blown and the typing stays.
     if (!controlsToFields())
         return;
-    writeFuse(m_driver, m_op, m_fuseCode);
+    blowFuseAfterQuestion(m_driver, m_op, m_fuseCode);
     fieldsToControls();
 }
 

@@ -75,6 +75,18 @@ bool writeFuse(ReaderDriver& driver, Operator& op, std::string_view fuseCodeText
         op.message(msg::kFuseCodeNotHex);
         return false;
     }
+    const int result = driver.Write_Fuse(*code);
+    op.pause(kFuseWritePauseMs);
+    return reportFailure(op, "Write_Fuse", result);
+}
+
+bool blowFuseAfterQuestion(ReaderDriver& driver, Operator& op, std::string_view fuseCodeText)
+{
+    const auto code = fuseCodeOf(fuseCodeText);
+    if (!code) {
+        op.message(msg::kFuseCodeNotHex);
+        return false;
+    }
     std::uint8_t fuses = 0;
     if (!reportFailure(op, "Read_Fuse", driver.Read_Fuse(&fuses)))
         return false;
@@ -84,9 +96,7 @@ bool writeFuse(ReaderDriver& driver, Operator& op, std::string_view fuseCodeText
     }
     if (!op.confirm(fillPlaceholders(msg::kBlowFuseQuestion, {msg::kChosenSeat, fuseName(*code)})))
         return false;
-    const int result = driver.Write_Fuse(*code);
-    op.pause(kFuseWritePauseMs);
-    if (!reportFailure(op, "Write_Fuse", result))
+    if (!writeFuse(driver, op, fuseCodeText))
         return false;
     if (const auto now = readFuseText(driver, op))
         op.message(msg::kFuseBlownNowByte + *now);

@@ -28,12 +28,15 @@ std::optional<std::string> readFuseText(ReaderDriver& driver, Operator& op);
 // character is there and is not one ("0x06" must not blow the PER fuse).
 std::optional<std::uint8_t> fuseCodeOf(std::string_view text);
 
-// Blows the fuse of the field's code on the chip in the chosen seat. A blown fuse cannot be
-// undone, so: a field without a code sends nothing; the fuse byte is read first, and a fuse
-// out of the chip's order (FAB, then CMA, then PER) is refused naming that order; then the
-// operator is asked (No by default). After Write_Fuse and its pause the new fuse byte is
-// read and shown. Every refusal and failure is reported.
+// Write_Fuse with the field's code and the pause after it; a field without a code sends
+// nothing. Every refusal and failure is reported.
 bool writeFuse(ReaderDriver& driver, Operator& op, std::string_view fuseCodeText);
+
+// The dialog's "写熔丝": a blown fuse cannot be undone, so a field without a code sends
+// nothing; the fuse byte is read first, and a fuse out of the chip's order (FAB, then CMA,
+// then PER) is refused naming that order; then the operator is asked (No by default). After
+// writeFuse the new fuse byte is read and shown.
+bool blowFuseAfterQuestion(ReaderDriver& driver, Operator& op, std::string_view fuseCodeText);
 
 // What SEC says: the fuse left the factory blown.
 void showSecFuseNotice(Operator& op);
