@@ -48,14 +48,22 @@ std::string chosenSeats(const GangRunRequest& request)
     return text;
 }
 
+// Ends the seat before anything was written to it, after a failing driver call.
+void stopOnFailure(Operator& op, GangSeatResult& result, const char* why, const std::string& failure)
+{
+    result.stoppedBecause = why;
+    result.driverFailed = true;
+    op.message(seatName(result.seat) + msg::kGangDriverFailed, failure);
+}
+
 // Why a seat's attempts counter forbids presenting a code to it; empty when it allows it.
-std::string counterStops(ReaderDriver& driver, Operator& op, int seat)
+std::string counterStops(ReaderDriver& driver, Operator& op, GangSeatResult& result)
 {
     std::string failure;
     const auto counter = readSecureCodeCounter(driver, failure);
     if (!counter) {
-        op.message(seatName(seat) + msg::kGangDriverFailed, failure);
-        return msg::kGangResultCounterUnread;
+        stopOnFailure(op, result, msg::kGangResultCounterUnread, failure);
+        return result.stoppedBecause;
     }
     if (counter->attemptsLeft == 0)
         return msg::kGangResultLocked;
@@ -70,7 +78,7 @@ bool secureCodeOpens(ReaderDriver& driver, Operator& op, const GangRunRequest& r
                      const std::array<std::uint8_t, 3>& secureCode, GangSeatResult& result)
 {
     if (!request.attemptsChecked) {
-        result.stoppedBecause = counterStops(driver, op, result.seat);
+        result.stoppedBecause = counterStops(driver, op, result);
         if (!result.stoppedBecause.empty())
             return false;
     }
@@ -82,8 +90,7 @@ bool secureCodeOpens(ReaderDriver& driver, Operator& op, const GangRunRequest& r
         result.stoppedBecause = msg::kGangResultCodeRefused;
         op.message(seatName(result.seat) + msg::kGangSecureCodeRefused + counterText(counter));
     } else {
-        result.stoppedBecause = msg::kGangDriverFailed;
-        op.message(seatName(result.seat) + msg::kGangDriverFailed, failureText("Verify_Password", presented));
+        stopOnFailure(op, result, msg::kGangDriverFailed, failureText("Verify_Password", presented));
     }
     return false;
 }
@@ -97,9 +104,9 @@ GangSeatResult runSeat(ReaderDriver& driver, Operator& op, GangSeatSteps& steps,
     SeatFailures& failures = steps.failures();
     failures.clear();
 
+    // Nothing goes to a seat that was not selected: it would reach the chip chosen before.
     if (const int selected = driver.SelectSeat(seat); selected != status::kOk) {
-        result.stoppedBecause = msg::kGangDriverFailed;
-        op.message(seatName(seat) + msg::kGangDriverFailed, failureText("SelectSeat", selected));
+        stopOnFailure(op, result, msg::kGangDriverFailed, failureText("SelectSeat", selected));
         return result;
     }
     if (!secureCodeOpens(driver, op, request, secureCode, result))

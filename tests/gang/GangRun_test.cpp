@@ -349,6 +349,19 @@ TEST_F(GangRecorderFixture, DriverFailuresAreReportedOncePerSeatAndTheRunGoesOn)
     EXPECT_EQ(lines("Read_Config_Zone").size(), 28u);
 }
 
+TEST_F(GangRecorderFixture, ASeatThatCannotBeSelectedGetsNothing)
+{
+    load(sampleBurnFile());
+    driver->injectFailure("SelectSeat", 1, status::kPortNotOpen);
+    const GangRunReport report = run(seatsRequest({1, 2}, true, true));
+    const std::size_t seat2 = indexOf(*log, "SelectSeat(2)");
+    ASSERT_LT(seat2, log->size());
+    EXPECT_EQ(Transcript(log->begin(), log->begin() + static_cast<std::ptrdiff_t>(seat2)),
+              (Transcript{"SelectSeat(1)", "message 座子1操作失败 | " + failureText("SelectSeat", status::kPortNotOpen)}));
+    ASSERT_EQ(report.seats.size(), 2u);
+    EXPECT_EQ(gangSeatResultText(report.seats[0]), "操作失败");
+}
+
 TEST_F(GangRecorderFixture, IncompleteSecureCodeIsRefusedBeforeAnySeat)
 {
     load(sampleBurnFile());
