@@ -196,6 +196,8 @@ int runGang(CommandContext& context)
     request.userZoneToo = userZones;
     request.risksConfirmed = context.call.has("--accept-risks");
     request.blowFuses = blowFuses;
+    request.fusesConfirmed = blowFuses;  // --yes, checked above
+    request.attemptsChecked = true;      // checkSeatBeforeRun, which --force overrides
     std::vector<SeatOutcome> outcomes;
     for (int seat = 1; seat <= gang::kSeatCount; ++seat) {
         if (!chosen[static_cast<std::size_t>(seat - 1)])

@@ -28,6 +28,15 @@ inline constexpr char kWriteZoneFailed[] = "写配置区失败，以下字段未
 inline constexpr char kFieldNotHex[] = "不是十六进制数";
 inline constexpr char kSecureCodeIncomplete[] = "超级密码须为6位十六进制数，未提交给芯片";
 inline constexpr char kSecureCodeFailed[] = "校验超级密码失败";
+// Asked before a secure code is presented to a chip with one attempt left, or none; details give the counter.
+inline constexpr char kLastAttemptQuestion[] = "写密码7只剩一次尝试机会：超级密码若不对，芯片的配置区将永远锁死。仍要校验超级密码吗？";
+inline constexpr char kNoAttemptQuestion[] = "写密码7的尝试机会已经用完，芯片可能已经锁死。仍要校验超级密码吗？";
+// Fields read while the secure code was not presented hold the fuse byte, not the chip's values;
+// details name the fields.
+inline constexpr char kHiddenFieldsNotWritten[] =
+    "以下字段是在没有校验超级密码时读出的，芯片给出的是熔丝字节而不是真值，没有写配置区。请先校验超级密码，再读配置区。";
+inline constexpr char kHiddenFieldsSaveQuestion[] =
+    "以下字段是在没有校验超级密码时读出的，芯片给出的是熔丝字节而不是真值，用这个烧录文件写芯片会把它们写进去。请先校验超级密码，再读配置区。仍要保存烧录文件吗？";
 
 // ---- Burn files and verification ------------------------------------------------------------
 inline constexpr char kSaveSuccessfully[] = "ok! save successfully!";
@@ -96,6 +105,16 @@ inline constexpr char kGangResultConfigError[] = "配置区校验错误";
 inline constexpr char kGangResultFusesBlown[] = "熔丝已烧";
 inline constexpr char kGangResultFusesLeftAlone[] = "熔丝未烧";
 inline constexpr char kGangResultFuseFailed[] = "烧熔丝失败";
+inline constexpr char kGangNoBurnFile[] = "本次运行还没有载入烧录文件，请先选择烧录文件；没有烧写任何芯片";
+// Asked once before a run that blows fuses; followed by the seats.
+inline constexpr char kGangBlowFusesQuestion[] =
+    "熔丝烧断后不能恢复，芯片配置区也不能再写。通过校验的芯片将依次烧断 FAB、CMA、PER 熔丝。确要烧熔丝吗？座子：";
+// A seat left out or stopped before anything was written to it; the counter follows the message.
+inline constexpr char kGangSecureCodeRefused[] = " 超级密码被芯片拒绝，本座子没有写入也没有校验；写密码7计数器=";
+inline constexpr char kGangResultLastAttempt[] = "写密码7只剩一次尝试机会，未烧写";
+inline constexpr char kGangResultLocked[] = "写密码7已经锁死，未烧写";
+inline constexpr char kGangResultCounterUnread[] = "读不出写密码7计数器，未烧写";
+inline constexpr char kGangResultCodeRefused[] = "超级密码被芯片拒绝，未烧写";
 
 // ---- User zone and fuses --------------------------------------------------------------------
 // Refusal of an integer field (address, length) by controls-to-fields; the field's label goes before it.
@@ -106,6 +125,12 @@ inline constexpr char kTransferOutOfRange[] = "地址或长度超出范围：都
 inline constexpr char kWriteTextTooLong[] = "写数据太长：最多 6000 个十六进制字符（3000 字节）";
 inline constexpr char kWriteTextNotHex[] = "写数据不是十六进制数";                // details name the pair
 inline constexpr char kWriteTextTooShort[] = "长度超过写数据所含的字节数，没有写入";  // details give both
+// Asked before a fuse is blown: the seat, then the fuse's name, fill the placeholders.
+inline constexpr char kBlowFuseQuestion[] = "熔丝烧断后不能恢复。确要烧断%1芯片的 %2 熔丝吗？";
+inline constexpr char kChosenSeat[] = "当前座子";
+inline constexpr char kFuseCodeName[] = "代码 %1";  // a fuse code without a name
+inline constexpr char kFuseOutOfOrder[] = "熔丝要按 FAB、CMA、PER 的顺序烧断：%1 之前须先烧断 %2，没有烧写熔丝";
+inline constexpr char kFuseBlownNowByte[] = "熔丝已烧写，现在熔丝字节=";
 inline constexpr char kFuseCodeNotHex[] = "熔丝代码必须是一到两位十六进制数（FAB 06，CMA 04，PER 00），没有烧写熔丝";
 
 // ---- Authentication demo --------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "config/SecureCodeCounter.h"
 #include "driver/Status.h"
 
 namespace velmar {
@@ -9,6 +10,11 @@ namespace velmar {
 namespace {
 constexpr std::uint8_t kSecureCodeIndex = 7;
 constexpr std::size_t kSecureCodeDigits = 6;
+
+bool isSecureCodeText(std::string_view text)
+{
+    return text.size() == kSecureCodeDigits && isHexText(text);
+}
 }  // namespace
 
 SecureCodeOutcome presentSecureCode(ReaderDriver& driver, Operator& op, std::string_view secureCodeText)
@@ -34,6 +40,26 @@ SecureCodeOutcome presentSecureCode(ReaderDriver& driver, Operator& op, std::str
     }
     op.message(counterText);
     return SecureCodeOutcome::Presented;
+}
+
+SecureCodeOutcome presentSecureCodeAfterCounterCheck(ReaderDriver& driver, Operator& op,
+                                                     std::string_view secureCodeText)
+{
+    // An incomplete code is refused before the chip is read at all.
+    if (!isSecureCodeText(secureCodeText))
+        return presentSecureCode(driver, op, secureCodeText);
+    std::string failure;
+    const auto counter = readSecureCodeCounter(driver, failure);
+    if (!counter) {
+        op.message(msg::kSecureCodeFailed, failure);
+        return SecureCodeOutcome::Failed;
+    }
+    if (counter->attemptsLeft <= 1) {
+        const char* question = counter->attemptsLeft == 1 ? msg::kLastAttemptQuestion : msg::kNoAttemptQuestion;
+        if (!op.confirm(question, msg::kSecureCodeCounter + counterText(counter->counter)))
+            return SecureCodeOutcome::Declined;
+    }
+    return presentSecureCode(driver, op, secureCodeText);
 }
 
 }  // namespace velmar

@@ -36,6 +36,7 @@ bool loadGangBurnFields(Operator& op)
         return false;
     state().image = std::move(loaded->image);
     state().problems = std::move(loaded->problems);
+    state().loadedPath = state().path;
     return true;
 }
 

@@ -20,6 +20,11 @@ struct GangRunRequest {
     bool userZoneToo = false;            // also program the user zones
     bool blowFuses = false;              // blow the fuses of each seat that passed
     bool risksConfirmed = false;         // the operator already accepted the file's risks (velmar's flag)
+    // Set by a caller that has already done what the run would ask or check itself: read
+    // every chosen seat's attempts counter (the command line's guard, with its --force), or
+    // had the operator agree to the fuses (its --yes).
+    bool attemptsChecked = false;
+    bool fusesConfirmed = false;
 };
 
 // How one processed seat came out.
@@ -32,9 +37,14 @@ struct GangSeatResult {
     bool fusesChosen = false;
     bool fusesBlown = false;    // blown, every Write_Fuse answered success
     bool fuseFailed = false;    // blowing was tried and a Write_Fuse failed
+    // Why the seat got nothing written: its attempts counter, or a refused secure code.
+    std::string stoppedBecause;
 
     // Every check matched and every driver call of the seat succeeded.
-    bool passed() const { return (!userZonesChecked || userZonesMatch) && configMatch && !driverFailed; }
+    bool passed() const
+    {
+        return stoppedBecause.empty() && (!userZonesChecked || userZonesMatch) && configMatch && !driverFailed;
+    }
 };
 
 struct GangRunReport {
@@ -48,6 +58,11 @@ struct GangRunReport {
 // stops programming; user zones chosen while the fields lack any of the four full lines;
 // a file that would lock or re-key the chips (checkBurnFileRisks), unless the operator
 // answers Yes to the one question asked (or risksConfirmed is set).
+// shows them. A secure code other than six hex digits is refused before any seat is
+// touched, when any seat is chosen; so is a run that blows fuses unless the operator says
+// Yes to the one question asked at its start. Each seat's attempts counter is read before
+// its code is presented: a seat with one attempt left or none is left out, and a seat that
+// refuses the code is stopped at once; both before anything is written to it.
 GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, GangRunRequest& request);
 
 // The line shown beside a seat's bar after the run: "校验正确", or which check failed.

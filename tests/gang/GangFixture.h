@@ -109,7 +109,14 @@ protected:
         log->clear();
     }
 
-    GangRunReport run(GangRunRequest request) { return OnStartBurn(*driver, op, request); }
+    // The run, with the fuse question answered beforehand; without chips the counters count
+    // as checked, since the recorder reads zeros for them.
+    GangRunReport run(GangRunRequest request)
+    {
+        request.fusesConfirmed = true;
+        request.attemptsChecked = !m_reader;
+        return OnStartBurn(*driver, op, request);
+    }
 
     Transcript lines(std::string_view prefix) const { return linesStartingWith(*log, prefix); }
 

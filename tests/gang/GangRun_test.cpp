@@ -113,7 +113,8 @@ TEST_F(GangFixture, OneSeatIsWrittenInItsOrderAndReadBackWithItsBars)
     load(sampleBurnFile());
     const GangRunReport report = run(seatsRequest({1}));
 
-    Transcript expected = {"SelectSeat(1)", std::string("Verify_Password(7, 0, ") + kFactorySecureCode + ")", "wait on"};
+    Transcript expected = {"SelectSeat(1)", "Read_Config_Zone(0xE8, 1, 0)", "Read_Config_Zone(0x18, 1, 0)",
+                           std::string("Verify_Password(7, 0, ") + kFactorySecureCode + ")", "wait on"};
     for (const Step& write : kWrites) {
         expected.push_back(writeLine(write.address, write.length));
         if (write.bar != 0)
@@ -278,12 +279,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RiskyFile{"OtherCounterLoweredOnlyWarns", writeCounter(3), "88", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(GangFixture, UserZonesAreWrittenBetweenPausesThenReadBackBeforeTheSecureCode)
+TEST_F(GangFixture, UserZonesAreWrittenBetweenPausesThenReadBackAfterTheSecureCode)
 {
     load(sampleBurnFile());
     const GangRunReport report = run(seatsRequest({1}, true));
 
-    Transcript expected = {"SelectSeat(1)", "progress 1179 0"};
+    Transcript expected = {"SelectSeat(1)", "Read_Config_Zone(0xE8, 1, 0)", "Read_Config_Zone(0x18, 1, 0)",
+                           std::string("Verify_Password(7, 0, ") + kFactorySecureCode + ")", "progress 1179 0"};
     const int writeBars[] = {2, 5, 8, 10};
     const int readBars[] = {2, 4, 7, 10};
     for (int zone = 0; zone < 4; ++zone)
@@ -295,7 +297,6 @@ TEST_F(GangFixture, UserZonesAreWrittenBetweenPausesThenReadBackBeforeTheSecureC
         expected.insert(expected.end(), {"Select_Zone(0, " + std::to_string(zone) + ")", "Read_User_Zone(0, 32, 0)",
                                          "progress 1179 " + std::to_string(readBars[zone])});
     expected.push_back("progress 1179 0");
-    expected.push_back(std::string("Verify_Password(7, 0, ") + kFactorySecureCode + ")");
 
     ASSERT_GE(log->size(), expected.size());
     EXPECT_EQ(Transcript(log->begin(), log->begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
@@ -358,22 +359,66 @@ TEST_F(GangFixture, UpperCaseFileVerifiesAsCorrect)
     EXPECT_TRUE(report.seats.at(0).passed());
 }
 
-TEST_F(GangFixture, WrongSecureCodeIsReportedAndNoFuseIsBlown)
+// A refused code stops the seat at once with one message: nothing is written or checked.
+TEST_F(GangFixture, WrongSecureCodeStopsTheSeatBeforeAnyWrite)
 {
     load(sampleBurnFile());
-    GangRunRequest request = seatsRequest({1}, false, true);
+    GangRunRequest request = seatsRequest({1, 2}, true, true);
     request.adminPassword = "123456";
     const GangRunReport report = run(request);
 
-    EXPECT_EQ(lines("Write_Config_Zone").size(), 64u) << "the writes are still sent";
-    const Transcript messages = lines("message");
-    ASSERT_GE(messages.size(), 2u);
-    const std::string failure = "message 座子1操作失败 | " + failureText("Verify_Password", status::kNotAuthorised);
-    EXPECT_EQ(std::count_if(messages.begin(), messages.end(), [&](const std::string& m) { return m.rfind(failure, 0) == 0; }), 1);
-    EXPECT_EQ(messages.back(), "message 座子1" + kFusesLeftAlone);
+    EXPECT_EQ(lines("Write_Config_Zone"), Transcript{});
+    EXPECT_EQ(lines("Small_Write_User_Zone"), Transcript{});
+    EXPECT_EQ(lines("Read_Config_Zone").size(), 4u) << "only the two counters of each seat";
+    EXPECT_EQ(lines("message"), (Transcript{"message 座子1 超级密码被芯片拒绝，本座子没有写入也没有校验；写密码7计数器=ee",
+                                            "message 座子2 超级密码被芯片拒绝，本座子没有写入也没有校验；写密码7计数器=ee"}));
     EXPECT_TRUE(lines("Write_Fuse").empty());
     EXPECT_EQ(fuseByte(1) & 0x07, 0x07);
-    EXPECT_FALSE(report.seats.at(0).passed());
+    ASSERT_EQ(report.seats.size(), 2u);
+    EXPECT_FALSE(report.seats[0].passed());
+    EXPECT_EQ(gangSeatResultText(report.seats[0]), "超级密码被芯片拒绝，未烧写");
+}
+
+// A seat whose next wrong code would lock it, or which is locked, is left out unpresented.
+TEST_F(GangFixture, SeatsOnTheirLastAttemptsAreLeftOut)
+{
+    load(sampleBurnFile());
+    const std::pair<int, std::uint8_t> counters[] = {{2, 0x88}, {3, 0x00}, {4, 0xCC}};
+    for (const auto& [seat, counter] : counters) {
+        ASSERT_EQ(m_reader->SelectSeat(seat), 0);
+        std::uint8_t code[3] = {0xDD, 0x42, 0x97}, left = 0;
+        ASSERT_EQ(m_reader->Verify_Password(7, 0, code, &left), 0);
+        ASSERT_EQ(m_reader->Write_Config_Zone(0xE8, 1, 0, 0, &counter), 0);
+    }
+    log->clear();
+    GangRunRequest request = seatsRequest({1, 2, 3, 4});
+    request.adminPassword = "123456";
+    const GangRunReport report = run(request);
+
+    EXPECT_EQ(lines("Verify_Password"), (Transcript{"Verify_Password(7, 0, 123456)", "Verify_Password(7, 0, 123456)"}));
+    ASSERT_EQ(report.seats.size(), 4u);
+    EXPECT_EQ(gangSeatResultText(report.seats[1]), "写密码7只剩一次尝试机会，未烧写");
+    EXPECT_EQ(gangSeatResultText(report.seats[2]), "写密码7已经锁死，未烧写");
+    EXPECT_EQ(gangSeatResultText(report.seats[3]), "超级密码被芯片拒绝，未烧写");
+    std::uint8_t counter = 0;
+    ASSERT_EQ(m_reader->SelectSeat(2), 0);
+    ASSERT_EQ(m_reader->Read_Config_Zone(0xE8, 1, 0, &counter), 0);
+    EXPECT_EQ(counter, 0x88) << "nothing presented to seat 2";
+}
+
+TEST_F(GangFixture, BlowingFusesIsAskedOnceAndNoStopsEverything)
+{
+    load(sampleBurnFile());
+    GangRunRequest request = seatsRequest({1, 3}, false, true);
+    const GangRunReport report = OnStartBurn(*driver, op, request);
+    EXPECT_TRUE(report.refused);
+    EXPECT_EQ(*log, Transcript{std::string("confirm ") + msg::kGangBlowFusesQuestion + "1、3"});
+
+    log->clear();
+    op.confirmAnswers = {true};
+    OnStartBurn(*driver, op, request);
+    EXPECT_EQ(lines("confirm").size(), 1u);
+    EXPECT_EQ(lines("Write_Fuse").size(), 6u);
 }
 
 TEST_F(GangRecorderFixture, DriverFailuresAreReportedOncePerSeatAndTheRunGoesOn)
@@ -385,6 +430,19 @@ TEST_F(GangRecorderFixture, DriverFailuresAreReportedOncePerSeatAndTheRunGoesOn)
     EXPECT_EQ(lines("message 座子1操作失败"), Transcript{"message 座子1操作失败 | " + details});
     EXPECT_EQ(lines("message 座子2操作失败"), Transcript{"message 座子2操作失败 | " + details});
     EXPECT_EQ(lines("Read_Config_Zone").size(), 28u);
+}
+
+TEST_F(GangRecorderFixture, ASeatThatCannotBeSelectedGetsNothing)
+{
+    load(sampleBurnFile());
+    driver->injectFailure("SelectSeat", 1, status::kPortNotOpen);
+    const GangRunReport report = run(seatsRequest({1, 2}, true, true));
+    const std::size_t seat2 = indexOf(*log, "SelectSeat(2)");
+    ASSERT_LT(seat2, log->size());
+    EXPECT_EQ(Transcript(log->begin(), log->begin() + static_cast<std::ptrdiff_t>(seat2)),
+              (Transcript{"SelectSeat(1)", "message 座子1操作失败 | " + failureText("SelectSeat", status::kPortNotOpen)}));
+    ASSERT_EQ(report.seats.size(), 2u);
+    EXPECT_EQ(gangSeatResultText(report.seats[0]), "操作失败");
 }
 
 TEST_F(GangRecorderFixture, IncompleteSecureCodeIsRefusedBeforeAnySeat)
