@@ -238,7 +238,9 @@ void CCryptoDemoDlg::onReadUserZone()
 
 void CCryptoDemoDlg::onWriteUserZone()
 {
-    controlsToFields();
+    // A refused address must not send the data to the address taken in before.
+    if (!controlsToFields())
+        return;
     encryptedWriteUserZoneText(m_driver, m_op, m_address, m_writeData);
     fieldsToControls();
 }

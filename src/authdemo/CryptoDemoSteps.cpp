@@ -35,8 +35,10 @@ bool verifyPassword(ReaderDriver& driver, Operator& op, const DemoState& state, 
     const auto bytes = hexToBytes(password.substr(0, kPasswordDigits));
     std::uint8_t counter = 0;
     const int result = driver.Verify_Password(state.passwordSet, 1, bytes->data(), &counter);
-    // Both a right and a wrong password are answered by the chip, with the counter of the set.
-    const bool chipAnswered = result == status::kOk || result == status::kNotAuthorised;
+    // Both a right and a wrong password are answered by the chip, with the counter of the set;
+    // in a session a wrong one also ends the session.
+    const bool chipAnswered =
+        result == status::kOk || result == status::kNotAuthorised || result == status::kSessionEnded;
     const std::string counterText = chipAnswered ? msg::kPasswordCounter + toHex({&counter, 1}) : std::string();
     op.message(result == status::kOk ? std::string(msg::kPasswordAccepted) : failureText("Verify_Password", result),
                counterText);

@@ -30,7 +30,8 @@ struct ConfigurationRead {
 };
 ConfigurationRead readConfiguration(ReaderDriver& driver, Operator& op, DemoState& state);
 
-// "计算Gc": ComputeGc(key, Nc).
+// "计算Gc": ComputeGc(key, Nc). A demonstration, not protection: with a one-byte key there
+// are only 256 candidate seeds for a chip whose Nc anyone can read.
 bool computeGc(ReaderDriver& driver, Operator& op, DemoState& state, std::uint8_t key);
 
 // First "初始化": Q0 := host challenge; Init_Auth(Ci, Gc, Q0).

@@ -50,6 +50,8 @@ OperatorText writeFailureText(const std::string& path, const FileWriteFailure& f
     switch (failure.step) {
     case FileWriteStep::Create:
         return {msg::kOpeningFileError, details(fillPlaceholders(msg::kCannotCreateFile, {path, cause}))};
+    case FileWriteStep::NotRegular:
+        return {msg::kBurnFileSaveFailed, fillPlaceholders(msg::kSaveTargetNotRegular, {path})};
     case FileWriteStep::Write:
         return {msg::kBurnFileSaveFailed, details(fillPlaceholders(msg::kWriteFailedAt, {path, cause}))};
     case FileWriteStep::Replace:

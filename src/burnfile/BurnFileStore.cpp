@@ -1,6 +1,7 @@
 #include "burnfile/BurnFileStore.h"
 
 #include "burnfile/BurnFileMessages.h"
+#include "burnfile/BurnFileProgramming.h"
 #include "common/Messages.h"
 
 #include <new>
@@ -8,15 +9,19 @@
 
 namespace velmar {
 
-std::optional<LoadedBurnFile> readBurnFile(const std::string& path, FileReadFailure& failure)
+std::optional<LoadedBurnFile> readBurnFile(const std::string& path, FileReadFailure& failure, FieldTaking taking)
 {
     std::string bytes;
     if (!readWholeFile(path, kMaxBurnFileBytes, bytes, failure))
         return std::nullopt;
-    return LoadedBurnFile{takeFieldsByPosition(bytes), checkBurnFileShape(bytes)};
+    std::vector<ShapeProblem> problems = checkBurnFileShape(bytes);
+    BurnImage image = taking == FieldTaking::ForProgramming ? takeFieldsForProgramming(bytes, problems)
+                                                            : takeFieldsByPosition(bytes);
+    return LoadedBurnFile{std::move(image), std::move(problems)};
 }
 
-std::optional<BurnImage> loadBurnFileWithMessages(const std::string& path, Operator& op)
+namespace {
+std::optional<LoadedBurnFile> loadWithMessages(const std::string& path, Operator& op, FieldTaking taking)
 {
     if (path.empty()) {
         op.message(msg::kOpeningFileError);
@@ -25,7 +30,7 @@ std::optional<BurnImage> loadBurnFileWithMessages(const std::string& path, Opera
     std::optional<LoadedBurnFile> loaded;
     FileReadFailure failure;
     try {
-        loaded = readBurnFile(path, failure);
+        loaded = readBurnFile(path, failure, taking);
     } catch (const std::bad_alloc&) {
         op.message(msg::kAllocatingFail, path);
         return std::nullopt;
@@ -39,7 +44,21 @@ std::optional<BurnImage> loadBurnFileWithMessages(const std::string& path, Opera
         const ShapeWarning warning = shapeWarning(loaded->problems);
         op.message(warning.text, warning.details);
     }
+    return loaded;
+}
+}  // namespace
+
+std::optional<BurnImage> loadBurnFileWithMessages(const std::string& path, Operator& op)
+{
+    std::optional<LoadedBurnFile> loaded = loadWithMessages(path, op, FieldTaking::ByPosition);
+    if (!loaded)
+        return std::nullopt;
     return std::move(loaded->image);
+}
+
+std::optional<LoadedBurnFile> loadBurnFileForProgramming(const std::string& path, Operator& op)
+{
+    return loadWithMessages(path, op, FieldTaking::ForProgramming);
 }
 
 bool saveBurnFile(const std::string& path, const BurnImage& image, FileWriteFailure& failure)

@@ -22,10 +22,15 @@ struct LoadedBurnFile {
     std::vector<ShapeProblem> problems;
 };
 
-// Reads the file at path (at most kMaxBurnFileBytes) and takes its fields by position.
+// How the fields are taken: by position, as viewing shows any file, or for programming
+// (line by line from a file whose only faults are its line ends, see BurnFileProgramming.h).
+enum class FieldTaking { ByPosition, ForProgramming };
+
+// Reads the file at path (at most kMaxBurnFileBytes) and takes its fields.
 // Nothing, with what failed in failure, when it cannot be opened or read or is too large.
 // Lets std::bad_alloc through.
-std::optional<LoadedBurnFile> readBurnFile(const std::string& path, FileReadFailure& failure);
+std::optional<LoadedBurnFile> readBurnFile(const std::string& path, FileReadFailure& failure,
+                                           FieldTaking taking = FieldTaking::ByPosition);
 
 // Reads the file at path and takes its fields by position. On failure shows "Openning file
 // error" (cannot open, not a plain file, also for an empty path), a message that the file is
@@ -33,6 +38,9 @@ std::optional<LoadedBurnFile> readBurnFile(const std::string& path, FileReadFail
 // details) and returns nothing. After loading a file that is not in its canonical shape it
 // shows one warning naming the first problem; the fields are returned all the same.
 std::optional<BurnImage> loadBurnFileWithMessages(const std::string& path, Operator& op);
+// The same for a file to program from: the fields taken for programming, with the problems
+// found, so that the caller can refuse a file that programmingRefusal() stops.
+std::optional<LoadedBurnFile> loadBurnFileForProgramming(const std::string& path, Operator& op);
 
 // Writes the burn file text of image to path atomically, new files readable by their owner
 // only. False with what failed in failure; an existing file is then left as it was.

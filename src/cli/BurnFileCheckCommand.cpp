@@ -1,4 +1,6 @@
-// velmar burnfile check: the shape check with every problem found, and the 67 fields.
+// velmar burnfile check: the shape check with every problem found, the fields that would
+// lock or re-key the chips, and the 67 fields.
+#include "burnfile/BurnFileRisks.h"
 #include "burnfile/BurnFileShape.h"
 #include "burnfile/BurnFileStore.h"
 #include "cli/ChipAccess.h"
@@ -20,6 +22,27 @@ json::Value problemJson(const ShapeProblem& problem)
     const auto field = shapeProblemField(problem);
     entry.set("field", field ? json::Value(burnFieldName(*field)) : json::Value());
     entry.set("text", describeShapeProblem(problem));
+    return entry;
+}
+
+std::string_view riskKindName(BurnRiskKind kind)
+{
+    switch (kind) {
+    case BurnRiskKind::CounterZero: return "counter-zero";
+    case BurnRiskKind::SecureCodeCounterLow: return "secure-code-counter-low";
+    case BurnRiskKind::FuseByteSignature: return "fuse-byte-signature";
+    case BurnRiskKind::CounterLowered: return "counter-lowered";
+    }
+    return "unknown";
+}
+
+json::Value riskJson(const BurnRisk& risk)
+{
+    json::Value entry = json::Value::object();
+    entry.set("risk", riskKindName(risk.kind));
+    entry.set("field", configField(risk.field).name);
+    entry.set("needsConfirmation", risk.needsConfirmation());
+    entry.set("text", describeBurnRisk(risk));
     return entry;
 }
 
@@ -58,6 +81,14 @@ int runBurnFileCheck(CommandContext& context)
         context.out.line("  " + describeShapeProblem(problem));
     }
     context.out.set("problems", std::move(problemList));
+
+    // Warnings only: the check says what programming would ask about.
+    json::Value riskList = json::Value::array();
+    for (const BurnRisk& risk : checkBurnFileRisks(image.config)) {
+        riskList.push(riskJson(risk));
+        context.out.warning(describeBurnRisk(risk));
+    }
+    context.out.set("risks", std::move(riskList));
 
     json::Value fields = json::Value::array();
     context.out.line(msg::kCliFieldsHeading);

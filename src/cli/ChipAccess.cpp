@@ -1,6 +1,8 @@
 #include "cli/ChipAccess.h"
 
 #include "burnfile/BurnFileMessages.h"
+#include "burnfile/BurnFileProgramming.h"
+#include "burnfile/BurnFileRisks.h"
 #include "burnfile/BurnFileShape.h"
 #include "burnfile/BurnFileStore.h"
 #include "cli/ExitCodes.h"
@@ -62,12 +64,34 @@ BurnFileInput loadBurnFile(const std::string& path, Output& out)
     FileReadFailure failure;
     if (!readWholeFile(path, kMaxBurnFileBytes, file.bytes, failure))
         throw CommandError(exitcode::kUsage, burnFileReadError(path, failure));
-    file.image = takeFieldsByPosition(file.bytes);
-    if (const auto problems = checkBurnFileShape(file.bytes); !problems.empty()) {
-        const ShapeWarning warning = shapeWarning(problems);
+    file.problems = checkBurnFileShape(file.bytes);
+    file.image = takeFieldsForProgramming(file.bytes, file.problems);
+    if (!file.problems.empty()) {
+        const ShapeWarning warning = shapeWarning(file.problems);
         out.warning(warning.text + "（" + warning.details + "）");
     }
     return file;
+}
+
+void checkFileToProgram(const BurnFileInput& file, const Invocation& call, Output& out, bool userZones)
+{
+    if (const auto problem = programmingRefusal(file.problems))
+        throw CommandError(exitcode::kUsage, shapeRefusalText(*problem));
+    if (userZones) {
+        if (const auto zone = incompleteUserZone(file.image))
+            throw CommandError(exitcode::kUsage, incompleteUserZoneText(*zone));
+    }
+    const std::vector<BurnRisk> risks = checkBurnFileRisks(file.image.config);
+    const bool accepted = call.has("--accept-risks");
+    if (anyNeedsConfirmation(risks) && !accepted) {
+        std::string text = msg::kCliRisksNeedFlag;
+        for (const BurnRisk& risk : risks)
+            if (risk.needsConfirmation())
+                text += "\n  " + describeBurnRisk(risk);
+        throw CommandError(exitcode::kUsage, text);
+    }
+    for (const BurnRisk& risk : risks)
+        out.warning(describeBurnRisk(risk));
 }
 
 }  // namespace velmar::cli

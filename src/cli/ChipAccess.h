@@ -2,12 +2,15 @@
 #pragma once
 
 #include "burnfile/BurnFileLayout.h"
+#include "burnfile/BurnFileShape.h"
+#include "cli/CommandLine.h"
 #include "cli/Output.h"
 #include "common/AtomicFile.h"
 #include "driver/ReaderDriver.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velmar::cli {
 
@@ -22,15 +25,22 @@ std::optional<std::string> readLotHistoryCode(ReaderDriver& driver);
 
 struct BurnFileInput {
     std::string path;
-    std::string bytes;  // the file as read: its SHA-256 names the file in the log
-    BurnImage image;    // the fields taken by position
+    std::string bytes;                   // the file as read: its SHA-256 names the file in the log
+    std::vector<ShapeProblem> problems;  // its shape problems
+    BurnImage image;                     // the fields taken for programming
 };
 
-// Reads a burn file once and takes its fields by position from those very bytes, so that
-// the log's SHA-256 names exactly what was programmed. Throws CommandError (bad file) when
-// it cannot be read; a file that is not in its canonical shape is taken all the same, after
-// the shape warning.
+// Reads a burn file once and takes its fields from those very bytes, so that the log's
+// SHA-256 names exactly what was programmed: line by line from a file whose only faults
+// are its line ends, otherwise by position. Throws CommandError (bad file) when it cannot
+// be read; a file that is not in its canonical shape is taken after the shape warning.
 BurnFileInput loadBurnFile(const std::string& path, Output& out);
+
+// Before programming from file: throws CommandError (bad file) when its shape stops
+// programming (naming line and field), when userZones is set and a user-zone line is not
+// whole, or when it would lock or re-key the chips and --accept-risks was not given. Every
+// other risk, and every accepted one, is a warning.
+void checkFileToProgram(const BurnFileInput& file, const Invocation& call, Output& out, bool userZones);
 
 // A read failure of a burn file as the command's error text.
 std::string burnFileReadError(const std::string& path, const FileReadFailure& failure);

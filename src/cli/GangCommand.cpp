@@ -1,5 +1,6 @@
 // velmar gang: the gang programming run of the four-seat dialog, through the same
 // procedures, with one result line per seat and a summary.
+#include "burnfile/BurnFileProgramming.h"
 #include "burnfile/BurnFileStore.h"
 #include "cli/ChipAccess.h"
 #include "cli/ChipLog.h"
@@ -90,18 +91,18 @@ void checkSeatBeforeRun(ReaderDriver& driver, SeatOutcome& outcome, bool force)
 }
 
 // Loads the gang burn fields through the dialog's own loader, the command line's file
-// answering its file dialog, and makes sure that they are what bytes holds.
-void loadGangFields(CommandContext& context, const std::string& path, const std::string& bytes)
+// answering its file dialog, and makes sure that they are what the file held when checked.
+void loadGangFields(CommandContext& context, const BurnFileInput& file)
 {
-    context.op.answerOpenFile(path);
+    context.op.answerOpenFile(file.path);
     chooseGangBurnFilePath(context.op);
     {
         HeldMessages held(context.op);
         if (!loadGangBurnFields(context.op))
             held.fail(exitcode::kUsage);
     }
-    if (!(gangBurnFields().image == takeFieldsByPosition(bytes)))
-        throw CommandError(exitcode::kUsage, msg::kCliFileChanged + path);
+    if (!(gangBurnFields().image == file.image) || gangBurnFields().problems.size() != file.problems.size())
+        throw CommandError(exitcode::kUsage, msg::kCliFileChanged + file.path);
 }
 
 // After the seat's run: the check's verdict, and the chip's number and lot code read back.
@@ -283,12 +284,17 @@ int runGang(CommandContext& context)
     const auto code = secureCodeFor(context.call, true);
     const bool force = context.call.has("--force");
     const auto log = ChipLog::openFor(context.call);
-    // The file is read once for its SHA-256 and once by the gang loader; the two must agree.
-    std::string bytes;
+    // The file is read once for its SHA-256 and its checks, and once by the gang loader
+    // (which warns of its shape); the two must agree.
+    BurnFileInput file{path, {}, {}, {}};
     FileReadFailure failure;
-    if (!readWholeFile(path, kMaxBurnFileBytes, bytes, failure))
+    if (!readWholeFile(path, kMaxBurnFileBytes, file.bytes, failure))
         throw CommandError(exitcode::kUsage, burnFileReadError(path, failure));
-    const std::string sha = sha256Hex(bytes);
+    file.problems = checkBurnFileShape(file.bytes);
+    file.image = takeFieldsForProgramming(file.bytes, file.problems);
+    const bool userZones = context.call.has("--user-zones");
+    checkFileToProgram(file, context.call, context.out, userZones);
+    const std::string sha = sha256Hex(file.bytes);
     context.out.set("burnFile", path);
     Production production = prepareProduction(context, path);
 
@@ -297,12 +303,15 @@ int runGang(CommandContext& context)
         ++firstSeat;
     ReaderSession session(context.readerSpec);
     session.selectAndPower(firstSeat, true);
-    loadGangFields(context, path, bytes);
+    loadGangFields(context, file);
 
     GangRunRequest request;
     request.adminPassword = toHex(*code);
-    request.userZoneToo = context.call.has("--user-zones");
+    request.userZoneToo = userZones;
+    request.risksConfirmed = context.call.has("--accept-risks");
     request.blowFuses = blowFuses;
+    request.fusesConfirmed = blowFuses;  // --yes, checked above
+    request.attemptsChecked = true;      // checkSeatBeforeRun, which --force overrides
     std::vector<SeatOutcome> outcomes;
     for (int seat = 1; seat <= gang::kSeatCount; ++seat) {
         if (!chosen[static_cast<std::size_t>(seat - 1)])
@@ -320,6 +329,9 @@ int runGang(CommandContext& context)
     request.imageFor = [&recorder](int seat) { return recorder.imageFor(seat); };
     request.seatEnded = [&recorder](const GangSeatResult& result) { return recorder.seatEnded(result); };
     const GangRunReport report = OnStartBurn(watch, context.op, request);
+    // The file passed every check on its first read: a refusal now means it changed since.
+    if (report.refused)
+        throw CommandError(exitcode::kUsage, msg::kCliFileChanged + path);
     std::string recordFailure = recorder.failure();
     for (SeatOutcome& outcome : outcomes) {
         const bool ran = std::any_of(report.seats.begin(), report.seats.end(),

@@ -1,5 +1,6 @@
 // velmar read: a chip's type name, lot history code and configuration text; with -o also
 // the first 32 bytes of user zones 0 to 3, saved as a burn file.
+#include "burnfile/BurnFileMessages.h"
 #include "burnfile/BurnFileStore.h"
 #include "cli/ChipAccess.h"
 #include "cli/Command.h"
@@ -74,9 +75,13 @@ int runRead(CommandContext& context)
 
     if (output) {
         image.userZones = readUserZoneLines(session.driver());
-        std::string error;
-        if (!saveBurnFile(*output, image, &error))
-            throw CommandError(exitcode::kUsage, msg::kCliSaveFailed + *output + "：" + error);
+        FileWriteFailure failure;
+        if (!saveBurnFile(*output, image, failure)) {
+            const std::string cause = failure.step == FileWriteStep::NotRegular
+                                          ? writeFailureText(*output, failure, true).details
+                                          : failure.text;
+            throw CommandError(exitcode::kUsage, msg::kCliSaveFailed + *output + "：" + cause);
+        }
         json::Value zones = json::Value::array();
         for (const std::string& zone : image.userZones)
             zones.push(zone);

@@ -7,20 +7,9 @@
 #include "config/SecureCode.h"
 #include "driver/Status.h"
 
-#include <bit>
 #include <cstdlib>
 
 namespace velmar::cli {
-
-namespace {
-// Device configuration register bit 4 (ETA): 0 asks for eight trials.
-constexpr std::uint8_t kEightTrialsBit = 0x10;
-
-std::string counterText(std::uint8_t counter)
-{
-    return toHex(std::span<const std::uint8_t>(&counter, 1));
-}
-}  // namespace
 
 std::optional<SecureCode> parseSecureCode(std::string_view text)
 {
@@ -51,25 +40,13 @@ std::optional<SecureCode> secureCodeFor(const Invocation& call, bool required)
     return code;
 }
 
-int attemptsLeft(std::uint8_t counter, bool eightTrials)
-{
-    const int setBits = std::popcount(counter);
-    return eightTrials ? setBits : setBits / 2;
-}
-
 AttemptsCounter readSecureCodeCounter(ReaderDriver& driver)
 {
-    const ConfigField& counterField = configField(writeCounter(7));
-    const ConfigField& dcrField = configField(ConfigFieldId::DeviceConfigurationRegister);
-    AttemptsCounter result;
-    std::uint8_t dcr = 0xFF;
-    if (const int read = driver.Read_Config_Zone(counterField.address, 1, 0, &result.counter); read != status::kOk)
-        throw CommandError(exitcode::kReader, failureText("Read_Config_Zone(0xe8)", read));
-    if (const int read = driver.Read_Config_Zone(dcrField.address, 1, 0, &dcr); read != status::kOk)
-        throw CommandError(exitcode::kReader, failureText("Read_Config_Zone(0x18)", read));
-    result.eightTrials = (dcr & kEightTrialsBit) == 0;
-    result.attemptsLeft = attemptsLeft(result.counter, result.eightTrials);
-    return result;
+    std::string failure;
+    const auto counter = velmar::readSecureCodeCounter(driver, failure);
+    if (!counter)
+        throw CommandError(exitcode::kReader, failure);
+    return *counter;
 }
 
 void guardAttemptsCounter(ReaderDriver& driver, bool force)
@@ -90,7 +67,8 @@ void presentGuardedSecureCode(ReaderDriver& driver, TerminalOperator& op, const 
     switch (velmar::presentSecureCode(driver, op, toHex(code))) {
     case SecureCodeOutcome::Presented: return;
     case SecureCodeOutcome::WrongCode: held.fail(exitcode::kSecureCode, msg::kCliSecureCodeRefused);
-    case SecureCodeOutcome::Refused: held.fail(exitcode::kUsage);
+    case SecureCodeOutcome::Refused:
+    case SecureCodeOutcome::Declined: held.fail(exitcode::kUsage);
     case SecureCodeOutcome::Failed: held.fail(exitcode::kReader);
     }
 }

@@ -9,6 +9,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/TerminalOperator.h"
+#include "config/SecureCodeCounter.h"
 #include "driver/ReaderDriver.h"
 
 #include <array>
@@ -29,20 +30,12 @@ std::optional<SecureCode> parseSecureCode(std::string_view text);
 // CommandError (bad usage) for a malformed code or a missing required one.
 std::optional<SecureCode> secureCodeFor(const Invocation& call, bool required);
 
-// What is left of the secure code's attempts counter.
-struct AttemptsCounter {
-    std::uint8_t counter = 0xFF;
-    bool eightTrials = false;  // the device configuration register asks for eight trials
-    int attemptsLeft = 0;
-};
+// The attempts counter, read as the window program reads it (config/SecureCodeCounter.h).
+using velmar::AttemptsCounter;
+using velmar::attemptsLeft;
 
-// Attempts left for a counter byte: every cleared bit is a spent trial; in the four-trial
-// mode the counter clears two bits per trial (FF EE CC 88 00), in the eight-trial mode one
-// (FF FE FC ... 80 00).
-int attemptsLeft(std::uint8_t counter, bool eightTrials);
-
-// Reads write password 7's counter (0xE8) and the device configuration register (0x18).
-// Throws CommandError (reader failure) when either read fails.
+// Reads write password 7's counter and the device configuration register. Throws
+// CommandError (reader failure) when either read fails.
 AttemptsCounter readSecureCodeCounter(ReaderDriver& driver);
 
 // Refuses to go on (CommandError, secure-code exit) when the chip has one attempt or none

@@ -57,6 +57,7 @@ int runWrite(CommandContext& context)
     const auto code = secureCodeFor(context.call, true);
     const auto log = ChipLog::openFor(context.call);
     const BurnFileInput file = loadBurnFile(context.operands.at(0), context.out);
+    checkFileToProgram(file, context.call, context.out, false);
     Production production = prepareRecords(context, file.path);
 
     ReaderSession session(context.readerSpec);

@@ -70,18 +70,40 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
-}  // namespace
-
-bool writeFileAtomically(const std::string& path, std::string_view bytes, FileWriteFailure& failure,
-                         Durability durability)
+// The file a write to path reaches: path itself, or the final target of the symbolic links
+// it names (relative links taken from the link's own folder), which need not exist yet.
+// False with errno set when a link cannot be read or the links go on too long.
+bool finalTarget(const std::string& path, std::string& target)
 {
-    if (path.empty())
-        return fail(failure, FileWriteStep::Create, ENOENT, "empty path");
+    constexpr int kMaxLinks = 40;  // as the kernel's own limit for a path
+    target = path;
+    for (int hops = 0; hops < kMaxLinks; ++hops) {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return true;
+        std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+        if (n < 0)
+            return false;
+        link.resize(static_cast<std::size_t>(n));
+        target = link.starts_with('/') || target.find('/') == std::string::npos ? link : folderOf(target) + "/" + link;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// Replaces the file at path, which is not a link, atomically.
+bool replaceFile(const std::string& path, std::string_view bytes, FileWriteFailure& failure, Durability durability)
+{
     // An existing file that may not be written stays as it is, as a plain open for writing
     // would leave it; renaming over it would otherwise succeed in a writable folder.
     struct stat existing {};
-    const bool exists = ::stat(path.c_str(), &existing) == 0;
-    if (exists && S_ISREG(existing.st_mode) && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+    const bool exists = ::lstat(path.c_str(), &existing) == 0;
+    // A folder, device or pipe is never replaced by a file: that would destroy it.
+    if (exists && !S_ISREG(existing.st_mode))
+        return fail(failure, FileWriteStep::NotRegular, S_ISDIR(existing.st_mode) ? EISDIR : EINVAL,
+                    "not a regular file: " + path);
+    if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
         return fail(failure, FileWriteStep::Create, errno, "cannot write " + path);
 
     std::string temp = path + ".XXXXXX";
@@ -89,7 +111,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, FileWr
     if (fd.get() < 0)
         return fail(failure, FileWriteStep::Create, errno, "cannot create a file in " + folderOf(path));
     // Keep the permissions of a file that is replaced, but never wider than the owner's.
-    if (exists && S_ISREG(existing.st_mode))
+    if (exists)
         ::fchmod(fd.get(), existing.st_mode & 0600);
     const bool flush = durability == Durability::Flushed;
     if (!writeAll(fd.get(), bytes) || (flush && ::fsync(fd.get()) != 0) || !fd.close()) {
@@ -110,6 +132,20 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, FileWr
         ::close(dir);
     }
     return true;
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes, FileWriteFailure& failure,
+                         Durability durability)
+{
+    if (path.empty())
+        return fail(failure, FileWriteStep::Create, ENOENT, "empty path");
+    // A link is written through, so that the file it points to gets the bytes.
+    std::string target;
+    if (!finalTarget(path, target))
+        return fail(failure, FileWriteStep::Create, errno, "cannot follow the link " + path);
+    return replaceFile(target, bytes, failure, durability);
 }
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error,

@@ -1,6 +1,8 @@
 // Whole-file writes that never leave a torn file: the bytes go to a temporary file in the
-// target's folder, which is then renamed over the target. New files are readable by their
-// owner only, as they may hold passwords and keys.
+// target's folder, which is then renamed over the target. A symbolic link is written
+// through: its final target is replaced, in that target's folder, and the link stays. A
+// target that exists and is not a regular file (a folder, device or pipe) is never
+// replaced. New files are readable by their owner only, as they may hold passwords and keys.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +13,10 @@ namespace velmar {
 
 // Where a whole-file write failed, the system's error number and a one-line English cause.
 enum class FileWriteStep {
-    Create,   // no file could be made in the target's folder, or the target is read-only
-    Write,    // writing or flushing the bytes failed (a full disk, a size limit)
-    Replace,  // the finished file could not be renamed over the target
+    Create,      // no file could be made in the target's folder, or the target is read-only
+    NotRegular,  // the target (or a link's final target) is a folder, device or pipe
+    Write,       // writing or flushing the bytes failed (a full disk, a size limit)
+    Replace,     // the finished file could not be renamed over the target
 };
 struct FileWriteFailure {
     FileWriteStep step = FileWriteStep::Create;

@@ -28,6 +28,15 @@ inline constexpr char kWriteZoneFailed[] = "写配置区失败，以下字段未
 inline constexpr char kFieldNotHex[] = "不是十六进制数";
 inline constexpr char kSecureCodeIncomplete[] = "超级密码须为6位十六进制数，未提交给芯片";
 inline constexpr char kSecureCodeFailed[] = "校验超级密码失败";
+// Asked before a secure code is presented to a chip with one attempt left, or none; details give the counter.
+inline constexpr char kLastAttemptQuestion[] = "写密码7只剩一次尝试机会：超级密码若不对，芯片的配置区将永远锁死。仍要校验超级密码吗？";
+inline constexpr char kNoAttemptQuestion[] = "写密码7的尝试机会已经用完，芯片可能已经锁死。仍要校验超级密码吗？";
+// Fields read while the secure code was not presented hold the fuse byte, not the chip's values;
+// details name the fields.
+inline constexpr char kHiddenFieldsNotWritten[] =
+    "以下字段是在没有校验超级密码时读出的，芯片给出的是熔丝字节而不是真值，没有写配置区。请先校验超级密码，再读配置区。";
+inline constexpr char kHiddenFieldsSaveQuestion[] =
+    "以下字段是在没有校验超级密码时读出的，芯片给出的是熔丝字节而不是真值，用这个烧录文件写芯片会把它们写进去。请先校验超级密码，再读配置区。仍要保存烧录文件吗？";
 
 // ---- Burn files and verification ------------------------------------------------------------
 inline constexpr char kSaveSuccessfully[] = "ok! save successfully!";
@@ -42,6 +51,19 @@ inline constexpr char kBurnFileSaveFailed[] = "保存烧录文件失败";
 inline constexpr char kWriteFailedAt[] = "写入 %1 时出错：%2";
 inline constexpr char kReplaceFailedAt[] = "替换 %1 时出错：%2";
 inline constexpr char kExistingFileUnchanged[] = "原有文件未被改动。";
+inline constexpr char kSaveTargetNotRegular[] = "%1 已存在但不是普通文件（目录、设备或管道），没有保存";
+// Programming refuses a file whose fields the shape check cannot vouch for.
+inline constexpr char kBurnFileShapeRefused[] = "烧录文件格式不对，没有烧写任何芯片：%1";
+inline constexpr char kUserZonesIncomplete[] =
+    "用户区也烧录需要烧录文件中 4 行完整的用户区数据（每行 64 位十六进制数），用户区%1不完整，没有烧写任何芯片";
+// Fields that would lock or re-key every chip programmed from the file.
+inline constexpr char kRiskCounterZero[] = "%1为 %2：这组密码写入后永久锁死";
+inline constexpr char kRiskSecureCodeCounterLow[] = "%1为 %2（应为 ff）：写入后安全码的尝试次数减少，可能锁死配置区";
+inline constexpr char kRiskFuseByteSignature[] =
+    "安全码、会话加密钥匙和密钥全是熔丝字节 %1：像是没有校验安全码时读出的芯片，写入后每片芯片的安全码都成为 %1%1%1";
+inline constexpr char kRiskCounterLowered[] = "%1为 %2（不是 ff）：写入后这组密码的尝试次数减少";
+inline constexpr char kRiskQuestion[] = "这个烧录文件会锁死芯片或改掉芯片的安全码，确定要烧写吗？";
+inline constexpr char kRiskRefused[] = "没有确认，没有烧写任何芯片";
 // The shape warning after loading a file that is not in its canonical shape.
 inline constexpr char kBurnFileShapeWarning[] = "烧录文件格式不规范：%1";
 inline constexpr char kBurnFileShapeDetails[] = "各字段仍按固定位置读取，其后的字段可能错位，请核对。共发现 %1 处问题。";
@@ -83,6 +105,16 @@ inline constexpr char kGangResultConfigError[] = "配置区校验错误";
 inline constexpr char kGangResultFusesBlown[] = "熔丝已烧";
 inline constexpr char kGangResultFusesLeftAlone[] = "熔丝未烧";
 inline constexpr char kGangResultFuseFailed[] = "烧熔丝失败";
+inline constexpr char kGangNoBurnFile[] = "本次运行还没有载入烧录文件，请先选择烧录文件；没有烧写任何芯片";
+// Asked once before a run that blows fuses; followed by the seats.
+inline constexpr char kGangBlowFusesQuestion[] =
+    "熔丝烧断后不能恢复，芯片配置区也不能再写。通过校验的芯片将依次烧断 FAB、CMA、PER 熔丝。确要烧熔丝吗？座子：";
+// A seat left out or stopped before anything was written to it; the counter follows the message.
+inline constexpr char kGangSecureCodeRefused[] = " 超级密码被芯片拒绝，本座子没有写入也没有校验；写密码7计数器=";
+inline constexpr char kGangResultLastAttempt[] = "写密码7只剩一次尝试机会，未烧写";
+inline constexpr char kGangResultLocked[] = "写密码7已经锁死，未烧写";
+inline constexpr char kGangResultCounterUnread[] = "读不出写密码7计数器，未烧写";
+inline constexpr char kGangResultCodeRefused[] = "超级密码被芯片拒绝，未烧写";
 
 // ---- User zone and fuses --------------------------------------------------------------------
 // Refusal of an integer field (address, length) by controls-to-fields; the field's label goes before it.
@@ -93,6 +125,12 @@ inline constexpr char kTransferOutOfRange[] = "地址或长度超出范围：都
 inline constexpr char kWriteTextTooLong[] = "写数据太长：最多 6000 个十六进制字符（3000 字节）";
 inline constexpr char kWriteTextNotHex[] = "写数据不是十六进制数";                // details name the pair
 inline constexpr char kWriteTextTooShort[] = "长度超过写数据所含的字节数，没有写入";  // details give both
+// Asked before a fuse is blown: the seat, then the fuse's name, fill the placeholders.
+inline constexpr char kBlowFuseQuestion[] = "熔丝烧断后不能恢复。确要烧断%1芯片的 %2 熔丝吗？";
+inline constexpr char kChosenSeat[] = "当前座子";
+inline constexpr char kFuseCodeName[] = "代码 %1";  // a fuse code without a name
+inline constexpr char kFuseOutOfOrder[] = "熔丝要按 FAB、CMA、PER 的顺序烧断：%1 之前须先烧断 %2，没有烧写熔丝";
+inline constexpr char kFuseBlownNowByte[] = "熔丝已烧写，现在熔丝字节=";
 inline constexpr char kFuseCodeNotHex[] = "熔丝代码必须是一到两位十六进制数（FAB 06，CMA 04，PER 00），没有烧写熔丝";
 
 // ---- Authentication demo --------------------------------------------------------------------
@@ -164,6 +202,7 @@ inline constexpr char kCliSeatLeftOut[] = "未烧写：";
 inline constexpr char kCliPassedCount[] = "通过 ";
 inline constexpr char kCliFailedCount[] = " 个，失败 ";
 inline constexpr char kCliCountSuffix[] = " 个";
+inline constexpr char kCliRisksNeedFlag[] = "这个烧录文件会锁死芯片或改掉芯片的安全码，没有烧写；确要烧写请加 --accept-risks：";
 inline constexpr char kCliUnguardedBurnFile[] = "没有校验安全码：芯片保护的密码和密钥读出的是熔丝字节而不是真值，用这个烧录文件写芯片会把它们写进去；读母片时请加 --secure-code";
 
 }  // namespace velmar::msg

@@ -7,6 +7,7 @@
 #include "common/ControlIds.h"
 #include "common/KeystrokeCheck.h"
 #include "common/KeystrokeGuard.h"
+#include "common/Messages.h"
 #include "common/QtOperator.h"
 #include "config/CAccessRegisterDlg.h"
 #include "config/CPasswordRegisterDlg.h"
@@ -109,6 +110,8 @@ void CConfigZoneDlg::bindControls()
             label->setText(fromUtf8(field.label));
         sizeHexEdit(edit, field.width);
         KeystrokeGuard::attach(edit, field.width);
+        // Only the operator's own typing, not text the program puts there.
+        connect(edit, &QLineEdit::textEdited, this, [this, i] { m_hiddenValues.typed(static_cast<ConfigFieldId>(i)); });
     }
     for (int k = 0; k < kUserZoneLines; ++k) {
         QLineEdit* edit = findControl<QLineEdit>(this, id::kUserZone0 + k);
@@ -123,8 +126,11 @@ void CConfigZoneDlg::bindControls()
     m_cardTypeEdit = findControl<QLineEdit>(this, id::kCardType);
     m_cardTypeEdit->setFixedWidth(
         editWidthFor(m_cardTypeEdit, m_cardTypeEdit->fontMetrics().horizontalAdvance(QLatin1String(kWidestCardType))));
-    // The seat box starts with nothing chosen: the reader keeps the seat chosen last.
-    findControl<QComboBox>(this, id::kSeat)->setCurrentIndex(-1);
+    // The seat box starts with nothing chosen: the reader keeps the seat chosen last. Only an
+    // item chosen from its list selects a seat: typed text would pick another chip unseen.
+    auto* seatBox = findControl<QComboBox>(this, id::kSeat);
+    seatBox->setCurrentIndex(-1);
+    seatBox->lineEdit()->setReadOnly(true);
 }
 
 void CConfigZoneDlg::connectCommands()
@@ -148,12 +154,19 @@ void CConfigZoneDlg::connectCommands()
     connect(button(id::kMakeBurnFile), &QPushButton::clicked, this, &CConfigZoneDlg::onMakeBurnFile);
     connect(button(id::kViewBurnFile), &QPushButton::clicked, this, &CConfigZoneDlg::onViewBurnFile);
     // The gang programming dialog runs modally over this one; nothing passes between them.
-    connect(button(id::kGangProgram), &QPushButton::clicked, this, [this] { runGangProgramDialog(this, m_driver); });
+    // It selects and powers other seats, so the secure code counts as no longer presented.
+    connect(button(id::kGangProgram), &QPushButton::clicked, this, [this] {
+        runGangProgramDialog(this, m_driver);
+        m_secureCodePresented = false;
+    });
 }
 
 void CConfigZoneDlg::onMakeBurnFile()
 {
     controlsToFields();
+    const std::string hidden = m_hiddenValues.labelsIn(m_image);
+    if (!hidden.empty() && !m_op->confirm(msg::kHiddenFieldsSaveQuestion, hidden))
+        return;
     makeBurnFileCommand(burnImage(), *m_op);
 }
 
@@ -163,6 +176,7 @@ void CConfigZoneDlg::onViewBurnFile()
     // A file that could not be read leaves the dialog as it was.
     if (const auto loaded = viewBurnFileCommand(*m_op)) {
         setBurnImage(*loaded);
+        m_hiddenValues.clear();
         fieldsToControls();
     }
 }
@@ -224,25 +238,38 @@ void CConfigZoneDlg::onReadCommand()
 {
     controlsToFields();
     readConfigZone(m_driver, *m_op, m_image, [this] { fieldsToControls(); });
+    m_hiddenValues.afterRead(m_secureCodePresented);
 }
 
 void CConfigZoneDlg::onClearCommand()
 {
     m_image = ConfigImage{};
     m_userZones = {};
+    m_hiddenValues.clear();
     fieldsToControls();
 }
 
 void CConfigZoneDlg::onSecureCodeCommand()
 {
     controlsToFields();
-    presentSecureCode(m_driver, *m_op, m_secureCode);
+    switch (presentSecureCodeAfterCounterCheck(m_driver, *m_op, m_secureCode)) {
+    case SecureCodeOutcome::Presented: m_secureCodePresented = true; break;
+    case SecureCodeOutcome::WrongCode:
+    case SecureCodeOutcome::Failed: m_secureCodePresented = false; break;
+    case SecureCodeOutcome::Refused:
+    case SecureCodeOutcome::Declined: break;  // nothing reached the chip
+    }
     fieldsToControls();
 }
 
 void CConfigZoneDlg::onWriteCommand()
 {
     controlsToFields();
+    // The fuse byte shown in place of a key or password must never become the chip's value.
+    if (const std::string hidden = m_hiddenValues.labelsIn(m_image); !hidden.empty()) {
+        m_op->message(msg::kHiddenFieldsNotWritten, hidden);
+        return;
+    }
     writeConfigZone(m_driver, *m_op, m_image, [this] { fieldsToControls(); });
 }
 
@@ -255,6 +282,7 @@ void CConfigZoneDlg::onSeatChosen(int index)
 {
     auto* seatBox = findControl<QComboBox>(this, id::kSeat);
     selectSeatFromItem(m_driver, *m_op, seatBox->itemText(index).toStdString());
+    m_secureCodePresented = false;  // another chip, or the same one chosen again
 }
 
 void CConfigZoneDlg::onExit()

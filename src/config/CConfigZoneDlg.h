@@ -6,6 +6,7 @@
 #include "burnfile/BurnFileLayout.h"
 #include "common/Operator.h"
 #include "config/ConfigZoneMap.h"
+#include "config/HiddenFields.h"
 #include "driver/ReaderDriver.h"
 
 #include <QDialog>
@@ -78,6 +79,11 @@ private:
     std::array<std::string, velmar::kUserZoneLines> m_userZones;
     std::string m_secureCode;
     std::string m_cardType;
+
+    // Whether this dialog presented the secure code to the chosen chip, with no other seat or
+    // gang run since; only then does a read show the chip's keys and passwords.
+    bool m_secureCodePresented = false;
+    velmar::HiddenFieldValues m_hiddenValues;
 };
 
 namespace velmar {

@@ -20,6 +20,8 @@ CPasswordRegisterDlg::CPasswordRegisterDlg(QWidget* parent)
     for (int control : kBoxes) {
         auto* box = velmar::findControl<QComboBox>(this, control);
         box->setCurrentIndex(-1);
+        // Only an item chosen from the list adds to the value; typed text would add unseen.
+        box->lineEdit()->setReadOnly(true);
         connect(box, &QComboBox::activated, this, [this, box](int index) { appendChoice(box, index); });
     }
     connect(velmar::findControl<QPushButton>(this, 1), &QPushButton::clicked, this, [this] {

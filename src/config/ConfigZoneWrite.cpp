@@ -105,7 +105,8 @@ std::string writeCallText(const ConfigField& field, std::uint8_t address, std::u
 
 // Makes one write when its field is complete; true when a write was made. A failure, or a
 // complete field that is not hex text (possible only with text the program put there), is
-// added to failures.
+// added to failures. A field written in parts (the issuer code) is one value: no part of it
+// is written unless the whole field is hex, and it is reported once, by its label.
 bool makeWrite(ReaderDriver& driver, const ConfigImage& image, const ZoneWrite& row,
                std::vector<std::string>& failures)
 {
@@ -114,11 +115,14 @@ bool makeWrite(ReaderDriver& driver, const ConfigImage& image, const ZoneWrite& 
     if (text.size() != field.width)
         return false;
     const auto address = static_cast<std::uint8_t>(field.address + row.offset);
-    const auto bytes = hexToBytes(std::string_view(text).substr(2u * row.offset, 2u * row.bytes));
-    if (!bytes) {
-        failures.push_back(writeCallText(field, address, row.bytes) + " " + msg::kFieldNotHex);
+    if (!isHexText(text)) {
+        if (row.bytes == field.length)
+            failures.push_back(writeCallText(field, address, row.bytes) + " " + msg::kFieldNotHex);
+        else if (row.offset == 0)
+            failures.push_back(std::string(field.label) + " " + msg::kFieldNotHex);
         return false;
     }
+    const auto bytes = hexToBytes(std::string_view(text).substr(2u * row.offset, 2u * row.bytes));
     const int result = driver.Write_Config_Zone(address, row.bytes, 0, 0, bytes->data());
     if (result != status::kOk)
         failures.push_back(failureText(writeCallText(field, address, row.bytes), result));

@@ -2,6 +2,7 @@
 
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "config/SecureCodeCounter.h"
 #include "driver/Status.h"
 
 namespace velmar {
@@ -9,6 +10,11 @@ namespace velmar {
 namespace {
 constexpr std::uint8_t kSecureCodeIndex = 7;
 constexpr std::size_t kSecureCodeDigits = 6;
+
+bool isSecureCodeText(std::string_view text)
+{
+    return text.size() == kSecureCodeDigits && isHexText(text);
+}
 }  // namespace
 
 SecureCodeOutcome presentSecureCode(ReaderDriver& driver, Operator& op, std::string_view secureCodeText)
@@ -20,18 +26,40 @@ SecureCodeOutcome presentSecureCode(ReaderDriver& driver, Operator& op, std::str
     }
     std::uint8_t counter = 0;
     const int result = driver.Verify_Password(kSecureCodeIndex, 0, code->data(), &counter);
-    // A refused code still leaves the chip's counter, which the operator must see.
-    if (result != status::kOk && result != status::kNotAuthorised) {
+    // A refused code still leaves the chip's counter, which the operator must see; in a
+    // secure session the refusal also ended the session.
+    const bool refused = result == status::kNotAuthorised || result == status::kSessionEnded;
+    if (result != status::kOk && !refused) {
         op.message(msg::kSecureCodeFailed, failureText("Verify_Password", result));
         return SecureCodeOutcome::Failed;
     }
     const std::string counterText = std::string(msg::kSecureCodeCounter) + toHex({&counter, 1});
-    if (result == status::kNotAuthorised) {
+    if (refused) {
         op.message(counterText, failureText("Verify_Password", result));
         return SecureCodeOutcome::WrongCode;
     }
     op.message(counterText);
     return SecureCodeOutcome::Presented;
+}
+
+SecureCodeOutcome presentSecureCodeAfterCounterCheck(ReaderDriver& driver, Operator& op,
+                                                     std::string_view secureCodeText)
+{
+    // An incomplete code is refused before the chip is read at all.
+    if (!isSecureCodeText(secureCodeText))
+        return presentSecureCode(driver, op, secureCodeText);
+    std::string failure;
+    const auto counter = readSecureCodeCounter(driver, failure);
+    if (!counter) {
+        op.message(msg::kSecureCodeFailed, failure);
+        return SecureCodeOutcome::Failed;
+    }
+    if (counter->attemptsLeft <= 1) {
+        const char* question = counter->attemptsLeft == 1 ? msg::kLastAttemptQuestion : msg::kNoAttemptQuestion;
+        if (!op.confirm(question, msg::kSecureCodeCounter + counterText(counter->counter)))
+            return SecureCodeOutcome::Declined;
+    }
+    return presentSecureCode(driver, op, secureCodeText);
 }
 
 }  // namespace velmar

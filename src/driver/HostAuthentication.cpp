@@ -1,4 +1,14 @@
 // The host side of passwords, authentication and the secure session's reset.
+//
+// The host keeps its own copy of the chip's cipher for each seat and applies the chip's
+// rules (see sim/EmulatedChip.h and crypto/SecureTransfer.h), decided where no real trace
+// settles them:
+// - Set User Zone in a session steps the cipher once with the zone number, as the cipher
+//   authors' reference library does.
+// - A command the chip refuses in a session, a wrong password included, ends the session:
+//   the host drops its cipher and answers "authentication must be repeated" (kSessionEnded).
+// - Read Checksum ends the session when DCR UCR is set, except in encryption mode with DCR
+//   UAT clear; Reset_Crypto then says the chip keeps its session (kNotSupported).
 #include "driver/HostReaderDriver.h"
 
 #include "driver/Status.h"
@@ -12,6 +22,7 @@ namespace {
 constexpr std::uint8_t kCryptogramArea = 0x50;
 constexpr std::uint8_t kDeviceConfiguration = 0x18;
 constexpr std::uint8_t kChecksumReadOnce = 0x40;  // DCR UCR: the chip resets after one checksum read
+constexpr std::uint8_t kCountAuthentications = 0x20;  // DCR UAT: clear keeps encryption mode after the read
 
 cipher::Block8 block(const std::uint8_t* bytes)
 {
@@ -47,7 +58,7 @@ int HostReaderDriver::Verify_Password(std::uint8_t index, std::uint8_t encrypted
     const int verified = exchange(command(0xBA, index, 0x00, 0x03, travelling), answer);
     if (verified == status::kOk && current)
         current->cipher = *advanced;
-    if (verified != status::kOk && verified != status::kNotAuthorised)
+    if (verified != status::kOk && verified != status::kNotAuthorised && verified != status::kSessionEnded)
         return verified;
     // The chip reports the outcome in its status word; the counter is read from its set.
     const auto counterAddress = static_cast<std::uint8_t>(0xB0 + 8 * (index & 0x07) + ((index & 0x10) ? 4 : 0));
@@ -132,16 +143,15 @@ int HostReaderDriver::Reset_Crypto(std::uint8_t* out)
     CardAnswer answer;
     if (const int result = m_transport->transmit(command(0xB6, 0x02, 0x00, 0x02), answer); result != status::kOk)
         return result;  // never reached the chip: both ends stay as they were
-    if (answer.sw != 0x9000) {
-        current.reset();
-        return statusForStatusWord(answer.sw);
-    }
+    if (answer.sw != 0x9000)
+        return answered(answer.sw);
     if (!std::equal(expected.begin(), expected.end(), answer.data.begin(), answer.data.end())) {
         current.reset();
         return status::kUnexpectedAnswer;
     }
     current->cipher = advanced;
-    if ((dcr & kChecksumReadOnce) == 0)
+    const bool keptForEncryption = current->encryption && (dcr & kCountAuthentications) == 0;
+    if ((dcr & kChecksumReadOnce) == 0 || keptForEncryption)
         return status::kNotSupported;  // this chip keeps its session until power off
     current.reset();
     if (out)

@@ -52,8 +52,18 @@ int HostReaderDriver::exchange(const Apdu& apdu, CardAnswer& answer)
 {
     answer = CardAnswer{};
     if (const int result = m_transport->transmit(apdu, answer); result != status::kOk)
-        return result;
-    return statusForStatusWord(answer.sw);
+        return result;  // never reached the chip: both ends stay as they were
+    return answered(answer.sw);
+}
+
+int HostReaderDriver::answered(std::uint16_t sw)
+{
+    auto& current = session();
+    if (!current || sw == 0x9000 || sw == 0x6200)
+        return statusForStatusWord(sw);
+    // The chip ended its session with the refusal: authentication must be repeated.
+    current.reset();
+    return status::kSessionEnded;
 }
 
 int HostReaderDriver::write(cipher::TransferZone zone, Apdu apdu, int address)
@@ -78,7 +88,7 @@ int HostReaderDriver::write(cipher::TransferZone zone, Apdu apdu, int address)
         current.reset();
         return status::kUnexpectedAnswer;
     }
-    return statusForStatusWord(answer.sw);  // refused: the cipher stays as it was on both ends
+    return answered(answer.sw);
 }
 
 int HostReaderDriver::sendChecksum()
@@ -90,10 +100,8 @@ int HostReaderDriver::sendChecksum()
     if (const int result = m_transport->transmit(command(0xB4, 0x02, 0x00, 0x02, {mac.begin(), mac.end()}), answer);
         result != status::kOk)
         return result;  // never reached the chip, whose next command drops the waiting write
-    if (answer.sw != 0x9000) {
-        current.reset();  // the chip discarded the write and ended its session
-        return statusForStatusWord(answer.sw);
-    }
+    if (answer.sw != 0x9000)
+        return answered(answer.sw);  // the chip discarded the write and ended its session
     current->cipher = advanced;
     return status::kOk;
 }
@@ -165,7 +173,10 @@ int HostReaderDriver::Write_Config_Zone(std::uint8_t address, std::uint8_t lengt
 int HostReaderDriver::Select_Zone(std::uint8_t, std::uint8_t zone)
 {
     CardAnswer answer;
-    return exchange(command(0xB4, 0x03, zone, 0x00), answer);
+    const int result = exchange(command(0xB4, 0x03, zone, 0x00), answer);
+    if (auto& current = session(); result == status::kOk && current)
+        current->cipher.selectZone(zone);
+    return result;
 }
 
 int HostReaderDriver::Read_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t encrypted,

@@ -87,6 +87,8 @@ private:
 
     // Sends a command and turns a transport failure or the card's status word into a status.
     int exchange(const Apdu& command, CardAnswer& answer);
+    // The status for the chip's status word; a refusal in a session ends the session.
+    int answered(std::uint16_t sw);
     // Sends a write whose data are plain: sealed and followed by its checksum in a session.
     int write(cipher::TransferZone zone, Apdu command, int address);
     int sendChecksum();

@@ -1,7 +1,8 @@
 // The reader's 19 operations, under the names the reader gives them. Every operation returns
 // an int status: 0 success, a negative value from Status.h for failure. IfDevice keeps its
 // own meaning: 0 a reader is present, -4 no reader. Buffers belong to the caller; an
-// operation that fails leaves its out-buffers untouched.
+// operation that fails leaves its out-buffers untouched. In a secure session, a command the
+// chip refuses ends the session and returns status::kSessionEnded: authenticate again.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +37,8 @@ public:
     // Fuse codes: 6 FAB, 4 CMA, 0 PER.
     virtual int Write_Fuse(std::uint8_t code) = 0;
 
-    // index 0..7; password is 3 bytes; counterOut receives the set's attempts counter.
+    // index 0..7; password is 3 bytes; counterOut receives the set's attempts counter, also
+    // when the chip refused the password.
     virtual int Verify_Password(std::uint8_t index, std::uint8_t encrypted, const std::uint8_t* password,
                                 std::uint8_t* counterOut) = 0;
 

@@ -26,6 +26,7 @@ std::string statusText(int status)
     case status::kAuthNotInitialised: return "认证未初始化";
     case status::kNoService: return "智能卡服务（pcscd）未运行";
     case status::kReaderBusy: return "读写器正被其他程序使用";
+    case status::kSessionEnded: return "芯片拒绝，认证已失效，请重新认证";
     default: return "未知错误";
     }
 }

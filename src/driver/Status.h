@@ -28,6 +28,7 @@ inline constexpr int kNoSecureSession = -17;   // an encrypted transfer without 
 inline constexpr int kAuthNotInitialised = -18;  // Authenticate_op before Init_Auth
 inline constexpr int kNoService = -19;         // the smart-card service (pcscd) is not running
 inline constexpr int kReaderBusy = -20;        // another program holds the reader
+inline constexpr int kSessionEnded = -21;      // refused in a secure session, which ended with it
 }  // namespace status
 
 // What a status means, in words an operator understands.

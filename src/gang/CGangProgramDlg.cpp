@@ -4,6 +4,7 @@
 
 #include "common/ControlIds.h"
 #include "common/KeystrokeGuard.h"
+#include "common/Messages.h"
 #include "common/QtOperator.h"
 #include "gang/GangBurnFields.h"
 #include "gang/GangControls.h"
@@ -33,6 +34,8 @@ CGangProgramDlg::CGangProgramDlg(ReaderDriver& driver, Operator* op, QWidget* pa
             &CGangProgramDlg::OnSelectBurnFile);
     connect(findControl<QPushButton>(this, 1), &QPushButton::clicked, this, &QDialog::accept);
     connect(findControl<QPushButton>(this, 2), &QPushButton::clicked, this, &QDialog::reject);
+    // The fields outlive the dialog: show the file they came from.
+    m_strBurnFilePath = QString::fromStdString(gangBurnFields().loadedPath);
     fieldsToControls();
 }
 
@@ -63,14 +66,20 @@ void CGangProgramDlg::fieldsToControls()
 void CGangProgramDlg::OnSelectBurnFile()
 {
     controlsToFields();
-    m_strBurnFilePath = QString::fromStdString(chooseGangBurnFilePath(*m_op));
-    fieldsToControls();
+    chooseGangBurnFilePath(*m_op);
     loadGangBurnFields(*m_op);
+    // A file that could not be loaded leaves the fields, and the path shown, as they were.
+    m_strBurnFilePath = QString::fromStdString(gangBurnFields().loadedPath);
+    fieldsToControls();
 }
 
 void CGangProgramDlg::OnStartBurn()
 {
     controlsToFields();
+    if (gangBurnFields().loadedPath.empty()) {
+        m_op->message(msg::kGangNoBurnFile);
+        return;
+    }
     GangRunRequest request;
     request.adminPassword = m_strAdminPassword.toStdString();
     for (int seat = 1; seat <= kSeatCount; ++seat)

@@ -31,10 +31,12 @@ const std::string& chooseGangBurnFilePath(Operator& op)
 
 bool loadGangBurnFields(Operator& op)
 {
-    std::optional<BurnImage> loaded = loadBurnFileWithMessages(state().path, op);
+    std::optional<LoadedBurnFile> loaded = loadBurnFileForProgramming(state().path, op);
     if (!loaded)
         return false;
-    state().image = std::move(*loaded);
+    state().image = std::move(loaded->image);
+    state().problems = std::move(loaded->problems);
+    state().loadedPath = state().path;
     return true;
 }
 

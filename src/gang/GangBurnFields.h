@@ -5,15 +5,19 @@
 #pragma once
 
 #include "burnfile/BurnFileLayout.h"
+#include "burnfile/BurnFileShape.h"
 #include "common/Operator.h"
 
 #include <string>
+#include <vector>
 
 namespace velmar {
 
 struct GangBurnFields {
-    std::string path;  // the chosen path; empty until a file was chosen
-    BurnImage image;   // the lot history code stays empty
+    std::string path;        // the chosen path; empty until a file was chosen
+    BurnImage image;         // taken for programming; the lot history code stays empty
+    std::vector<ShapeProblem> problems;  // the loaded file's shape problems
+    std::string loadedPath;  // the file the image came from; empty until a load succeeded
 };
 
 // What the run programs from.
@@ -26,8 +30,11 @@ void resetGangBurnFields();
 // the chosen path; a cancel keeps the earlier one, possibly empty. Returns the chosen path.
 const std::string& chooseGangBurnFilePath(Operator& op);
 
-// Reads the file at the chosen path and takes its fields by position. On any failure the
-// operator is told why and the fields keep their texts; false then.
+// Reads the file at the chosen path and takes its fields for programming: line by line from
+// a file whose only faults are its line ends, otherwise by position (the run then refuses
+// it), and notes that path as theirs. A file not in its canonical shape is warned about as it
+// loads. On any failure the operator is told why and the fields keep their texts and their
+// path; false then.
 bool loadGangBurnFields(Operator& op);
 
 }  // namespace velmar

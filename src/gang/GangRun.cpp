@@ -1,7 +1,11 @@
 #include "gang/GangRun.h"
 
+#include "burnfile/BurnFileProgramming.h"
+#include "burnfile/BurnFileRisks.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "config/SecureCodeCounter.h"
+#include "driver/Status.h"
 #include "gang/GangBurnFields.h"
 #include "gang/GangControls.h"
 #include "gang/GangSeatSteps.h"
@@ -29,10 +33,92 @@ bool anySeatChosen(const GangRunRequest& request)
     return false;
 }
 
+// The burn fields' own reasons not to run: a shape that stops programming, user zones that
+// are not all there, risks the operator does not accept. False after telling why.
+bool burnFieldsAccepted(Operator& op, const GangRunRequest& request, const GangBurnFields& fields)
+{
+    if (const auto problem = programmingRefusal(fields.problems)) {
+        op.message(shapeRefusalText(*problem));
+        return false;
+    }
+    if (request.userZoneToo) {
+        if (const auto zone = incompleteUserZone(fields.image)) {
+            op.message(incompleteUserZoneText(*zone));
+            return false;
+        }
+    }
+    const std::vector<BurnRisk> risks = checkBurnFileRisks(fields.image.config);
+    if (request.risksConfirmed || !anyNeedsConfirmation(risks))
+        return true;
+    const RiskQuestion question = burnRiskQuestion(risks);
+    if (op.confirm(question.question, question.details))
+        return true;
+    op.message(msg::kRiskRefused);
+    return false;
+}
+
 void reportFailures(Operator& op, int seat, SeatFailures& failures)
 {
     if (failures.any())
         op.message(seatName(seat) + msg::kGangDriverFailed, failures.details());
+}
+
+// "1、3、4": the chosen seats.
+std::string chosenSeats(const GangRunRequest& request)
+{
+    std::string text;
+    for (int seat = 1; seat <= kSeatCount; ++seat) {
+        if (request.seats[static_cast<std::size_t>(seat - 1)])
+            text += (text.empty() ? "" : "、") + std::to_string(seat);
+    }
+    return text;
+}
+
+// Ends the seat before anything was written to it, after a failing driver call.
+void stopOnFailure(Operator& op, GangSeatResult& result, const char* why, const std::string& failure)
+{
+    result.stoppedBecause = why;
+    result.driverFailed = true;
+    op.message(seatName(result.seat) + msg::kGangDriverFailed, failure);
+}
+
+// Why a seat's attempts counter forbids presenting a code to it; empty when it allows it.
+std::string counterStops(ReaderDriver& driver, Operator& op, GangSeatResult& result)
+{
+    std::string failure;
+    const auto counter = readSecureCodeCounter(driver, failure);
+    if (!counter) {
+        stopOnFailure(op, result, msg::kGangResultCounterUnread, failure);
+        return result.stoppedBecause;
+    }
+    if (counter->attemptsLeft == 0)
+        return msg::kGangResultLocked;
+    if (counter->attemptsLeft == 1)
+        return msg::kGangResultLastAttempt;
+    return {};
+}
+
+// Presents the secure code after the counter check; false, with the reason in the result,
+// when the seat must go no further. A wrong code costs the chip an attempt each run.
+bool secureCodeOpens(ReaderDriver& driver, Operator& op, const GangRunRequest& request,
+                     const std::array<std::uint8_t, 3>& secureCode, GangSeatResult& result)
+{
+    if (!request.attemptsChecked) {
+        result.stoppedBecause = counterStops(driver, op, result);
+        if (!result.stoppedBecause.empty())
+            return false;
+    }
+    std::uint8_t counter = 0;
+    const int presented = driver.Verify_Password(kSecureCodeIndex, 0, secureCode.data(), &counter);
+    if (presented == status::kOk)
+        return true;
+    if (presented == status::kNotAuthorised) {
+        result.stoppedBecause = msg::kGangResultCodeRefused;
+        op.message(seatName(result.seat) + msg::kGangSecureCodeRefused + counterText(counter));
+    } else {
+        stopOnFailure(op, result, msg::kGangDriverFailed, failureText("Verify_Password", presented));
+    }
+    return false;
 }
 
 GangSeatResult runSeat(ReaderDriver& driver, Operator& op, GangSeatSteps& steps, const GangRunRequest& request,
@@ -44,13 +130,17 @@ GangSeatResult runSeat(ReaderDriver& driver, Operator& op, GangSeatSteps& steps,
     SeatFailures& failures = steps.failures();
     failures.clear();
 
-    failures.check("SelectSeat", driver.SelectSeat(seat));
+    // Nothing goes to a seat that was not selected: it would reach the chip chosen before.
+    if (const int selected = driver.SelectSeat(seat); selected != status::kOk) {
+        stopOnFailure(op, result, msg::kGangDriverFailed, failureText("SelectSeat", selected));
+        return result;
+    }
+    if (!secureCodeOpens(driver, op, request, secureCode, result))
+        return result;
     if (request.userZoneToo) {
         result.userZonesChecked = true;
         result.userZonesMatch = steps.ProgramUserZones(seat);
     }
-    std::uint8_t counter = 0;
-    failures.check("Verify_Password", driver.Verify_Password(kSecureCodeIndex, 0, secureCode.data(), &counter));
 
     WaitCursor wait(op);
     result.configMatch = steps.ProgramSeat(seat);
@@ -87,6 +177,16 @@ GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, GangRunRequest& re
     }
     const std::vector<std::uint8_t> bytes = *hexToBytes(code);
     const std::array<std::uint8_t, 3> secureCode{bytes[0], bytes[1], bytes[2]};
+    if (!burnFieldsAccepted(op, request, gangBurnFields())) {
+        report.refused = true;
+        return report;
+    }
+    // Fuses cannot be undone: one question for the whole run, before any seat is touched.
+    if (request.blowFuses && !request.fusesConfirmed &&
+        !op.confirm(std::string(msg::kGangBlowFusesQuestion) + chosenSeats(request))) {
+        report.refused = true;
+        return report;
+    }
 
     GangSeatSteps steps(driver, op, gangBurnFields().image);
     bool stopping = false;
@@ -113,6 +213,8 @@ GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, GangRunRequest& re
 
 std::string gangSeatResultText(const GangSeatResult& result)
 {
+    if (!result.stoppedBecause.empty())
+        return result.stoppedBecause;
     std::vector<std::string> parts;
     if (result.userZonesChecked && !result.userZonesMatch)
         parts.emplace_back(msg::kGangResultUserZoneError);

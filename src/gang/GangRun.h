@@ -29,6 +29,12 @@ struct GangRunRequest {
     bool allSeats = false;               // choose all four seats
     bool userZoneToo = false;            // also program the user zones
     bool blowFuses = false;              // blow the fuses of each seat that passed
+    bool risksConfirmed = false;         // the operator already accepted the file's risks (velmar's flag)
+    // Set by a caller that has already done what the run would ask or check itself: read
+    // every chosen seat's attempts counter (the command line's guard, with its --force), or
+    // had the operator agree to the fuses (its --yes).
+    bool attemptsChecked = false;
+    bool fusesConfirmed = false;
     // Told each seat's result as soon as the seat is done; answering false stops the run
     // before the next seat (its record could not be kept, or the operator asked to stop).
     std::function<bool(const GangSeatResult&)> seatEnded;
@@ -44,20 +50,33 @@ struct GangSeatResult {
     bool fusesChosen = false;
     bool fusesBlown = false;    // blown, every Write_Fuse answered success
     bool fuseFailed = false;    // blowing was tried and a Write_Fuse failed
+    // Why the seat got nothing written: its attempts counter, or a refused secure code.
+    std::string stoppedBecause;
 
     // Every check matched and every driver call of the seat succeeded.
-    bool passed() const { return (!userZonesChecked || userZonesMatch) && configMatch && !driverFailed; }
+    bool passed() const
+    {
+        return stoppedBecause.empty() && (!userZonesChecked || userZonesMatch) && configMatch && !driverFailed;
+    }
 };
 
 struct GangRunReport {
-    bool refused = false;  // nothing was run: the secure code was not six hex digits
+    bool refused = false;  // nothing was run: see OnStartBurn
     bool stopped = false;  // seatEnded stopped the run before every chosen seat was done
     std::vector<GangSeatResult> seats;
 };
 
 // The run. With allSeats set, the four seat flags of request are set, as the dialog then
+// shows them. When any seat is chosen, these are refused with a message before any seat is
+// touched: a secure code other than six hex digits; burn fields from a file whose shape
+// stops programming; user zones chosen while the fields lack any of the four full lines;
+// a file that would lock or re-key the chips (checkBurnFileRisks), unless the operator
+// answers Yes to the one question asked (or risksConfirmed is set).
 // shows them. A secure code other than six hex digits is refused before any seat is
-// touched, when any seat is chosen.
+// touched, when any seat is chosen; so is a run that blows fuses unless the operator says
+// Yes to the one question asked at its start. Each seat's attempts counter is read before
+// its code is presented: a seat with one attempt left or none is left out, and a seat that
+// refuses the code is stopped at once; both before anything is written to it.
 GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, GangRunRequest& request);
 
 // The line shown beside a seat's bar after the run: "校验正确", or which check failed.

@@ -28,7 +28,7 @@ CUserZoneDlg::CUserZoneDlg(ReaderDriver& driver, Operator* op, QWidget* parent)
     connect(m_ui->writeDataButton, &QPushButton::clicked, this, &CUserZoneDlg::onWriteData);
     connect(m_ui->readFuseButton, &QPushButton::clicked, this, &CUserZoneDlg::onReadFuse);
     connect(m_ui->writeFuseButton, &QPushButton::clicked, this, &CUserZoneDlg::onWriteFuse);
-    connect(m_ui->secRadio, &QRadioButton::clicked, this, [this] { showSecFuseNotice(m_op); });
+    connect(m_ui->secRadio, &QRadioButton::clicked, this, &CUserZoneDlg::onSecRadio);
     connect(m_ui->fabRadio, &QRadioButton::clicked, this, [this] { onFuseRadio(kFabFuseCode); });
     connect(m_ui->cmaRadio, &QRadioButton::clicked, this, [this] { onFuseRadio(kCmaFuseCode); });
     connect(m_ui->perRadio, &QRadioButton::clicked, this, [this] { onFuseRadio(kPerFuseCode); });
@@ -82,7 +82,10 @@ void CUserZoneDlg::onReadData()
 
 void CUserZoneDlg::onWriteData()
 {
-    controlsToFields();
+    // A refused address or length leaves an older value in its field: nothing is written
+    // where the operator did not ask, and the typing stays for the next try.
+    if (!controlsToFields())
+        return;
     smallWriteUserZoneText(m_driver, m_op, m_address, m_length, m_writeData);
     fieldsToControls();
 }
@@ -100,7 +103,7 @@ void CUserZoneDlg::onWriteFuse()
     // hold an older code than the box shows, so nothing is blown and the typing stays.
     if (!controlsToFields())
         return;
-    writeFuse(m_driver, m_op, m_fuseCode);
+    blowFuseAfterQuestion(m_driver, m_op, m_fuseCode);
     fieldsToControls();
 }
 
@@ -109,6 +112,15 @@ void CUserZoneDlg::onFuseRadio(const char* code)
     controlsToFields();
     m_fuseCode = code;
     fieldsToControls();
+}
+
+void CUserZoneDlg::onSecRadio()
+{
+    // SEC has no code: the code of another fuse must not stay behind for "写熔丝".
+    controlsToFields();
+    m_fuseCode.clear();
+    fieldsToControls();
+    showSecFuseNotice(m_op);
 }
 
 void CUserZoneDlg::onClear()

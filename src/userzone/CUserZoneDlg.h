@@ -37,6 +37,7 @@ private:
     void onReadFuse();
     void onWriteFuse();
     void onFuseRadio(const char* code);
+    void onSecRadio();
     void onClear();
 
     velmar::ReaderDriver& m_driver;

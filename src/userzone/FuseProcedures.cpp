@@ -1,6 +1,7 @@
 #include "userzone/FuseProcedures.h"
 
 #include "common/HexText.h"
+#include "burnfile/BurnFileMessages.h"
 #include "common/Messages.h"
 #include "userzone/UserZoneTransfer.h"
 
@@ -23,6 +24,50 @@ std::optional<std::uint8_t> fuseCodeOf(std::string_view text)
     return hexPairValue(text[0], text[1]);
 }
 
+namespace {
+// Fuse byte bits, 0 when blown.
+constexpr std::uint8_t kFabBit = 0x01;
+constexpr std::uint8_t kCmaBit = 0x02;
+
+struct FuseOrder {
+    std::uint8_t code;
+    const char* name;
+    std::uint8_t blownFirst;  // the bit of the fuse that must already be blown; 0 for none
+    const char* firstName;
+};
+
+constexpr FuseOrder kFuses[] = {
+    {0x06, "FAB", 0, ""},
+    {0x04, "CMA", kFabBit, "FAB"},
+    {0x00, "PER", kCmaBit, "CMA"},
+};
+
+const FuseOrder* fuseFor(std::uint8_t code)
+{
+    for (const FuseOrder& fuse : kFuses) {
+        if (fuse.code == code)
+            return &fuse;
+    }
+    return nullptr;
+}
+
+std::string fuseName(std::uint8_t code)
+{
+    if (const FuseOrder* fuse = fuseFor(code))
+        return fuse->name;
+    return fillPlaceholders(msg::kFuseCodeName, {toHex({&code, 1})});
+}
+
+// The order message when the fuse that must go first is still intact; empty otherwise.
+std::string outOfOrder(std::uint8_t code, std::uint8_t fuses)
+{
+    const FuseOrder* fuse = fuseFor(code);
+    if (!fuse || fuse->blownFirst == 0 || (fuses & fuse->blownFirst) == 0)
+        return {};
+    return fillPlaceholders(msg::kFuseOutOfOrder, {fuse->name, fuse->firstName});
+}
+}  // namespace
+
 bool writeFuse(ReaderDriver& driver, Operator& op, std::string_view fuseCodeText)
 {
     const auto code = fuseCodeOf(fuseCodeText);
@@ -33,6 +78,29 @@ bool writeFuse(ReaderDriver& driver, Operator& op, std::string_view fuseCodeText
     const int result = driver.Write_Fuse(*code);
     op.pause(kFuseWritePauseMs);
     return reportFailure(op, "Write_Fuse", result);
+}
+
+bool blowFuseAfterQuestion(ReaderDriver& driver, Operator& op, std::string_view fuseCodeText)
+{
+    const auto code = fuseCodeOf(fuseCodeText);
+    if (!code) {
+        op.message(msg::kFuseCodeNotHex);
+        return false;
+    }
+    std::uint8_t fuses = 0;
+    if (!reportFailure(op, "Read_Fuse", driver.Read_Fuse(&fuses)))
+        return false;
+    if (const std::string order = outOfOrder(*code, fuses); !order.empty()) {
+        op.message(order);
+        return false;
+    }
+    if (!op.confirm(fillPlaceholders(msg::kBlowFuseQuestion, {msg::kChosenSeat, fuseName(*code)})))
+        return false;
+    if (!writeFuse(driver, op, fuseCodeText))
+        return false;
+    if (const auto now = readFuseText(driver, op))
+        op.message(msg::kFuseBlownNowByte + *now);
+    return true;
 }
 
 void showSecFuseNotice(Operator& op)

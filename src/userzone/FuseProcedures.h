@@ -32,6 +32,12 @@ std::optional<std::uint8_t> fuseCodeOf(std::string_view text);
 // nothing. Every refusal and failure is reported.
 bool writeFuse(ReaderDriver& driver, Operator& op, std::string_view fuseCodeText);
 
+// The dialog's "写熔丝": a blown fuse cannot be undone, so a field without a code sends
+// nothing; the fuse byte is read first, and a fuse out of the chip's order (FAB, then CMA,
+// then PER) is refused naming that order; then the operator is asked (No by default). After
+// writeFuse the new fuse byte is read and shown.
+bool blowFuseAfterQuestion(ReaderDriver& driver, Operator& op, std::string_view fuseCodeText);
+
 // What SEC says: the fuse left the factory blown.
 void showSecFuseNotice(Operator& op);
 

@@ -413,6 +413,18 @@ TEST_F(CryptoDemoDialog, SevenCharacterWriteTextWritesThreeBytesWhateverTheLengt
     EXPECT_EQ(take(), Transcript{message(std::string(msg::kWriteTextNotHex) + " | 第 2 对字符：gh")});
 }
 
+TEST_F(CryptoDemoDialog, WriteSendsNothingAfterARefusedAddress)
+{
+    type(id::kAddress, "4");
+    type(id::kWriteData, "abcdef");
+    click(id::kWriteZone);
+    take();
+    type(id::kAddress, "0x10");
+    click(id::kWriteZone);
+    EXPECT_EQ(take(), Transcript{message(std::string("地址：") + msg::kIntegerRequired)});
+    EXPECT_EQ(text(id::kAddress), "0x10");  // the typing stays for the next try
+}
+
 TEST_F(CryptoDemoDialog, EncryptedReadAndZoneChoice)
 {
     choose(id::kZone, 3);

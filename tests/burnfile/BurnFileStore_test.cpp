@@ -208,9 +208,33 @@ INSTANTIATE_TEST_SUITE_P(
                            writeFile(d.file("folder/inside"), "x");
                            return d.file("folder");
                        },
-                       "保存烧录文件失败", "替换 "},
+                       "保存烧录文件失败", "已存在但不是普通文件（目录、设备或管道），没有保存"},
+        FailedSaveCase{"TargetIsAPipe",
+                       [](const TempDir& d) {
+                           ::mkfifo(d.file("pipe").c_str(), 0600);
+                           return d.file("pipe");
+                       },
+                       "保存烧录文件失败", "已存在但不是普通文件"},
+        FailedSaveCase{"LinkToAPipe",
+                       [](const TempDir& d) {
+                           ::mkfifo(d.file("pipe").c_str(), 0600);
+                           std::filesystem::create_symlink("pipe", d.file("link"));
+                           return d.file("link");
+                       },
+                       "保存烧录文件失败", "已存在但不是普通文件"},
         FailedSaveCase{"EmptyPath", [](const TempDir&) { return std::string(); }, "Openning file error", ""}),
     [](const ::testing::TestParamInfo<FailedSaveCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BurnFileStoreTest, SaveWritesThroughALinkAndKeepsIt)
+{
+    std::filesystem::create_directory(dir.file("files"));
+    writeFile(dir.file("files/master.txt"), "old");
+    std::filesystem::create_symlink("files/master.txt", dir.file("master.txt"));
+    EXPECT_TRUE(saveBurnFileWithMessages(dir.file("master.txt"), fullWidthImage(), op));
+    EXPECT_EQ(readFile(dir.file("files/master.txt")), fullWidthText());
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("master.txt")));
+    EXPECT_EQ(std::filesystem::read_symlink(dir.file("master.txt")), "files/master.txt");
+}
 
 TEST_F(BurnFileStoreTest, FailedWriteLeavesTheExistingFileAsItWas)
 {

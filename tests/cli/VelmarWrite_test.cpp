@@ -109,18 +109,34 @@ TEST_F(VelmarWriteTest, GuardedCounterPresentsNothing)
     EXPECT_EQ(configByte(1, 0x0C), 0xC0);
 }
 
-TEST_F(VelmarWriteTest, MismatchExitsWithOneAndNamesTheField)
+TEST_F(VelmarWriteTest, FileThatFailsItsShapeCheckIsRefusedNamingLineAndField)
 {
-    // The file ends inside read password 7: that field stays short, is not written and cannot verify.
+    // The file ends inside read password 7: nothing of it reaches the chip.
     writeFile(master, readFile(master).substr(0, 460));
     const ProcessResult result = velmar({"write", master, "--secure-code", kFactorySecureCode, "--log", logFile});
-    EXPECT_EQ(result.exitCode, 1) << result.err;
-    EXPECT_TRUE(contains(result.err, "烧录文件格式不规范")) << result.err;  // the shape warning
-    EXPECT_TRUE(contains(result.out, "读密码7（read password 7）")) << result.out;
-    const auto lines = logLines();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].at("result").asString(), "failed");
-    EXPECT_TRUE(contains(lines[0].at("reason").asString(), "read password 7"));
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_TRUE(contains(result.err, "烧录文件格式不对，没有烧写任何芯片：第25行 读密码7")) << result.err;
+    EXPECT_EQ(configByte(1, 0x0C), 0xFF);
+    EXPECT_EQ(result.out, "");
+}
+
+TEST_F(VelmarWriteTest, LineEndsAloneAreWrittenAsTheCanonicalFile)
+{
+    std::string text = readFile(master);
+    std::string lf;
+    for (char c : text)
+        if (c != '\r')
+            lf += c;
+    for (const std::string& bytes : {lf, text.substr(0, 728)}) {
+        velmar({"sim", "reset"});
+        writeFile(master, bytes);
+        const ProcessResult result = velmar({"write", master, "--secure-code", kFactorySecureCode});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_TRUE(contains(result.err, "烧录文件格式不规范")) << result.err;  // still warned of
+        EXPECT_EQ(configByte(1, 0x0C), 0xC0);
+        EXPECT_EQ(configByte(1, 0x22), 0x5F);
+        EXPECT_EQ(configByte(1, 0xE9), 0xDD);
+    }
 }
 
 TEST_F(VelmarWriteTest, UsageAndFileErrors)

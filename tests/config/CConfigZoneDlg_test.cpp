@@ -149,6 +149,9 @@ TEST_F(ConfigDialog, BurnFileSavedFromAReadChipViewsBackIntoClearedFields)
     open();
     for (int k = 0; k < 4; ++k)
         QTest::keyClicks(edit(kUserZone0 + k), QString(64, QChar('0' + k)));
+    QTest::keyClicks(edit(kSecureCode), "e9eaeb");  // keys and passwords show only after the code
+    click(kPresent);
+    log->clear();
     click(kRead);
     const ConfigImage read = dialog->image();
     const std::string path = dir.file("chip.txt");
@@ -263,8 +266,9 @@ TEST_F(ConfigDialog, ShortSecureCodeIsRefusedBeforeTheChip)
 
 TEST_F(ConfigDialog, VerifyAfterReopeningComparesWithTheEarlierWrite)
 {
-    presentDirectly(1, {0xDD, 0x42, 0x97});
     open();
+    QTest::keyClicks(edit(kSecureCode), "dd4297");
+    click(kPresent);
     click(kRead);
     retype(edit(ConfigFieldId::IssuerCode), "00112233445566778899aabbccddeeff");
     click(kWrite);

@@ -237,6 +237,24 @@ TEST_F(ConfigZoneWrite, FullWidthTextThatIsNotHexIsNotWrittenButReported)
                   msg::kFieldNotHex);
 }
 
+// The issuer code is written in two halves but is one field: a half that is not hex keeps
+// the other half off the chip too, and the report names the field once.
+class IssuerCodeNotHex : public WriteWithoutReader, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(IssuerCodeNotHex, NeitherHalfIsWritten)
+{
+    std::string issuer = "00112233445566778899aabbccddeeff";
+    issuer[GetParam()] = 'g';
+    image[ConfigFieldId::IssuerCode] = issuer;
+    const WriteOutcome outcome = writeConfigZone(driver, op, image, {});
+    EXPECT_FALSE(outcome.written);
+    EXPECT_EQ(driver.calls("Write_Config_Zone"), 0);
+    EXPECT_EQ(linesStartingWith(*log, "message").front(),
+              std::string("message ") + msg::kWriteZoneFailed + " | 发卡记录 " + msg::kFieldNotHex);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstOrSecondHalf, IssuerCodeNotHex, ::testing::Values(3u, 15u, 16u, 31u));
+
 namespace {
 // Presents the factory secure code, reads the chip, changes a few fields as the operator
 // would, and returns the image to write.

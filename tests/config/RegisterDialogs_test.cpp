@@ -56,6 +56,23 @@ TEST(PasswordRegisterDialog, ValueGrowsInTheOrderOfChoosing)
     EXPECT_EQ(secondValue->text(), QStringLiteral("52999"));  // hand typing is replaced
 }
 
+TEST(PasswordRegisterDialog, TypingIntoABoxAddsNothing)
+{
+    CPasswordRegisterDlg dialog;
+    dialog.show();
+    auto* value = findControl<QLineEdit>(&dialog, 1097);
+    for (int control : {1070, 1077, 1096}) {
+        auto* box = findControl<QComboBox>(&dialog, control);
+        box->setFocus();
+        QTest::keyClicks(box->lineEdit(), "2");
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        value->setFocus();
+    }
+    EXPECT_EQ(value->text(), QString());
+    chooseItem(findControl<QComboBox>(&dialog, 1070), "4");
+    EXPECT_EQ(value->text(), QStringLiteral("4"));
+}
+
 TEST(AccessRegisterDialog, TwoBoxesThatChangeNothing)
 {
     CAccessRegisterDlg dialog;

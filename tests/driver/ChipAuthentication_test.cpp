@@ -223,10 +223,8 @@ TEST_F(AuthFixture, ZoneThatNeedsEncryptionOpensOnlyInEncryptionMode)
     chip.config()[0x20] = 0xF7;  // ER clear
     chip.config()[0x21] = 0x3F;  // AK = set 0
     ASSERT_EQ(authenticate(0, defaultSeed(chip)), 0x9000);
-    EXPECT_EQ(chip.execute(apdu("B2 00 00 01")).sw, 0x6900);
-    cipher::Block8 sessionKey;
-    std::copy_n(chip.config().begin() + 0x58, 8, sessionKey.begin());
-    ASSERT_EQ(authenticate(0, sessionKey, true), 0x9000);
+    EXPECT_EQ(chip.execute(apdu("B2 00 00 01")).sw, 0x6900);  // refused, which ends the session
+    authenticateEncrypted();
     EXPECT_EQ(chip.execute(apdu("B2 00 00 01")).sw, 0x9000);
 }
 
@@ -234,6 +232,8 @@ TEST_F(AuthFixture, PasswordsTravelInTheirOneWayFormInTheSession)
 {
     ASSERT_EQ(authenticate(0, defaultSeed(chip)), 0x9000);
     EXPECT_EQ(chip.execute(apdu("BA 07 00 03 DD 42 97")).sw, 0x6900);  // the plain form no longer works
+    EXPECT_EQ(chip.security().authenticatedSet, -1);                      // and ended the session
+    ASSERT_EQ(authenticate(0, defaultSeed(chip)), 0x9000);
     cipher::SessionCipher advanced = host;
     const std::uint8_t secureCode[3] = {0xDD, 0x42, 0x97};
     const auto sealed = cipher::sealPassword(advanced, std::span<const std::uint8_t, 3>(secureCode, 3));
@@ -256,4 +256,53 @@ TEST_F(AuthFixture, ReadChecksumEndsTheSessionUnlessTheDeviceConfigurationKeepsI
     ASSERT_EQ(authenticate(0, defaultSeed(chip)), 0x9000);
     EXPECT_EQ(chip.execute(apdu("B6 02 00 02")).sw, 0x9000);
     EXPECT_EQ(chip.security().authenticatedSet, 0);
+
+    // UAT clear keeps the session after the read in encryption mode only.
+    chip.config()[0x18] = 0xDF;
+    ASSERT_EQ(authenticate(0, defaultSeed(chip)), 0x9000);
+    EXPECT_EQ(chip.execute(apdu("B6 02 00 02")).sw, 0x9000);
+    EXPECT_EQ(chip.security().authenticatedSet, -1);
+    authenticateEncrypted();
+    const CardAnswer kept = chip.execute(apdu("B6 02 00 02"));
+    ASSERT_EQ(kept.sw, 0x9000);
+    EXPECT_TRUE(chip.security().encryption);
+    const cipher::Checksum mac = host.checksum();
+    EXPECT_EQ(kept.data, std::vector<std::uint8_t>(mac.begin(), mac.end()));
+    ASSERT_EQ(sealedWrite(8, {0x5A}, true), 0x6200);  // still in step after the read
+    EXPECT_EQ(sendChecksum(host.checksum()), 0x9000);
+}
+
+TEST_F(AuthFixture, RefusedCommandInTheSessionEndsIt)
+{
+    const struct {
+        const char* command;
+        std::uint16_t sw;
+    } refusals[] = {
+        {"B2 00 1E 04", 0x6B00},           // outside the zone
+        {"B4 00 10 01 00", 0x6900},        // lot history: never written
+        {"BA 07 00 03 00 00 00", 0x6900},  // wrong password
+        {"B4 03 09 00", 0x6B00},           // no such zone
+        {"B6 05 00 01", 0x6B00},           // unknown P1
+        {"B4 02 00 02 00 00", 0x6900},     // checksum with no write waiting
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.command);
+        authenticateEncrypted();
+        EXPECT_EQ(chip.execute(apdu(refusal.command)).sw, refusal.sw);
+        EXPECT_EQ(chip.security().authenticatedSet, -1);
+        EXPECT_FALSE(chip.security().encryption);
+        EXPECT_EQ(chip.execute(apdu("B0 00 00 01 00")).sw, 0x9000);  // plain write, no checksum
+    }
+}
+
+TEST_F(AuthFixture, SetUserZoneInTheSessionStepsTheCipherOnceWithTheZoneNumber)
+{
+    authenticateEncrypted();
+    const cipher::SessionCipher unstepped = host;
+    ASSERT_EQ(chip.execute(apdu("B4 03 01 00")).sw, 0x9000);
+    host.selectZone(1);
+    EXPECT_NE(host, unstepped);
+    ASSERT_EQ(sealedWrite(8, {0x12, 0x34}, true), 0x6200);
+    EXPECT_EQ(sendChecksum(host.checksum()), 0x9000);
+    EXPECT_EQ(zoneBytes(1, 8, 2), "1234");
 }

@@ -245,7 +245,7 @@ TEST_F(HostFixture, RejectedChecksumEndsTheSessionOnBothEnds)
         if (command.ins == 0xB4 && command.p1 == 0x02)
             command.data[0] ^= 0x01;
     };
-    EXPECT_EQ(host->Write_User_Zone(0, 2, 0, 0, kData), status::kNotAuthorised);
+    EXPECT_EQ(host->Write_User_Zone(0, 2, 0, 0, kData), status::kSessionEnded);
     EXPECT_FALSE(host->inSecureSession());
     recorder->tamper = nullptr;
     std::uint8_t back[2] = {};
@@ -256,14 +256,43 @@ TEST_F(HostFixture, RejectedChecksumEndsTheSessionOnBothEnds)
     EXPECT_EQ(commandsSince(before).size(), 1u);  // plain again: no checksum
 }
 
-TEST_F(HostFixture, RefusedCommandLeavesTheSessionInStep)
+TEST_F(HostFixture, RefusedCommandEndsTheSessionOnBothEndsAndAsksForAuthentication)
+{
+    const std::uint8_t wrongCode[3] = {0xDD, 0x42, 0x98};
+    std::uint8_t out[4] = {};
+    std::uint8_t counter = 0x55;
+    const struct {
+        const char* name;
+        std::function<int()> refused;
+    } cases[] = {
+        {"read outside the zone", [&] { return host->Read_User_Zone(30, 4, 1, out); }},
+        {"forbidden configuration write", [&] { return host->Write_Config_Zone(0x10, 1, 0, 0, kData); }},
+        {"wrong encrypted password", [&] { return host->Verify_Password(7, 1, wrongCode, &counter); }},
+        {"zone the chip does not have", [&] { return host->Select_Zone(0, 9); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(authenticateEncrypted(0), 0);
+        EXPECT_EQ(c.refused(), status::kSessionEnded);
+        EXPECT_FALSE(host->inSecureSession());
+        EXPECT_EQ(host->Read_User_Zone(0, 4, 1, out), status::kNoSecureSession);
+        // The chip ended its session too: it takes a plain write at once, without a checksum.
+        const std::size_t before = recorder->commands.size();
+        EXPECT_EQ(host->Write_User_Zone(0, 4, 0, 0, kData), 0);
+        EXPECT_EQ(commandsSince(before).size(), 1u);
+    }
+    EXPECT_EQ(counter, 0xEE);  // the wrong password still reports its set's counter
+    EXPECT_EQ(statusText(status::kSessionEnded), "芯片拒绝，认证已失效，请重新认证");
+}
+
+TEST_F(HostFixture, SetUserZoneInTheSessionStepsBothCiphersAlike)
 {
     ASSERT_EQ(authenticateEncrypted(0), 0);
+    ASSERT_EQ(host->Select_Zone(0, 2), 0);
+    ASSERT_EQ(host->Select_Zone(0, 1), 0);
+    ASSERT_EQ(host->Write_User_Zone(8, 4, 1, 0, kData), 0);  // its checksum shows both in step
     std::uint8_t out[4] = {};
-    EXPECT_EQ(host->Read_User_Zone(30, 4, 1, out), status::kBadAddress);
-    EXPECT_EQ(host->Write_Config_Zone(0x10, 1, 0, 0, kData), status::kNotAuthorised);
-    EXPECT_EQ(host->Write_User_Zone(0, 4, 1, 0, kData), 0);
-    ASSERT_EQ(host->Read_User_Zone(0, 4, 1, out), 0);
+    ASSERT_EQ(host->Read_User_Zone(8, 4, 1, out), 0);
     EXPECT_EQ(toHex(out), "00010203");
 }
 
@@ -309,16 +338,33 @@ TEST_F(HostFixture, ResetCryptoEndsTheSession)
 
 TEST_F(HostFixture, ResetCryptoOnAChipThatKeepsItsSessionSaysSo)
 {
-    std::uint8_t counter = 0;
-    ASSERT_EQ(host->Verify_Password(7, 0, kSecureCode, &counter), 0);
-    const std::uint8_t keepSession = 0xBF;  // DCR with UCR clear
-    ASSERT_EQ(host->Write_Config_Zone(0x18, 1, 0, 0, &keepSession), 0);
-    ASSERT_EQ(authenticate(0), 0);
-    std::uint8_t ended = 0x55;
-    EXPECT_EQ(host->Reset_Crypto(&ended), status::kNotSupported);
-    EXPECT_EQ(ended, 0x55);
-    EXPECT_TRUE(host->inSecureSession());
-    EXPECT_EQ(host->Write_User_Zone(0, 2, 0, 0, kData), 0);  // still in step
+    // UCR clear keeps every session after the checksum read; UAT clear keeps encryption mode.
+    const struct {
+        std::uint8_t dcr;
+        bool encrypted;
+        int reset;
+    } cases[] = {
+        {0xBF, false, status::kNotSupported},
+        {0xBF, true, status::kNotSupported},
+        {0xDF, true, status::kNotSupported},
+        {0xDF, false, status::kOk},
+        {0xFF, true, status::kOk},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(toHex(std::span<const std::uint8_t>(&c.dcr, 1)) + (c.encrypted ? " encrypted" : " plain"));
+        ASSERT_EQ(host->Chip_Power_On(), 0);
+        std::uint8_t counter = 0;
+        ASSERT_EQ(host->Verify_Password(7, 0, kSecureCode, &counter), 0);
+        ASSERT_EQ(host->Write_Config_Zone(0x18, 1, 0, 0, &c.dcr), 0);
+        ASSERT_EQ(c.encrypted ? authenticateEncrypted(0) : authenticate(0), 0);
+        std::uint8_t ended = 0x55;
+        EXPECT_EQ(host->Reset_Crypto(&ended), c.reset);
+        EXPECT_EQ(ended, c.reset == status::kOk ? 1 : 0x55);
+        EXPECT_EQ(host->inSecureSession(), c.reset != status::kOk);
+        const std::size_t before = recorder->commands.size();
+        EXPECT_EQ(host->Write_User_Zone(0, 2, 0, 0, kData), 0);  // both ends agree whether a checksum follows
+        EXPECT_EQ(commandsSince(before).size(), c.reset == status::kOk ? 1u : 2u);
+    }
 }
 
 TEST_F(HostFixture, PowerCycleEndsTheSession)
@@ -328,4 +374,34 @@ TEST_F(HostFixture, PowerCycleEndsTheSession)
     ASSERT_EQ(host->Chip_Power_On(), 0);
     EXPECT_FALSE(host->inSecureSession());
     EXPECT_EQ(host->Write_User_Zone(0, 2, 0, 0, kData), 0);
+}
+
+// The known answers of a real card's authentications, then the session order of the tool
+// that authenticated real cards: the new cryptogram read back (configuration read, no six
+// leading steps), then a user-zone write in encryption mode.
+TEST_F(HostFixture, SessionWithARealCardsSeedAndCryptogramTravelsAsPublished)
+{
+    const auto bytes = [](const char* text) { return hexToBytes(text).value(); };
+    const auto seed = bytes("4f794a463ff81d81");
+    const auto ci = bytes("ff6bda58ff2641c6");
+    std::uint8_t counter = 0;
+    ASSERT_EQ(host->Verify_Password(7, 0, kSecureCode, &counter), 0);
+    ASSERT_EQ(host->Write_Config_Zone(0x50, 8, 0, 0, ci.data()), 0);
+    ASSERT_EQ(host->Write_Config_Zone(0x90, 8, 0, 0, seed.data()), 0);
+
+    ASSERT_EQ(host->Init_Auth(ci.data(), seed.data(), bytes("c7532c21d08a2f04").data()), 0);
+    ASSERT_EQ(host->Authenticate_op(0, nullptr, q1, q2, q3), 0);
+    EXPECT_EQ(toHex(q1), "0410a1eb5b49da18");
+    EXPECT_EQ(toHex(q2), "ff62fac59e2d9999");
+    EXPECT_EQ(toHex(q3), "38dbe4855e23a5f2");
+    const std::vector<std::uint8_t> newCi(q2, q2 + 8), sessionKey(q3, q3 + 8);
+    ASSERT_EQ(host->Init_Auth(newCi.data(), sessionKey.data(), bytes("6998a5525d5a131d").data()), 0);
+    ASSERT_EQ(host->Authenticate_op(0x10, nullptr, q1, q2, q3), 0);
+    EXPECT_EQ(toHex(q1), "6981382bb8203d00");
+    EXPECT_EQ(toHex(q2), "ff1b049da807e00e");
+    EXPECT_EQ(toHex(q3), "d6c45cb9c9a4ac50");
+
+    const std::size_t before = recorder->commands.size();
+    ASSERT_EQ(host->Write_User_Zone(0x10, 8, 1, 0, kData), 0);
+    EXPECT_EQ(commandsSince(before), (Lines{"b0 00 10 08 483be7cc06d08d3f", "b4 02 00 02 9ad4"}));
 }

@@ -20,11 +20,27 @@ using Log = std::vector<std::string>;
 namespace {
 const Bytes kAtr{0x3B, 0xB2, 0x11, 0x00, 0x10, 0x80, 0x00, 0x01};
 
+// A card in a reader, as far as power on concerns it: whether it is powered, and whether its
+// secure code was presented since its last power-up reset. Powered cards keep that state
+// across connections, as pcscd keeps a card that a program left with SCARD_LEAVE_CARD.
+struct FakeCard {
+    bool powered = false;
+    bool secureCode = false;
+
+    void reset()
+    {
+        powered = true;
+        secureCode = false;
+    }
+};
+
 // What the stand-in knows and what it was asked, kept by the test after the transport
 // takes the stand-in.
 struct PcscWorld {
     std::vector<std::string> readers;
+    std::map<std::string, FakeCard> cards;  // by reader
     std::map<std::string, LONG> connectResults;  // absent: the card connects
+    LONG resetResult = SCARD_S_SUCCESS;
     LONG establishResult = SCARD_S_SUCCESS;
     DWORD protocol = SCARD_PROTOCOL_T0;
     std::deque<std::pair<LONG, Bytes>> answers;  // one per transmit; when none left, 90 00
@@ -65,12 +81,28 @@ public:
         m_handles.push_back(reader);
         card = static_cast<SCARDHANDLE>(m_handles.size());
         activeProtocol = m_world.protocol;
+        if (FakeCard& inserted = m_world.cards[reader]; !inserted.powered)
+            inserted.reset();
+        return SCARD_S_SUCCESS;
+    }
+    LONG reconnect(SCARDHANDLE card, DWORD, DWORD, DWORD initialization, DWORD& activeProtocol) override
+    {
+        m_world.log.push_back("reset " + readerOf(card) + (initialization == SCARD_UNPOWER_CARD ? " unpower" : " other"));
+        if (m_world.resetResult != SCARD_S_SUCCESS)
+            return m_world.resetResult;
+        if (initialization == SCARD_UNPOWER_CARD || initialization == SCARD_RESET_CARD)
+            cardOf(card).reset();
+        activeProtocol = m_world.protocol;
         return SCARD_S_SUCCESS;
     }
     LONG disconnect(SCARDHANDLE card, DWORD disposition) override
     {
         m_world.log.push_back("disconnect " + readerOf(card) +
                               (disposition == SCARD_UNPOWER_CARD ? " unpower" : disposition == SCARD_LEAVE_CARD ? " leave" : " other"));
+        if (disposition == SCARD_UNPOWER_CARD)
+            cardOf(card) = FakeCard{};
+        else if (disposition == SCARD_RESET_CARD)
+            cardOf(card).reset();
         return SCARD_S_SUCCESS;
     }
     LONG answerToReset(SCARDHANDLE card, std::vector<std::uint8_t>& atr) override
@@ -83,7 +115,7 @@ public:
     {
         m_world.log.push_back("transmit " + readerOf(card) + " " + toHex(command));
         LONG result = SCARD_S_SUCCESS;
-        response = {0x90, 0x00};
+        response = cardAnswer(cardOf(card), command);
         if (!m_world.answers.empty()) {
             std::tie(result, response) = m_world.answers.front();
             m_world.answers.pop_front();
@@ -94,6 +126,16 @@ public:
 
 private:
     std::string readerOf(SCARDHANDLE card) const { return m_handles.at(static_cast<std::size_t>(card - 1)); }
+    FakeCard& cardOf(SCARDHANDLE card) { return m_world.cards[readerOf(card)]; }
+
+    // Unscripted answers: presenting write password 7 opens configuration writes.
+    static Bytes cardAnswer(FakeCard& card, const Bytes& command)
+    {
+        if (command.size() >= 3 && command[1] == 0xBA && command[2] == 0x07)
+            card.secureCode = true;
+        const bool configWrite = command.size() >= 3 && command[1] == 0xB4 && command[2] == 0x00;
+        return configWrite && !card.secureCode ? Bytes{0x69, 0x00} : Bytes{0x90, 0x00};
+    }
 
     PcscWorld& m_world;
     std::vector<std::string> m_handles;
@@ -166,7 +208,8 @@ TEST_F(PcscTransportTest, TheContextLivesFromOpenToClose)
     EXPECT_EQ(atr, kAtr);
     ASSERT_EQ(t->close(), status::kOk);
     EXPECT_EQ(world.log,
-              (Log{"establish", "connect Reader A exclusive T0", "state Reader A", "disconnect Reader A unpower", "release"}));
+              (Log{"establish", "connect Reader A exclusive T0", "reset Reader A unpower", "state Reader A",
+                   "disconnect Reader A unpower", "release"}));
 }
 
 TEST_F(PcscTransportTest, OpenFailsWithoutServiceOrReaders)
@@ -190,17 +233,33 @@ TEST_F(PcscTransportTest, OpenFailsWithoutServiceOrReaders)
 
 TEST_F(PcscTransportTest, PowerOnStartsEveryCardFromResetAndPowerOffUnpowersThem)
 {
-    auto t = powered();
-    ASSERT_EQ(t->selectSeat(2), status::kOk);
-    CardAnswer answer;
-    ASSERT_EQ(t->transmit(read(0x00, 1), answer), status::kOk);  // seat 2 is reached when first addressed
+    // Another program presented the secure code and left both cards powered.
+    world.cards["Reader A"] = FakeCard{true, true};
+    world.cards["Reader B"] = FakeCard{true, true};
+    const Apdu presentCode{0x00, 0xBA, 0x07, 0x00, 0x03, {0xDD, 0x42, 0x97}};
+    const Apdu writeConfig{0x00, 0xB4, 0x00, 0x40, 0x01, {0x12}};
+    auto t = transport();
+    ASSERT_EQ(t->open(), status::kOk);
     Bytes atr;
     ASSERT_EQ(t->powerOn(atr), status::kOk);
+    CardAnswer answer;
+    ASSERT_EQ(t->transmit(writeConfig, answer), status::kOk);
+    EXPECT_EQ(answer.sw, 0x6900) << "seat 1 kept the other program's secure code";
+    ASSERT_EQ(t->selectSeat(2), status::kOk);  // seat 2 is reached when first addressed
+    ASSERT_EQ(t->transmit(writeConfig, answer), status::kOk);
+    EXPECT_EQ(answer.sw, 0x6900) << "seat 2 kept the other program's secure code";
+
+    ASSERT_EQ(t->transmit(presentCode, answer), status::kOk);
+    ASSERT_EQ(t->transmit(writeConfig, answer), status::kOk);
+    ASSERT_EQ(answer.sw, 0x9000);
+    ASSERT_EQ(t->powerOn(atr), status::kOk);  // again: the code presented now is forgotten too
+    ASSERT_EQ(t->transmit(writeConfig, answer), status::kOk);
+    EXPECT_EQ(answer.sw, 0x6900);
+
     ASSERT_EQ(t->powerOff(), status::kOk);
-    EXPECT_EQ(t->transmit(read(0x00, 1), answer), status::kNotPowered);
-    EXPECT_EQ(world.log, (Log{"connect Reader B exclusive T0", "state Reader B", "transmit Reader B 00b6000001",
-                              "disconnect Reader A unpower", "disconnect Reader B unpower",
-                              "connect Reader B exclusive T0", "state Reader B", "disconnect Reader B unpower"}));
+    EXPECT_EQ(t->transmit(writeConfig, answer), status::kNotPowered);
+    EXPECT_FALSE(world.cards["Reader A"].powered);
+    EXPECT_FALSE(world.cards["Reader B"].powered);
 }
 
 TEST_F(PcscTransportTest, CommandsGoOutInTheirT0Form)
@@ -322,7 +381,14 @@ TEST_F(PcscTransportTest, AFailedPowerOnNamesTheCause)
     world.log.clear();
     Bytes atr;
     EXPECT_EQ(t->powerOn(atr), status::kProtocolMismatch);
-    EXPECT_EQ(world.log, (Log{"connect Reader A exclusive T0", "disconnect Reader A unpower"}));
+    EXPECT_EQ(world.log, (Log{"connect Reader A exclusive T0", "reset Reader A unpower", "disconnect Reader A unpower"}));
+
+    // A card that cannot be reset is let go too, and never used as it was found.
+    world.protocol = SCARD_PROTOCOL_T0;
+    world.resetResult = SCARD_W_REMOVED_CARD;
+    world.log.clear();
+    EXPECT_EQ(t->powerOn(atr), status::kCardRemoved);
+    EXPECT_EQ(world.log, (Log{"connect Reader A exclusive T0", "reset Reader A unpower", "disconnect Reader A unpower"}));
 }
 
 TEST(PcscStatus, EveryPcscFailureHasAStatusThatSaysWhatToDo)

@@ -144,3 +144,80 @@ TEST(SeedDerivation, DefaultSeedOfAFreshChipStaysTheSame)
     const std::uint8_t freshNc[7] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     EXPECT_EQ(text(deriveSeed(kDefaultGcKey, std::span<const std::uint8_t, 7>(freshNc, 7))), "569c0323dbb09b6b");
 }
+
+// Known answers. The two authentications are a real card's, from a published eavesdropped
+// trace of a CryptoRF tag (same cipher and authentication as these chips). The transfer
+// values after them are of two kinds: those of a write straight after authentication are the
+// cipher authors' reference library's (a real card disagrees with them: it needs the new
+// cryptogram read back first); those after the read-back follow the order of the published
+// tool that authenticated real cards.
+namespace {
+Block8 block(const char* hexText)
+{
+    const auto bytes = hexToBytes(hexText).value();
+    Block8 result{};
+    std::copy_n(bytes.begin(), result.size(), result.begin());
+    return result;
+}
+
+struct KnownSession : ::testing::Test {
+    SessionCipher cipher;
+    Authentication first;
+    Authentication second;
+    KnownSession()
+    {
+        first = cipher.authenticate(block("4f794a463ff81d81"), block("ff6bda58ff2641c6"), block("c7532c21d08a2f04"));
+        second = cipher.authenticate(first.sessionKey, first.nextCryptogram, block("6998a5525d5a131d"));
+    }
+    std::string checksum()
+    {
+        const Checksum mac = cipher.checksum();
+        return toHex(mac);
+    }
+    std::string writeZeroToSeven()
+    {
+        const std::vector<std::uint8_t> plain = {0, 1, 2, 3, 4, 5, 6, 7};
+        return toHex(sealTransfer(cipher, TransferZone::User, true, 0x10, plain));
+    }
+    void readCryptogramBack()
+    {
+        const auto plain = openTransfer(cipher, TransferZone::Config, true, 0x50, second.nextCryptogram);
+        ASSERT_EQ(toHex(plain), toHex(second.nextCryptogram));
+    }
+};
+}  // namespace
+
+TEST_F(KnownSession, AuthenticationOfARealCard)
+{
+    EXPECT_EQ(text(first.answer), "0410a1eb5b49da18");
+    EXPECT_EQ(text(first.nextCryptogram), "ff62fac59e2d9999");
+    EXPECT_EQ(text(first.sessionKey), "38dbe4855e23a5f2");
+}
+
+TEST_F(KnownSession, EncryptedAuthenticationOfARealCard)
+{
+    EXPECT_EQ(text(second.answer), "6981382bb8203d00");
+    EXPECT_EQ(text(second.nextCryptogram), "ff1b049da807e00e");
+    EXPECT_EQ(text(second.sessionKey), "d6c45cb9c9a4ac50");
+}
+
+// The reference library's values: a user-zone write right after encrypted authentication.
+TEST_F(KnownSession, UserZoneWriteStraightAfterAuthenticationAsTheReferenceLibraryHasIt)
+{
+    EXPECT_EQ(writeZeroToSeven(), "4581917cac621c7a");
+    EXPECT_EQ(checksum(), "d4c4");
+}
+
+// The real-card order: the new cryptogram is read back first, without the six leading steps.
+TEST_F(KnownSession, ReadingTheCryptogramBackThenTheChecksum)
+{
+    readCryptogramBack();
+    EXPECT_EQ(checksum(), "6269");
+}
+
+TEST_F(KnownSession, UserZoneWriteAfterReadingTheCryptogramBack)
+{
+    readCryptogramBack();
+    EXPECT_EQ(writeZeroToSeven(), "483be7cc06d08d3f");
+    EXPECT_EQ(checksum(), "9ad4");
+}

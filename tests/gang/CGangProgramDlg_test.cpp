@@ -3,6 +3,8 @@
 #include "app/DialogLaunchers.h"
 #include "app/MainMenu.h"
 #include "common/ControlIds.h"
+#include "burnfile/BurnFileProgramming.h"
+#include "common/Messages.h"
 #include "driver/Status.h"
 #include "gang/CGangProgramDlg.h"
 #include "gang/GangFixture.h"
@@ -114,7 +116,7 @@ TEST_F(GangDialogFixture, LoadedPathIsShownAndAReopenedDialogProgramsFromTheEarl
     }
     log->clear();
     CGangProgramDlg reopened(*driver, &op);
-    EXPECT_TRUE(control<QLineEdit>(reopened, 1000)->text().isEmpty());
+    EXPECT_EQ(control<QLineEdit>(reopened, 1000)->text().toStdString(), path);  // the file the fields came from
     typeCode(reopened, kFactorySecureCode);
     tick(reopened, 1173);
     click(reopened, 1065);
@@ -147,8 +149,71 @@ TEST_F(GangDialogFixture, AllSeatsRunTicksEveryBoxAndShowsEachResultUntilTheNext
     driver->injectFailure("Read_Config_Zone", 0, status::kTransportError);
     click(dialog, 1065);
     EXPECT_EQ(result(dialog, 1), QString());
-    EXPECT_EQ(result(dialog, 2), QStringLiteral("配置区校验错误，操作失败"));
+    EXPECT_EQ(result(dialog, 2), QStringLiteral("读不出写密码7计数器，未烧写"));
     EXPECT_EQ(result(dialog, 3), QString());
+}
+
+TEST_F(GangDialogFixture, AFileThatFailsToLoadKeepsTheEarlierPathShown)
+{
+    const std::string path = dir.file("master.txt");
+    writeFile(path, sampleBurnFile());
+    CGangProgramDlg dialog(*driver, &op);
+    op.fileChoices = {path, dir.file("missing.txt")};
+    click(dialog, 1066);
+    click(dialog, 1066);
+    EXPECT_EQ(control<QLineEdit>(dialog, 1000)->text().toStdString(), path);
+    EXPECT_EQ(gangBurnFields().loadedPath, path);
+}
+
+TEST_F(GangDialogFixture, StartWithoutALoadedFileIsRefused)
+{
+    CGangProgramDlg dialog(*driver, &op);
+    typeCode(dialog, kFactorySecureCode);
+    tick(dialog, 1177);
+    click(dialog, 1065);
+    EXPECT_EQ(*log, Transcript{std::string("message ") + msg::kGangNoBurnFile});
+    for (int seat = 1; seat <= 4; ++seat)
+        EXPECT_EQ(result(dialog, seat), QString()) << seat;
+}
+
+TEST_F(GangDialogFixture, FusesAreAskedForOnceNamingTheSeats)
+{
+    load(sampleBurnFile());
+    CGangProgramDlg dialog(*driver, &op);
+    typeCode(dialog, kFactorySecureCode);
+    tick(dialog, 1174);
+    tick(dialog, 1176);
+    tick(dialog, 1187);
+    click(dialog, 1065);
+    EXPECT_EQ(*log, Transcript{std::string("confirm ") + msg::kGangBlowFusesQuestion + "2、4"});
+    EXPECT_EQ(fuseByte(2), 0x07);
+    EXPECT_EQ(fuseByte(4), 0x07);
+
+    log->clear();
+    op.confirmAnswers = {true};
+    click(dialog, 1065);
+    EXPECT_EQ(lines("confirm").size(), 1u);
+    EXPECT_EQ(fuseByte(2), 0x00);
+    EXPECT_EQ(fuseByte(4), 0x00);
+    EXPECT_EQ(result(dialog, 4), QStringLiteral("校验正确，熔丝已烧"));
+}
+
+// A wrong code took every chip down one attempt per run until one locked: now a seat that
+// refuses it stops at once, and a seat with one attempt left is left out and named.
+TEST_F(GangDialogFixture, WrongCodeRunsStopBeforeTheLastAttempt)
+{
+    load(sampleBurnFile());
+    CGangProgramDlg dialog(*driver, &op);
+    typeCode(dialog, "123456");
+    tick(dialog, 1175);
+    for (int run = 1; run <= 4; ++run)
+        click(dialog, 1065);
+    EXPECT_EQ(lines("Verify_Password").size(), 3u) << "ff to ee, to cc, to 88: then one attempt is left";
+    EXPECT_EQ(lines("Write_Config_Zone"), Transcript{});
+    EXPECT_EQ(lines("message"), (Transcript{"message 座子3 超级密码被芯片拒绝，本座子没有写入也没有校验；写密码7计数器=ee",
+                                            "message 座子3 超级密码被芯片拒绝，本座子没有写入也没有校验；写密码7计数器=cc",
+                                            "message 座子3 超级密码被芯片拒绝，本座子没有写入也没有校验；写密码7计数器=88"}));
+    EXPECT_EQ(result(dialog, 3), QStringLiteral("写密码7只剩一次尝试机会，未烧写"));
 }
 
 TEST(GangLauncher, MenuCommandOpensTheGangDialog)
@@ -157,4 +222,50 @@ TEST(GangLauncher, MenuCommandOpensTheGangDialog)
     const auto entry = launchers.find(cmd::kGangProgramDialog);
     ASSERT_NE(entry, launchers.end());
     EXPECT_EQ(entry->second, &runGangProgramDialog);
+}
+
+// The start button of a dialog whose file failed its shape check: the load warns, the start
+// refuses with the shape message, and no seat is touched or given a result.
+TEST_F(GangDialogFixture, StartRefusesAFileThatFailedItsShapeCheck)
+{
+    const std::string path = dir.file("short.txt");
+    const std::string bytes = sampleBurnFile().substr(0, 466);
+    writeFile(path, bytes);
+    CGangProgramDlg dialog(*driver, &op);
+    op.fileChoices.push_back(path);
+    click(dialog, 1066);
+    EXPECT_EQ(lines("message").size(), 1u) << "the warning after loading, as before";
+    log->clear();
+    typeCode(dialog, kFactorySecureCode);
+    tick(dialog, 1177);
+    tick(dialog, 1180);
+    tick(dialog, 1187);
+    click(dialog, 1065);
+    EXPECT_EQ(*log, Transcript{"message " + shapeRefusalText(*programmingRefusal(checkBurnFileShape(bytes)))});
+    for (int seat = 1; seat <= 4; ++seat)
+        EXPECT_TRUE(result(dialog, seat).isEmpty()) << seat;
+}
+
+// A file that would lock every chip: one question, default No, before any seat.
+TEST_F(GangDialogFixture, StartAsksOnceAboutARiskyFileAndNoLeavesTheChips)
+{
+    BurnImage image = sampleImage();
+    image.config[writeCounter(7)] = "00";
+    load(composeBurnFile(image));
+    CGangProgramDlg dialog(*driver, &op);
+    typeCode(dialog, kFactorySecureCode);
+    tick(dialog, 1177);
+    click(dialog, 1065);
+    ASSERT_EQ(log->size(), 2u);
+    EXPECT_EQ(log->front().rfind(std::string("confirm ") + msg::kRiskQuestion, 0), 0u);
+    EXPECT_EQ(log->back(), std::string("message ") + msg::kRiskRefused);
+    EXPECT_EQ(configByte(1, 0xE8), 0xFF);
+
+    log->clear();
+    op.confirmAnswers = {true};
+    click(dialog, 1065);
+    EXPECT_EQ(lines("confirm").size(), 1u);
+    EXPECT_EQ(lines("SelectSeat").size(), 4u);
+    EXPECT_FALSE(result(dialog, 4).isEmpty());
+    EXPECT_EQ(configByte(4, 0xE8), 0x00);
 }

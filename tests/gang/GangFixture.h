@@ -22,11 +22,17 @@ namespace velmar::test {
 inline constexpr char kFactorySecureCode[] = "dd4297";  // AT88SC0104
 
 // The sample configuration byte at a zone address: a pattern that gives every field its
-// own value, except the registers that would change how the chip behaves (left at ff) and
-// the secure code, kept at the factory value so that a chip stays open to a second run.
+// own value, except the registers that would change how the chip behaves and the attempts
+// counters (left at ff, as a sound master file holds them) and the secure code, kept at the
+// factory value so that a chip stays open to a second run.
+inline bool isAttemptsCounter(int address)
+{
+    return address >= 0xB0 && address < 0xF0 && (address - 0xB0) % 4 == 0;
+}
+
 inline std::uint8_t sampleByte(int address)
 {
-    if (address == 0x18 || (address >= 0x20 && address <= 0x27))
+    if (address == 0x18 || (address >= 0x20 && address <= 0x27) || isAttemptsCounter(address))
         return 0xFF;
     if (address >= 0xE9 && address <= 0xEB)
         return std::array<std::uint8_t, 3>{0xDD, 0x42, 0x97}[static_cast<std::size_t>(address - 0xE9)];
@@ -103,7 +109,14 @@ protected:
         log->clear();
     }
 
-    GangRunReport run(GangRunRequest request) { return OnStartBurn(*driver, op, request); }
+    // The run, with the fuse question answered beforehand; without chips the counters count
+    // as checked, since the recorder reads zeros for them.
+    GangRunReport run(GangRunRequest request)
+    {
+        request.fusesConfirmed = true;
+        request.attemptsChecked = !m_reader;
+        return OnStartBurn(*driver, op, request);
+    }
 
     Transcript lines(std::string_view prefix) const { return linesStartingWith(*log, prefix); }
 
@@ -114,6 +127,15 @@ protected:
         EXPECT_EQ(m_reader->SelectSeat(seat), 0);
         EXPECT_EQ(m_reader->Read_Fuse(&fuse), 0);
         return fuse;
+    }
+
+    // A byte of the simulated chip's configuration zone in a seat.
+    std::uint8_t configByte(int seat, int address)
+    {
+        std::uint8_t byte = 0xAA;
+        EXPECT_EQ(m_reader->SelectSeat(seat), 0);
+        EXPECT_EQ(m_reader->Read_Config_Zone(static_cast<std::uint8_t>(address), 1, 0, &byte), 0);
+        return byte;
     }
 
     TempDir dir;

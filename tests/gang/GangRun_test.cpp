@@ -1,5 +1,9 @@
 // The gang run as transcripts: seat choice, the 64 writes and 14 reads of a seat with their
-// bars, short and empty burn fields, user zones with their pauses, fuses, and the reports.
+// bars, empty burn fields, files refused for their shape or asked about for their risks,
+// line ends read line by line, user zones with their pauses, fuses, and the reports.
+#include "burnfile/BurnFileProgramming.h"
+#include "burnfile/BurnFileRisks.h"
+#include "common/Messages.h"
 #include "driver/Status.h"
 #include "gang/GangFixture.h"
 
@@ -58,14 +62,6 @@ const Transcript kSeatBarSequence = {
     "progress 1169 9", "progress 1169 10", "progress 1169 0",
 };
 
-std::vector<int> writtenAddresses(const Transcript& log)
-{
-    std::vector<int> addresses;
-    for (const std::string& line : linesStartingWith(log, "Write_Config_Zone("))
-        addresses.push_back(std::stoi(line.substr(std::string("Write_Config_Zone(").size(), 4), nullptr, 16));
-    return addresses;
-}
-
 std::string upper(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -117,7 +113,8 @@ TEST_F(GangFixture, OneSeatIsWrittenInItsOrderAndReadBackWithItsBars)
     load(sampleBurnFile());
     const GangRunReport report = run(seatsRequest({1}));
 
-    Transcript expected = {"SelectSeat(1)", std::string("Verify_Password(7, 0, ") + kFactorySecureCode + ")", "wait on"};
+    Transcript expected = {"SelectSeat(1)", "Read_Config_Zone(0xE8, 1, 0)", "Read_Config_Zone(0x18, 1, 0)",
+                           std::string("Verify_Password(7, 0, ") + kFactorySecureCode + ")", "wait on"};
     for (const Step& write : kWrites) {
         expected.push_back(writeLine(write.address, write.length));
         if (write.bar != 0)
@@ -147,34 +144,148 @@ TEST_F(GangRecorderFixture, EmptyBurnFieldsWriteNothingButStillStepAndCheck)
     EXPECT_EQ(messages[0].rfind("message 校验错误 | 座子1 配置区不一致的字段：复位应答、工厂号、", 0), 0u) << messages[0];
 }
 
-TEST_F(GangRecorderFixture, ShortFilesWriteOnlyTheCompleteFields)
+namespace {
+std::string lfOnly(std::string text)
 {
-    struct Case {
-        std::size_t fileLength;
-        std::vector<int> written;
-    };
-    const Case cases[] = {
-        // Ends inside the identification number: it and every later field are incomplete.
-        {50, {0x00, 0x08, 0x0A, 0x0C, 0x18}},
-        // Ends inside the issuer code: neither of its two writes happens.
-        {100, {0x00, 0x08, 0x0A, 0x0C, 0x18, 0x19, 0x20, 0x22, 0x24, 0x26, 0x21, 0x23, 0x25, 0x27}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.fileLength);
-        load(sampleBurnFile().substr(0, c.fileLength));
-        run(seatsRequest({1}));
-        EXPECT_EQ(writtenAddresses(*log), c.written);
-        EXPECT_EQ(lines("progress 1169"), kSeatBarSequence);
-        EXPECT_EQ(lines("message 校验错误").size(), 1u);
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.erase(at, 1);
+    return text;
+}
+
+struct RefusedFile {
+    const char* name;
+    std::string bytes;
+    bool userZones;
+};
+
+class ShapeRefusal : public GangRecorderFixture, public ::testing::WithParamInterface<RefusedFile> {};
+}  // namespace
+
+// Fields taken from the wrong positions would be written, checked against themselves and
+// fused: a file whose shape check fails is refused before any seat is touched.
+TEST_P(ShapeRefusal, NothingReachesAnySeat)
+{
+    const RefusedFile& c = GetParam();
+    load(c.bytes);
+    const GangRunReport report = run(seatsRequest({1, 2}, c.userZones, true));
+    EXPECT_TRUE(report.refused);
+    EXPECT_TRUE(report.seats.empty());
+    const auto problem = programmingRefusal(checkBurnFileShape(c.bytes));
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(*log, Transcript{"message " + shapeRefusalText(*problem)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShapeRefusal,
+    ::testing::Values(RefusedFile{"EndsInsideTheIdentificationNumber", sampleBurnFile().substr(0, 50), false},
+                      RefusedFile{"EndsInsideTheIssuerCode", sampleBurnFile().substr(0, 100), false},
+                      RefusedFile{"ConfigurationTextAloneWithUserZones", sampleBurnFile().substr(0, 466), true},
+                      RefusedFile{"Empty", "", true},
+                      RefusedFile{"OneByte", "3", true},
+                      RefusedFile{"LfOnlyWithAShortLine", lfOnly(sampleBurnFile()).erase(20, 1), false},
+                      RefusedFile{"FullWidthSeedThatIsNotHex",
+                                  [] {
+                                      BurnImage image = sampleImage();
+                                      image.config[secretSeed(2)] = "not hex at all!!";
+                                      return composeBurnFile(image);
+                                  }(),
+                                  false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GangRecorderFixture, UserZonesNeedFourWholeLinesInTheFields)
+{
+    // Nothing loaded: no user-zone line at all, so none is programmed as zeros.
+    const GangRunReport report = run(seatsRequest({1, 2}, true));
+    EXPECT_TRUE(report.refused);
+    EXPECT_EQ(*log, Transcript{"message " + incompleteUserZoneText(0)});
+}
+
+// A file whose only fault is its line ends is programmed exactly as its canonical form.
+TEST_F(GangFixture, LineEndsAloneAreReadLineByLine)
+{
+    const std::string variants[] = {lfOnly(sampleBurnFile()), sampleBurnFile().substr(0, kBurnFileReadLimit),
+                                    lfOnly(sampleBurnFile()).substr(0, kBurnFileReadLimit - 28)};
+    for (const std::string& bytes : variants) {
+        load(bytes);
+        const GangRunReport report = run(seatsRequest({1}, true));
+        Transcript expected;
+        for (const Step& write : kWrites)
+            expected.push_back(writeLine(write.address, write.length));
+        EXPECT_EQ(lines("Write_Config_Zone"), expected);
+        ASSERT_EQ(report.seats.size(), 1u);
+        EXPECT_TRUE(report.seats[0].passed());
+        EXPECT_EQ(lines("message"), Transcript{});
     }
 }
 
-TEST_F(GangFixture, UserZonesAreWrittenBetweenPausesThenReadBackBeforeTheSecureCode)
+namespace {
+struct RiskyFile {
+    const char* name;
+    ConfigFieldId field;
+    std::string value;
+    bool asks;
+};
+
+// The sample with one field changed, or with the guarded fields all 07 (field S0).
+std::string riskyFile(const RiskyFile& c)
+{
+    BurnImage image = sampleImage();
+    if (c.value == "fuse byte") {
+        image.config[writePassword(7)] = "070707";
+        for (int n = 0; n < 4; ++n) {
+            image.config[sessionKey(n)] = "0707070707070707";
+            image.config[secretSeed(n)] = "0707070707070707";
+        }
+    } else {
+        image.config[c.field] = c.value;
+    }
+    return composeBurnFile(image);
+}
+
+class RiskConfirmation : public GangRecorderFixture, public ::testing::WithParamInterface<RiskyFile> {};
+}  // namespace
+
+TEST_P(RiskConfirmation, AskedOnceBeforeAnySeatAndNoStopsEverything)
+{
+    const RiskyFile& c = GetParam();
+    load(riskyFile(c));
+    GangRunReport report = run(seatsRequest({1, 2}));
+    if (!c.asks) {
+        EXPECT_FALSE(report.refused);
+        EXPECT_EQ(lines("confirm"), Transcript{});
+        EXPECT_EQ(lines("SelectSeat").size(), 2u);
+        return;
+    }
+    EXPECT_TRUE(report.refused);
+    const RiskQuestion question = burnRiskQuestion(checkBurnFileRisks(gangBurnFields().image.config));
+    EXPECT_EQ(*log, (Transcript{"confirm " + question.question + " | " + question.details,
+                                std::string("message ") + msg::kRiskRefused}));
+
+    log->clear();
+    op.confirmAnswers = {true};
+    report = run(seatsRequest({1, 2}));
+    EXPECT_FALSE(report.refused);
+    EXPECT_EQ(log->front().rfind("confirm ", 0), 0u);
+    EXPECT_EQ(lines("confirm").size(), 1u);
+    EXPECT_EQ(lines("SelectSeat"), (Transcript{"SelectSeat(1)", "SelectSeat(2)"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RiskConfirmation,
+    ::testing::Values(RiskyFile{"SecureCodeCounterZero", writeCounter(7), "00", true},
+                      RiskyFile{"SecureCodeCounterLowered", writeCounter(7), "ee", true},
+                      RiskyFile{"OtherWriteCounterZero", writeCounter(4), "00", true},
+                      RiskyFile{"ReadWithoutSecureCode", ConfigFieldId::S0, "fuse byte", true},
+                      RiskyFile{"OtherCounterLoweredOnlyWarns", writeCounter(3), "88", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GangFixture, UserZonesAreWrittenBetweenPausesThenReadBackAfterTheSecureCode)
 {
     load(sampleBurnFile());
     const GangRunReport report = run(seatsRequest({1}, true));
 
-    Transcript expected = {"SelectSeat(1)", "progress 1179 0"};
+    Transcript expected = {"SelectSeat(1)", "Read_Config_Zone(0xE8, 1, 0)", "Read_Config_Zone(0x18, 1, 0)",
+                           std::string("Verify_Password(7, 0, ") + kFactorySecureCode + ")", "progress 1179 0"};
     const int writeBars[] = {2, 5, 8, 10};
     const int readBars[] = {2, 4, 7, 10};
     for (int zone = 0; zone < 4; ++zone)
@@ -186,26 +297,12 @@ TEST_F(GangFixture, UserZonesAreWrittenBetweenPausesThenReadBackBeforeTheSecureC
         expected.insert(expected.end(), {"Select_Zone(0, " + std::to_string(zone) + ")", "Read_User_Zone(0, 32, 0)",
                                          "progress 1179 " + std::to_string(readBars[zone])});
     expected.push_back("progress 1179 0");
-    expected.push_back(std::string("Verify_Password(7, 0, ") + kFactorySecureCode + ")");
 
     ASSERT_GE(log->size(), expected.size());
     EXPECT_EQ(Transcript(log->begin(), log->begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
     EXPECT_EQ(op.pausedMilliseconds, 8 * 300);
     EXPECT_TRUE(lines("message").empty());
     EXPECT_TRUE(report.seats.at(0).passed());
-}
-
-TEST_F(GangRecorderFixture, ConfigurationTextAloneGivesFullZeroWritesAndAUserZoneErrorPerSeat)
-{
-    load(sampleBurnFile().substr(0, 466));
-    run(seatsRequest({1, 2}, true));
-    const Transcript writes = lines("Small_Write_User_Zone");
-    ASSERT_EQ(writes.size(), 8u);
-    for (const std::string& line : writes)
-        EXPECT_EQ(line, "Small_Write_User_Zone(0, 32, 0, 0, " + std::string(64, '0') + ")");
-    EXPECT_EQ(lines("message 校验错误 | 座子1 不一致的用户区"),
-              Transcript{"message 校验错误 | 座子1 不一致的用户区：用户区0、用户区1、用户区2、用户区3"});
-    EXPECT_EQ(lines("message 校验错误 | 座子2 不一致的用户区").size(), 1u);
 }
 
 TEST_F(GangFixture, FusesFollowTheCheckOfEachPassingSeat)
@@ -253,18 +350,6 @@ TEST_F(GangFixture, AFailingFirstSeatKeepsItsFusesAndTheSecondIsCheckedAgainstTh
     EXPECT_EQ(gangSeatResultText(report.seats[1]), "校验正确，熔丝已烧");
 }
 
-TEST_F(GangFixture, AFileThatFailsOnlyItsCheckNamesTheFieldAndKeepsTheFuses)
-{
-    BurnImage image = sampleImage();
-    image.config[secretSeed(2)] = "not hex at all!!";  // full width, but no value to write
-    load(composeBurnFile(image));
-    const GangRunReport report = run(seatsRequest({1}, false, true));
-    EXPECT_EQ(std::count(log->begin(), log->end(), writeLine(0xA0, 8)), 0);
-    EXPECT_EQ(lines("message"), (Transcript{"message 校验错误 | 座子1 配置区不一致的字段：密钥2", "message 座子1" + kFusesLeftAlone}));
-    EXPECT_TRUE(lines("Write_Fuse").empty());
-    EXPECT_EQ(gangSeatResultText(report.seats.at(0)), "配置区校验错误，熔丝未烧");
-}
-
 TEST_F(GangFixture, UpperCaseFileVerifiesAsCorrect)
 {
     load(upper(sampleBurnFile()));
@@ -274,22 +359,66 @@ TEST_F(GangFixture, UpperCaseFileVerifiesAsCorrect)
     EXPECT_TRUE(report.seats.at(0).passed());
 }
 
-TEST_F(GangFixture, WrongSecureCodeIsReportedAndNoFuseIsBlown)
+// A refused code stops the seat at once with one message: nothing is written or checked.
+TEST_F(GangFixture, WrongSecureCodeStopsTheSeatBeforeAnyWrite)
 {
     load(sampleBurnFile());
-    GangRunRequest request = seatsRequest({1}, false, true);
+    GangRunRequest request = seatsRequest({1, 2}, true, true);
     request.adminPassword = "123456";
     const GangRunReport report = run(request);
 
-    EXPECT_EQ(lines("Write_Config_Zone").size(), 64u) << "the writes are still sent";
-    const Transcript messages = lines("message");
-    ASSERT_GE(messages.size(), 2u);
-    const std::string failure = "message 座子1操作失败 | " + failureText("Verify_Password", status::kNotAuthorised);
-    EXPECT_EQ(std::count_if(messages.begin(), messages.end(), [&](const std::string& m) { return m.rfind(failure, 0) == 0; }), 1);
-    EXPECT_EQ(messages.back(), "message 座子1" + kFusesLeftAlone);
+    EXPECT_EQ(lines("Write_Config_Zone"), Transcript{});
+    EXPECT_EQ(lines("Small_Write_User_Zone"), Transcript{});
+    EXPECT_EQ(lines("Read_Config_Zone").size(), 4u) << "only the two counters of each seat";
+    EXPECT_EQ(lines("message"), (Transcript{"message 座子1 超级密码被芯片拒绝，本座子没有写入也没有校验；写密码7计数器=ee",
+                                            "message 座子2 超级密码被芯片拒绝，本座子没有写入也没有校验；写密码7计数器=ee"}));
     EXPECT_TRUE(lines("Write_Fuse").empty());
     EXPECT_EQ(fuseByte(1) & 0x07, 0x07);
-    EXPECT_FALSE(report.seats.at(0).passed());
+    ASSERT_EQ(report.seats.size(), 2u);
+    EXPECT_FALSE(report.seats[0].passed());
+    EXPECT_EQ(gangSeatResultText(report.seats[0]), "超级密码被芯片拒绝，未烧写");
+}
+
+// A seat whose next wrong code would lock it, or which is locked, is left out unpresented.
+TEST_F(GangFixture, SeatsOnTheirLastAttemptsAreLeftOut)
+{
+    load(sampleBurnFile());
+    const std::pair<int, std::uint8_t> counters[] = {{2, 0x88}, {3, 0x00}, {4, 0xCC}};
+    for (const auto& [seat, counter] : counters) {
+        ASSERT_EQ(m_reader->SelectSeat(seat), 0);
+        std::uint8_t code[3] = {0xDD, 0x42, 0x97}, left = 0;
+        ASSERT_EQ(m_reader->Verify_Password(7, 0, code, &left), 0);
+        ASSERT_EQ(m_reader->Write_Config_Zone(0xE8, 1, 0, 0, &counter), 0);
+    }
+    log->clear();
+    GangRunRequest request = seatsRequest({1, 2, 3, 4});
+    request.adminPassword = "123456";
+    const GangRunReport report = run(request);
+
+    EXPECT_EQ(lines("Verify_Password"), (Transcript{"Verify_Password(7, 0, 123456)", "Verify_Password(7, 0, 123456)"}));
+    ASSERT_EQ(report.seats.size(), 4u);
+    EXPECT_EQ(gangSeatResultText(report.seats[1]), "写密码7只剩一次尝试机会，未烧写");
+    EXPECT_EQ(gangSeatResultText(report.seats[2]), "写密码7已经锁死，未烧写");
+    EXPECT_EQ(gangSeatResultText(report.seats[3]), "超级密码被芯片拒绝，未烧写");
+    std::uint8_t counter = 0;
+    ASSERT_EQ(m_reader->SelectSeat(2), 0);
+    ASSERT_EQ(m_reader->Read_Config_Zone(0xE8, 1, 0, &counter), 0);
+    EXPECT_EQ(counter, 0x88) << "nothing presented to seat 2";
+}
+
+TEST_F(GangFixture, BlowingFusesIsAskedOnceAndNoStopsEverything)
+{
+    load(sampleBurnFile());
+    GangRunRequest request = seatsRequest({1, 3}, false, true);
+    const GangRunReport report = OnStartBurn(*driver, op, request);
+    EXPECT_TRUE(report.refused);
+    EXPECT_EQ(*log, Transcript{std::string("confirm ") + msg::kGangBlowFusesQuestion + "1、3"});
+
+    log->clear();
+    op.confirmAnswers = {true};
+    OnStartBurn(*driver, op, request);
+    EXPECT_EQ(lines("confirm").size(), 1u);
+    EXPECT_EQ(lines("Write_Fuse").size(), 6u);
 }
 
 TEST_F(GangRecorderFixture, DriverFailuresAreReportedOncePerSeatAndTheRunGoesOn)
@@ -301,6 +430,19 @@ TEST_F(GangRecorderFixture, DriverFailuresAreReportedOncePerSeatAndTheRunGoesOn)
     EXPECT_EQ(lines("message 座子1操作失败"), Transcript{"message 座子1操作失败 | " + details});
     EXPECT_EQ(lines("message 座子2操作失败"), Transcript{"message 座子2操作失败 | " + details});
     EXPECT_EQ(lines("Read_Config_Zone").size(), 28u);
+}
+
+TEST_F(GangRecorderFixture, ASeatThatCannotBeSelectedGetsNothing)
+{
+    load(sampleBurnFile());
+    driver->injectFailure("SelectSeat", 1, status::kPortNotOpen);
+    const GangRunReport report = run(seatsRequest({1, 2}, true, true));
+    const std::size_t seat2 = indexOf(*log, "SelectSeat(2)");
+    ASSERT_LT(seat2, log->size());
+    EXPECT_EQ(Transcript(log->begin(), log->begin() + static_cast<std::ptrdiff_t>(seat2)),
+              (Transcript{"SelectSeat(1)", "message 座子1操作失败 | " + failureText("SelectSeat", status::kPortNotOpen)}));
+    ASSERT_EQ(report.seats.size(), 2u);
+    EXPECT_EQ(gangSeatResultText(report.seats[0]), "操作失败");
 }
 
 TEST_F(GangRecorderFixture, IncompleteSecureCodeIsRefusedBeforeAnySeat)

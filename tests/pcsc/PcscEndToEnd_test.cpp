@@ -354,6 +354,39 @@ TEST_F(PcscEndToEnd, AReaderHeldByAnotherProgramIsReportedBusy)
     EXPECT_EQ(reader->Chip_Power_On(), status::kOk);
 }
 
+TEST_F(PcscEndToEnd, PowerOnForgetsTheSecureCodeAnotherProgramLeftPresented)
+{
+    // Another program presents the secure code and leaves the card powered, as pcscd then
+    // keeps it for a while.
+    SCARDCONTEXT context = 0;
+    ASSERT_EQ(SCardEstablishContext(SCARD_SCOPE_SYSTEM, nullptr, nullptr, &context), SCARD_S_SUCCESS);
+    SCARDHANDLE other = 0;
+    DWORD protocol = 0;
+    ASSERT_EQ(SCardConnect(context, kVirtualReaders[1].c_str(), SCARD_SHARE_SHARED, SCARD_PROTOCOL_T0, &other,
+                           &protocol),
+              SCARD_S_SUCCESS);
+    Bytes command{0x00, 0xBA, kSecureCodeSet, 0x00, 0x03};
+    const Bytes code = secureCodeOf(2);
+    command.insert(command.end(), code.begin(), code.end());
+    BYTE response[2] = {};
+    DWORD responseLength = sizeof response;
+    ASSERT_EQ(SCardTransmit(other, SCARD_PCI_T0, command.data(), static_cast<DWORD>(command.size()), nullptr,
+                            response, &responseLength),
+              SCARD_S_SUCCESS);
+    ASSERT_EQ(Bytes(response, response + responseLength), (Bytes{0x90, 0x00}));
+    SCardDisconnect(other, SCARD_LEAVE_CARD);
+    SCardReleaseContext(context);
+
+    powerSeat(2);
+    std::uint8_t fuses = 0;
+    ASSERT_EQ(reader->Read_Fuse(&fuses), status::kOk);
+    EXPECT_EQ(readConfig(0xE9, 3), Bytes(3, fuses)) << "the secure code reads in the clear";
+    const Bytes id{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE};
+    EXPECT_EQ(reader->Write_Config_Zone(kIdentification.address, kIdentification.length, 0, 0, id.data()),
+              status::kNotAuthorised);
+    EXPECT_EQ(readConfig(kIdentification.address, kIdentification.length), identificationOf(2));
+}
+
 TEST_F(PcscAuthentication, AuthenticatesWithTheRightSeedAndRoundTripsEncryptedUserData)
 {
     powerSeat(1);

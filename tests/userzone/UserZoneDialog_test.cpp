@@ -81,6 +81,19 @@ struct ButtonCase {
 
 const std::string kRangeRefused = message(msg::kTransferOutOfRange);
 
+// The question before a fuse on the chosen seat's chip.
+std::string fuseQuestion(const char* fuse)
+{
+    return "confirm 熔丝烧断后不能恢复。确要烧断当前座子芯片的 " + std::string(fuse) + " 熔丝吗？";
+}
+
+// Blowing a fuse on the recorder, whose fuse byte reads 00: asked, sent, the new byte shown.
+Transcript blown(int code, const char* fuse)
+{
+    return {"Read_Fuse()", fuseQuestion(fuse), "Write_Fuse(" + std::to_string(code) + ")", "pause 10", "Read_Fuse()",
+            message(std::string(msg::kFuseBlownNowByte) + "00")};
+}
+
 const ButtonCase kButtonCases[] = {
     {"ReadOfLengthZeroCallsTheReader", "0", "0", "", "", id::kRead, {"wait on", "Read_User_Zone(0, 0, 0)", "wait off"}},
     {"ReadAtAddress", "16", "4", "", "", id::kRead, {"wait on", "Read_User_Zone(16, 4, 0)", "wait off"}},
@@ -115,14 +128,17 @@ const ButtonCase kButtonCases[] = {
     {"ReadFuse", "0", "0", "", "", id::kReadFuse, {"Read_Fuse()"}},
     {"FailedReadFuseIsReported", "0", "0", "", "06", id::kReadFuse,
      {"Read_Fuse()", message(failureText("Read_Fuse", status::kNoChip))}, "Read_Fuse"},
-    {"WriteFuseWithTwoDigits", "0", "0", "", "04", id::kWriteFuse, {"Write_Fuse(4)", "pause 10"}},
-    {"WriteFuseWithOneDigit", "0", "0", "", "6", id::kWriteFuse, {"Write_Fuse(6)", "pause 10"}},
-    {"WriteFuseCountsTwoCharactersOnly", "0", "0", "", "06xyz", id::kWriteFuse, {"Write_Fuse(6)", "pause 10"}},
+    {"WriteFuseWithTwoDigits", "0", "0", "", "04", id::kWriteFuse, blown(4, "CMA")},
+    {"WriteFuseWithOneDigit", "0", "0", "", "6", id::kWriteFuse, blown(6, "FAB")},
+    {"WriteFuseCountsTwoCharactersOnly", "0", "0", "", "06xyz", id::kWriteFuse, blown(6, "FAB")},
+    {"WriteFuseOfAnUnnamedCode", "0", "0", "", "05", id::kWriteFuse, blown(5, "代码 05")},
     {"WriteFuseWithEmptyCodeSendsNothing", "0", "0", "", "", id::kWriteFuse, {message(msg::kFuseCodeNotHex)}},
     {"WriteFuseWithNonHexCodeSendsNothing", "0", "0", "", "x6", id::kWriteFuse, {message(msg::kFuseCodeNotHex)}},
     {"WriteFuseWithPrefixedCodeSendsNothing", "0", "0", "", "0x06", id::kWriteFuse, {message(msg::kFuseCodeNotHex)}},
     {"FailedWriteFuseIsReported", "0", "0", "", "00", id::kWriteFuse,
-     {"Write_Fuse(0)", "pause 10", message(failureText("Write_Fuse", status::kNoChip))}, "Write_Fuse"},
+     {"Read_Fuse()", fuseQuestion("PER"), "Write_Fuse(0)", "pause 10",
+      message(failureText("Write_Fuse", status::kNoChip))},
+     "Write_Fuse"},
 };
 
 class UserZoneButtons : public UserZoneDialog, public ::testing::WithParamInterface<ButtonCase> {};
@@ -137,6 +153,7 @@ TEST_P(UserZoneButtons, Transcript)
     type(id::kLength, c.length);
     type(id::kWriteData, c.writeData);
     type(id::kFuseCode, c.fuseCode);
+    op.confirmAnswers = {true};
     click(c.button);
     EXPECT_EQ(*log, c.expected);
 }
@@ -158,22 +175,28 @@ TEST_F(UserZoneDialog, ReadShowsTheBytesAndAFailedReadEmptiesTheBox)
     EXPECT_EQ(text(id::kReadData), "");
 }
 
-TEST_F(UserZoneDialog, RefusedAddressKeepsTheLaterFieldsAndShowsTheValuesUsed)
+// The refusal used to be followed by "write ok": the bytes went to the address taken in before.
+TEST_F(UserZoneDialog, RefusedAddressOrLengthWritesNothing)
 {
+    for (const char* badAddress : {"seven", "0x10", "99999"}) {
+        SCOPED_TRACE(badAddress);
+        type(id::kAddress, "7");
+        type(id::kLength, "2");
+        type(id::kWriteData, "aabb");
+        click(id::kWrite);
+        log->clear();
+        type(id::kAddress, badAddress);
+        type(id::kWriteData, "ccdd");
+        click(id::kWrite);
+        EXPECT_EQ(*log, Transcript{message(std::string("地址：") + msg::kIntegerRequired)});
+        EXPECT_EQ(text(id::kAddress), badAddress);  // the typing stays for the next try
+        EXPECT_EQ(text(id::kWriteData), "ccdd");
+    }
     type(id::kAddress, "7");
-    type(id::kLength, "2");
-    type(id::kWriteData, "aabb");
-    click(id::kWrite);
+    type(id::kLength, "99999");
     log->clear();
-    type(id::kAddress, "seven");
-    type(id::kLength, "1");
-    type(id::kWriteData, "ccdd");
     click(id::kWrite);
-    EXPECT_EQ(*log, (Transcript{message(std::string("地址：") + msg::kIntegerRequired), "wait on",
-                                "Small_Write_User_Zone(7, 2, 0, 0, aabb)", "wait off", message(msg::kWriteOk)}));
-    EXPECT_EQ(text(id::kAddress), "7");
-    EXPECT_EQ(text(id::kLength), "2");
-    EXPECT_EQ(text(id::kWriteData), "aabb");
+    EXPECT_EQ(*log, Transcript{message(std::string("长度：") + msg::kIntegerRequired)});
 }
 
 TEST_F(UserZoneDialog, WriteFuseBlowsNothingAfterARefusedControl)
@@ -186,14 +209,16 @@ TEST_F(UserZoneDialog, WriteFuseBlowsNothingAfterARefusedControl)
     EXPECT_EQ(text(id::kFuseCode), "06");  // the typing stays for the next try
 }
 
-TEST_F(UserZoneDialog, SecAfterFabLeavesTheFabCode)
+// SEC used to leave FAB's code behind, and "写熔丝" then blew FAB.
+TEST_F(UserZoneDialog, SecEmptiesTheFuseCode)
 {
     click(id::kFab);
     EXPECT_EQ(text(id::kFuseCode), "06");
     click(id::kSec);
-    EXPECT_EQ(text(id::kFuseCode), "06");
+    EXPECT_EQ(text(id::kFuseCode), "");
+    op.confirmAnswers = {true};
     click(id::kWriteFuse);
-    EXPECT_EQ(*log, (Transcript{message(msg::kSecFuseBlownAtFactory), "Write_Fuse(6)", "pause 10"}));
+    EXPECT_EQ(*log, (Transcript{message(msg::kSecFuseBlownAtFactory), message(msg::kFuseCodeNotHex)}));
 }
 
 TEST_F(UserZoneDialog, RadioButtonsSetTheirFuseCodes)
@@ -273,6 +298,47 @@ TEST_F(UserZoneDialog, ReopeningStartsWithEmptyBoxes)
     EXPECT_EQ(text(id::kWriteData), "");
     EXPECT_EQ(text(id::kFuseCode), "");
     EXPECT_EQ(findControl<QComboBox>(dialog.get(), id::kZone)->currentIndex(), -1);
+}
+
+// Fuses on a chip whose secure code was presented: asked first, in the chip's order only.
+TEST(UserZoneOnSimulatedReader, FusesAreAskedForAndBlownInTheirOrder)
+{
+    TempDir state;
+    HostReaderDriver reader(std::make_unique<sim::SimulatedTransport>(state.path()));
+    ASSERT_EQ(reader.Open_Device(), 0);
+    ASSERT_EQ(reader.SelectSeat(1), 0);
+    ASSERT_EQ(reader.Chip_Power_On(), 0);
+    std::uint8_t code[3] = {0xDD, 0x42, 0x97}, counter = 0;
+    ASSERT_EQ(reader.Verify_Password(7, 0, code, &counter), 0);
+    SharedTranscript log = std::make_shared<Transcript>();
+    RecordingDriver driver(log, &reader);
+    RecordingOperator op(log);
+    CUserZoneDlg dialog(driver, &op);
+    const auto fuseByte = [&] {
+        std::uint8_t fuses = 0xAA;
+        EXPECT_EQ(reader.Read_Fuse(&fuses), 0);
+        return fuses;
+    };
+    const auto blow = [&](int radio) {
+        log->clear();
+        findControl<QRadioButton>(&dialog, radio)->click();
+        findControl<QPushButton>(&dialog, id::kWriteFuse)->click();
+        return linesStartingWith(*log, "message");
+    };
+
+    EXPECT_EQ(blow(id::kCma), Transcript{message("熔丝要按 FAB、CMA、PER 的顺序烧断：CMA 之前须先烧断 FAB，没有烧写熔丝")});
+    EXPECT_EQ(blow(id::kPer), Transcript{message("熔丝要按 FAB、CMA、PER 的顺序烧断：PER 之前须先烧断 CMA，没有烧写熔丝")});
+    EXPECT_EQ(linesStartingWith(*log, "Write_Fuse"), Transcript{});
+    EXPECT_EQ(blow(id::kFab), Transcript{}) << "No, the default answer";
+    EXPECT_EQ(linesStartingWith(*log, "confirm"), Transcript{fuseQuestion("FAB")});
+    EXPECT_EQ(fuseByte(), 0x07);
+
+    op.confirmAnswers = {true};
+    EXPECT_EQ(blow(id::kFab), Transcript{message(std::string(msg::kFuseBlownNowByte) + "06")});
+    EXPECT_EQ(fuseByte(), 0x06);
+    op.confirmAnswers = {true};
+    EXPECT_EQ(blow(id::kCma), Transcript{message(std::string(msg::kFuseBlownNowByte) + "04")});
+    EXPECT_EQ(fuseByte(), 0x04);
 }
 
 TEST(UserZoneOnSimulatedReader, WrittenBytesReadBackAndTheFactoryFuseByte)

@@ -3,9 +3,14 @@
 namespace velmar::cipher {
 
 namespace {
-void beginTransfer(SessionCipher& cipher, int address, std::size_t length)
+void beginTransfer(SessionCipher& cipher, TransferZone zone, int address, std::size_t length)
 {
-    cipher.beginTransfer(static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(length));
+    const auto offset = static_cast<std::uint8_t>(address);
+    const auto count = static_cast<std::uint8_t>(length);
+    if (zone == TransferZone::User)
+        cipher.beginUserZoneTransfer(offset, count);
+    else
+        cipher.beginConfigTransfer(offset, count);
 }
 }  // namespace
 
@@ -19,7 +24,7 @@ bool travelsEncrypted(TransferZone zone, int address, bool encryptionMode)
 std::vector<std::uint8_t> sealTransfer(SessionCipher& cipher, TransferZone zone, bool encryptionMode, int address,
                                        std::span<const std::uint8_t> plain)
 {
-    beginTransfer(cipher, address, plain.size());
+    beginTransfer(cipher, zone, address, plain.size());
     std::vector<std::uint8_t> travelling;
     travelling.reserve(plain.size());
     for (std::size_t i = 0; i < plain.size(); ++i) {
@@ -36,7 +41,7 @@ std::vector<std::uint8_t> sealTransfer(SessionCipher& cipher, TransferZone zone,
 std::vector<std::uint8_t> openTransfer(SessionCipher& cipher, TransferZone zone, bool encryptionMode, int address,
                                        std::span<const std::uint8_t> travelling)
 {
-    beginTransfer(cipher, address, travelling.size());
+    beginTransfer(cipher, zone, address, travelling.size());
     std::vector<std::uint8_t> plain;
     plain.reserve(travelling.size());
     for (std::size_t i = 0; i < travelling.size(); ++i) {

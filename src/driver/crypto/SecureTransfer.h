@@ -4,10 +4,15 @@
 //
 // While a chip is authenticated (and so in encryption mode too), every user-zone and
 // configuration transfer runs the cipher: a header with the address's low byte and the
-// byte count, then each byte. Passwords and their attempts counters (configuration bytes
-// 0xB0 to 0xEF) always travel encrypted; user-zone data does in encryption mode; all other
-// bytes travel in the clear but still feed the cipher. A command the chip refuses leaves the
-// cipher as it was on both ends.
+// byte count, then each byte. A user-zone header starts with six steps fed with zero, a
+// configuration header does not. That is the order of the published tool that authenticated
+// real cards and read their new cryptogram back; with the six steps there, every encrypted
+// read after authentication would come back garbled.
+// Passwords and their attempts counters (configuration bytes 0xB0 to 0xEF) always travel
+// encrypted; user-zone data does in encryption mode; all other bytes travel in the clear but
+// still feed the cipher. Set User Zone feeds the zone number to the cipher in one step. A
+// command the chip refuses in a session ends the session on both ends (see
+// sim/EmulatedChip.h).
 #pragma once
 
 #include "driver/crypto/SessionCipher.h"

@@ -4,8 +4,10 @@
 //
 // Gc is the session key S' of one run of the authentication cipher whose seed is the key
 // byte eight times, whose cryptogram is the key byte followed by the seven bytes of Nc, and
-// whose challenge is eight zero bytes. Every chip thus gets its own seed from one key, and
-// the seed cannot be turned back into the key without trying all 256 values.
+// whose challenge is eight zero bytes. Every chip thus gets its own seed from one key. That
+// is all it gives: Nc is free for anyone to read and the key has one byte, so there are only
+// 256 candidate seeds for any chip, tried in no time. Chips that must keep their secrets
+// need seeds made with a key the reader of Nc cannot enumerate.
 #pragma once
 
 #include "driver/crypto/SessionCipher.h"

@@ -97,13 +97,23 @@ Authentication SessionCipher::authenticate(const Block8& seed, const Block8& cry
     return result;
 }
 
-void SessionCipher::beginTransfer(std::uint8_t offset, std::uint8_t length)
+void SessionCipher::beginUserZoneTransfer(std::uint8_t offset, std::uint8_t length)
 {
     zeroTicks(6);
+    beginConfigTransfer(offset, length);
+}
+
+void SessionCipher::beginConfigTransfer(std::uint8_t offset, std::uint8_t length)
+{
     zeroTicks(5);
     tick(offset);
     zeroTicks(5);
     tick(length);
+}
+
+void SessionCipher::selectZone(std::uint8_t zone)
+{
+    tick(zone);
 }
 
 std::uint8_t SessionCipher::encrypt(std::uint8_t plain)

@@ -31,8 +31,12 @@ public:
     Authentication authenticate(const Block8& seed, const Block8& cryptogram, const Block8& challenge);
 
     // A transfer of data: once per command before its bytes, with the low byte of its
-    // address and its byte count (as the command's P2 and P3).
-    void beginTransfer(std::uint8_t offset, std::uint8_t length);
+    // address and its byte count (as the command's P2 and P3). User-zone transfers first run
+    // six steps with zero; configuration-zone transfers start with the address at once.
+    void beginUserZoneTransfer(std::uint8_t offset, std::uint8_t length);
+    void beginConfigTransfer(std::uint8_t offset, std::uint8_t length);
+    // Set User Zone in a session: one step fed with the zone number.
+    void selectZone(std::uint8_t zone);
     // One byte of a transfer that travels encrypted: the sealed byte for a plain one, and back.
     std::uint8_t encrypt(std::uint8_t plain);
     std::uint8_t decrypt(std::uint8_t sealed);

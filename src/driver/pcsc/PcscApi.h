@@ -21,6 +21,10 @@ public:
     virtual LONG listReaders(SCARDCONTEXT context, std::vector<std::string>& readers) = 0;
     virtual LONG connect(SCARDCONTEXT context, const std::string& reader, DWORD shareMode, DWORD protocols,
                          SCARDHANDLE& card, DWORD& activeProtocol) = 0;
+    // Connects again to the card of a handle after resetting it as initialization says
+    // (SCARD_UNPOWER_CARD: power off and on; SCARD_RESET_CARD: a warm reset).
+    virtual LONG reconnect(SCARDHANDLE card, DWORD shareMode, DWORD protocols, DWORD initialization,
+                           DWORD& activeProtocol) = 0;
     virtual LONG disconnect(SCARDHANDLE card, DWORD disposition) = 0;
     // The card's answer to reset; fails as the card's state does (removed, reset, ...).
     virtual LONG answerToReset(SCARDHANDLE card, std::vector<std::uint8_t>& atr) = 0;

@@ -146,6 +146,13 @@ int PcscTransport::connectSeat(Seat& seat, std::vector<std::uint8_t>* answerToRe
         return fail(seat.listedAtOpen ? status::kReaderRemoved : status::kNoReader);
     if (result != SCARD_S_SUCCESS)
         return fail(statusForPcscResult(result));
+    // Another program may have left the card powered, with its passwords or authentication
+    // still presented: start it from its power-up reset before anything else.
+    result = m_api->reconnect(card, SCARD_SHARE_EXCLUSIVE, SCARD_PROTOCOL_T0, SCARD_UNPOWER_CARD, protocol);
+    if (result != SCARD_S_SUCCESS) {
+        m_api->disconnect(card, SCARD_UNPOWER_CARD);
+        return fail(statusForPcscResult(result));
+    }
     if (protocol != SCARD_PROTOCOL_T0) {
         m_api->disconnect(card, SCARD_UNPOWER_CARD);
         return fail(status::kProtocolMismatch);

@@ -44,6 +44,12 @@ public:
         return SCardConnect(context, reader.c_str(), shareMode, protocols, &card, &activeProtocol);
     }
 
+    LONG reconnect(SCARDHANDLE card, DWORD shareMode, DWORD protocols, DWORD initialization,
+                   DWORD& activeProtocol) override
+    {
+        return SCardReconnect(card, shareMode, protocols, initialization, &activeProtocol);
+    }
+
     LONG disconnect(SCARDHANDLE card, DWORD disposition) override { return SCardDisconnect(card, disposition); }
 
     LONG answerToReset(SCARDHANDLE card, std::vector<std::uint8_t>& atr) override

@@ -86,7 +86,13 @@ CardAnswer EmulatedChip::execute(const Apdu& command, bool* changed)
     const bool isChecksum = command.ins == 0xB4 && command.p1 == 0x02;
     if (!isChecksum)
         m_pending.reset();
+    const bool inSession = m_session.has_value();
     CardAnswer answer = dispatch(command, dirty);
+    // A chip that refuses a command in a session (a wrong password included, whose
+    // comparison ran its cipher) cannot be assumed to be in step any more: it resets its
+    // security, and the host treats the session as over too.
+    if (inSession && answer.sw != sw::kOk && answer.sw != sw::kChecksumPending)
+        endSession();
     if (changed)
         *changed = dirty;
     return answer;
@@ -185,7 +191,7 @@ CardAnswer EmulatedChip::writeUserZone(const Apdu& command, bool& changed)
 CardAnswer EmulatedChip::finishWrite(int zone, int address, const std::vector<std::uint8_t>& travelling,
                                      bool programOnly, bool& changed)
 {
-    // The cipher advances only when the command is taken; a refusal leaves it as it was.
+    // The cipher advances only when the command is taken; a refusal ends the session anyway.
     std::optional<cipher::SessionCipher> advanced = m_session;
     std::vector<std::uint8_t> plain = travelling;
     if (advanced) {
@@ -235,6 +241,8 @@ CardAnswer EmulatedChip::selectUserZone(const Apdu& command)
     if (command.p2 >= m_userZones.size())
         return status(sw::kBadAddress);
     m_selectedZone = command.p2;
+    if (m_session)
+        m_session->selectZone(command.p2);
     return status(sw::kOk);
 }
 

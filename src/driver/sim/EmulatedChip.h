@@ -62,14 +62,19 @@
 // |                          | authenticated (and encrypting with 1k). Failure: both modes  |
 // |                          | dropped.                                                     |
 // | Secure session           | After a successful Verify Crypto every user-zone and config  |
-// |                          | transfer runs the cipher (see crypto/SecureTransfer.h);      |
-// |                          | passwords travel in their one-way form. Writes answer 62 00  |
+// |                          | transfer runs the cipher (see crypto/SecureTransfer.h: user- |
+// |                          | zone transfers start with six zero steps, config transfers   |
+// |                          | do not); passwords travel in their one-way form; Set User    |
+// |                          | Zone steps the cipher once with the zone number, as the      |
+// |                          | cipher authors' reference library does. Writes answer 62 00  |
 // |                          | and wait for Send Checksum: the right MAC writes, a wrong    |
 // |                          | one discards and ends the session; any other command         |
-// |                          | discards a waiting write. A refused command leaves the       |
-// |                          | cipher untouched. Read Checksum (B6 02) returns the MAC and, |
-// |                          | with DCR bit 6 set (the default), ends the session; outside  |
-// |                          | a session it answers 69 00.                                  |
+// |                          | discards a waiting write. Any refused command (a wrong       |
+// |                          | password included: comparing it ran the cipher) ends the     |
+// |                          | session; the host then asks for authentication again. Read   |
+// |                          | Checksum (B6 02) returns the MAC and, with DCR bit 6 (UCR)   |
+// |                          | set, ends the session, except in encryption mode with DCR    |
+// |                          | bit 5 (UAT) clear; outside a session it answers 69 00.       |
 // | Not modelled             | 2-wire mode and its chip addresses (DCR CS bits), DCR SME,   |
 // |                          | PR bit 3, anti-tearing writes, checksums of writes outside a |
 // |                          | session, page wrap-around, EEPROM wear and write timing      |

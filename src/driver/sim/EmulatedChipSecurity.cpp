@@ -125,7 +125,10 @@ CardAnswer EmulatedChip::readChecksum(const Apdu& command)
     if (!m_session)
         return status(sw::kNotAuthorised);
     const cipher::Checksum mac = m_session->checksum();
-    if ((m_config[kDeviceConfiguration] & kChecksumReadOnce) != 0)
+    // UCR clear: unlimited checksum reads; UAT clear: no reset after the read in encryption mode.
+    const std::uint8_t dcr = m_config[kDeviceConfiguration];
+    const bool keptForEncryption = m_security.encryption && (dcr & kCountAuthentications) == 0;
+    if ((dcr & kChecksumReadOnce) != 0 && !keptForEncryption)
         endSession();
     return CardAnswer{{mac.begin(), mac.end()}, sw::kOk};
 }

@@ -1,0 +1,46 @@
+#include "config/SecureCodeCounter.h"
+
+#include "common/HexText.h"
+#include "config/ConfigZoneMap.h"
+#include "driver/Status.h"
+
+#include <bit>
+
+namespace velmar {
+
+namespace {
+// Device configuration register bit 4 (ETA): 0 asks for eight trials.
+constexpr std::uint8_t kEightTrialsBit = 0x10;
+}  // namespace
+
+int attemptsLeft(std::uint8_t counter, bool eightTrials)
+{
+    const int setBits = std::popcount(counter);
+    return eightTrials ? setBits : setBits / 2;
+}
+
+std::optional<AttemptsCounter> readSecureCodeCounter(ReaderDriver& driver, std::string& failure)
+{
+    const ConfigField& counterField = configField(writeCounter(7));
+    const ConfigField& dcrField = configField(ConfigFieldId::DeviceConfigurationRegister);
+    AttemptsCounter result;
+    std::uint8_t dcr = 0xFF;
+    if (const int read = driver.Read_Config_Zone(counterField.address, 1, 0, &result.counter); read != status::kOk) {
+        failure = failureText("Read_Config_Zone(0xe8)", read);
+        return std::nullopt;
+    }
+    if (const int read = driver.Read_Config_Zone(dcrField.address, 1, 0, &dcr); read != status::kOk) {
+        failure = failureText("Read_Config_Zone(0x18)", read);
+        return std::nullopt;
+    }
+    result.eightTrials = (dcr & kEightTrialsBit) == 0;
+    result.attemptsLeft = attemptsLeft(result.counter, result.eightTrials);
+    return result;
+}
+
+std::string counterText(std::uint8_t counter)
+{
+    return toHex(std::span<const std::uint8_t>(&counter, 1));
+}
+
+}  // namespace velmar
