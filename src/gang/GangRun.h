@@ -7,10 +7,13 @@
 #include "driver/ReaderDriver.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace velmar {
+
+struct GangSeatResult;
 
 // What the operator chose in the dialog.
 struct GangRunRequest {
@@ -19,6 +22,9 @@ struct GangRunRequest {
     bool allSeats = false;               // choose all four seats
     bool userZoneToo = false;            // also program the user zones
     bool blowFuses = false;              // blow the fuses of each seat that passed
+    // Told each seat's result as soon as the seat is done; answering false stops the run
+    // before the next seat (its record could not be kept, or the operator asked to stop).
+    std::function<bool(const GangSeatResult&)> seatEnded;
 };
 
 // How one processed seat came out.
@@ -38,6 +44,7 @@ struct GangSeatResult {
 
 struct GangRunReport {
     bool refused = false;  // nothing was run: the secure code was not six hex digits
+    bool stopped = false;  // seatEnded stopped the run before every chosen seat was done
     std::vector<GangSeatResult> seats;
 };
 
