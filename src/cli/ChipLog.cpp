@@ -23,6 +23,18 @@ std::string utcTimestamp(long long unixTime)
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
     return text;
 }
+// The last byte of a file of the given size; a line end when it cannot be read.
+char lastByteOf(const std::string& path, off_t size)
+{
+    char last = '\n';
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0) {
+        if (::pread(fd, &last, 1, size - 1) != 1)
+            last = '\n';
+        ::close(fd);
+    }
+    return last;
+}
 }  // namespace
 
 ChipLog::ChipLog(const std::string& path) : m_path(path)
@@ -40,8 +52,7 @@ ChipLog::ChipLog(const std::string& path) : m_path(path)
         throw CommandError(exitcode::kUsage, msg::kCliLogOpenFailed + path + "：" + msg::kCliLogNotRegular);
     }
     ::fcntl(m_fd, F_SETFL, O_APPEND);
-    char last = '\n';
-    if (info.st_size > 0 && ::pread(m_fd, &last, 1, info.st_size - 1) == 1 && last != '\n') {
+    if (info.st_size > 0 && lastByteOf(path, info.st_size) != '\n') {
         m_startNewLine = true;
         m_tornLineWarning = msg::kCliLogTornLine + path;
     }
