@@ -377,11 +377,13 @@ TEST(SimTiming, CountsHardwareTimeOnlyWhenOn)
 TEST_F(SimFixture, AChipWithSixteenZonesSurvivesANewReader)
 {
     // Zones 10 to 15 are numbered in decimal in the seat file, and read back so.
-    sim::SimulatedTransport transport(dir.path());
-    ASSERT_TRUE(transport.load(nullptr));
-    transport.seat(2).chip.emplace(sim::kChipTypes[4]);
-    transport.seat(2).chip->userZones()[15][0] = 0x5A;
-    ASSERT_TRUE(transport.save(2, nullptr));
+    {
+        sim::SimulatedTransport transport(dir.path());
+        ASSERT_TRUE(transport.load(nullptr));
+        transport.seat(2).chip.emplace(sim::kChipTypes[4]);
+        transport.seat(2).chip->userZones()[15][0] = 0x5A;
+        ASSERT_TRUE(transport.save(2, nullptr));
+    }
 
     sim::SimulatedTransport reloaded(dir.path());
     std::string error;
