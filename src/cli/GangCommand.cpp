@@ -10,6 +10,7 @@
 #include "cli/SecureCode.h"
 #include "cli/SecureCodeWatch.h"
 #include "cli/Sha256.h"
+#include "cli/StopOnSignal.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
 #include "driver/Status.h"
@@ -49,6 +50,7 @@ std::array<bool, gang::kSeatCount> parseSeats(const Invocation& call)
 struct SeatOutcome {
     int seat = 0;
     bool run = false;            // handed to the gang run
+    bool done = false;           // its record is settled: the run did it, or it was left out
     bool guarded = false;        // left out: the attempts counter guard refused it
     bool codeRefused = false;    // the chip refused the secure code in the run
     bool hasChip = true;
@@ -118,31 +120,119 @@ json::Value outcomeJson(const SeatOutcome& outcome)
     return entry;
 }
 
-// One line per seat, the summary, the log's lines; the exit code.
-int reportGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes, const std::string& sha,
-               ChipLog& log)
+// What the seat's line and its record say.
+std::string outcomeText(const SeatOutcome& outcome)
+{
+    return outcome.run ? outcome.reason : msg::kCliSeatLeftOut + outcome.reason;
+}
+
+// Writes each seat's record as soon as the seat is settled, in seat order: a seat the run
+// did when the run tells of it, a seat left out before the run when the run passes it.
+class GangRecorder {
+public:
+    GangRecorder(ReaderDriver& driver, SecureCodeWatch& watch, std::vector<SeatOutcome>& outcomes,
+                 const std::string& sha, ChipLog& log, const StopOnSignal& stop)
+        : m_driver(driver), m_watch(watch), m_outcomes(outcomes), m_sha(sha), m_log(log), m_stop(stop)
+    {
+    }
+
+    // The run's report of one seat; false stops the run.
+    bool seatEnded(const GangSeatResult& result)
+    {
+        for (SeatOutcome& outcome : m_outcomes) {
+            if (outcome.seat == result.seat)
+                settleRunSeat(outcome, result);
+        }
+        return recordUpTo(result.seat) && !m_stop.requested();
+    }
+
+    // The seats left out after the last seat the run did.
+    bool recordRest() { return recordUpTo(gang::kSeatCount); }
+
+    const std::string& logError() const { return m_logError; }
+
+private:
+    void settleRunSeat(SeatOutcome& outcome, const GangSeatResult& result)
+    {
+        outcome.result = result;
+        outcome.done = true;
+        outcome.codeRefused = m_watch.secureCodeStatus(outcome.seat) == status::kNotAuthorised;
+        outcome.reason = gangSeatResultText(outcome.result);
+        if (outcome.codeRefused)
+            outcome.reason = msg::kCliSecureCodeRefused + outcome.reason;
+        if (m_driver.SelectSeat(outcome.seat) == status::kOk) {
+            outcome.chipId = readChipId(m_driver);
+            outcome.lotHistoryCode = readLotHistoryCode(m_driver);
+        }
+    }
+
+    bool recordUpTo(int lastSeat)
+    {
+        for (SeatOutcome& outcome : m_outcomes) {
+            if (outcome.seat > lastSeat || m_recorded >= outcome.seat)
+                continue;
+            if (!outcome.run) {
+                outcome.done = true;
+                readIdOfLeftOutSeat(outcome);
+            }
+            if (!outcome.done)
+                continue;
+            m_recorded = outcome.seat;
+            if (!outcome.hasChip)
+                continue;
+            const ChipLogEntry entry{"gang", outcome.seat, m_sha, outcome.chipId, outcome.lotHistoryCode,
+                                     outcome.passed(), outcome.passed() ? "" : outcomeText(outcome)};
+            if (!m_log.append(entry, &m_logError))
+                return false;
+        }
+        return true;
+    }
+
+    void readIdOfLeftOutSeat(SeatOutcome& outcome)
+    {
+        if (outcome.hasChip && m_driver.SelectSeat(outcome.seat) == status::kOk) {
+            outcome.chipId = readChipId(m_driver);
+            outcome.lotHistoryCode = readLotHistoryCode(m_driver);
+        }
+    }
+
+    ReaderDriver& m_driver;
+    SecureCodeWatch& m_watch;
+    std::vector<SeatOutcome>& m_outcomes;
+    const std::string& m_sha;
+    ChipLog& m_log;
+    const StopOnSignal& m_stop;
+    int m_recorded = 0;
+    std::string m_logError;
+};
+
+// One line per settled seat, the summary; the exit code.
+int reportGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes, const std::string& sha)
 {
     int passed = 0;
     int failed = 0;
     bool secureCodeTrouble = false;
     json::Value seats = json::Value::array();
+    json::Value notDone = json::Value::array();
+    std::string notDoneText;
     for (const SeatOutcome& outcome : outcomes) {
-        const std::string said = outcome.run ? outcome.reason : msg::kCliSeatLeftOut + outcome.reason;
-        context.out.line(msg::kCliSeat + std::to_string(outcome.seat) + "：" + said);
+        if (!outcome.done) {
+            notDone.push(outcome.seat);
+            notDoneText += (notDoneText.empty() ? "" : "、") + std::to_string(outcome.seat);
+            continue;
+        }
+        context.out.line(msg::kCliSeat + std::to_string(outcome.seat) + "：" + outcomeText(outcome));
         seats.push(outcomeJson(outcome));
         (outcome.passed() ? passed : failed) += 1;
         secureCodeTrouble = secureCodeTrouble || outcome.guarded || outcome.codeRefused;
-        if (!outcome.hasChip)
-            continue;
-        const ChipLogEntry entry{"gang", outcome.seat, sha, outcome.chipId, outcome.lotHistoryCode, outcome.passed(),
-                                 outcome.passed() ? "" : said};
-        if (!log.append(entry))
-            context.out.warning(msg::kCliLogWriteFailed);
     }
     context.out.line(msg::kCliPassedCount + std::to_string(passed) + msg::kCliFailedCount + std::to_string(failed) +
                      msg::kCliCountSuffix);
+    if (!notDoneText.empty())
+        context.out.warning(msg::kCliSeatsNotDone + notDoneText);
     context.out.set("burnFileSha256", sha);
     context.out.set("seats", std::move(seats));
+    context.out.set("seatsNotDone", std::move(notDone));
     context.out.set("passed", passed);
     context.out.set("failed", failed);
     if (failed == 0)
@@ -171,6 +261,9 @@ int runGang(CommandContext& context)
     const auto code = secureCodeFor(context.call, true);
     const bool force = context.call.has("--force");
     const auto log = ChipLog::openFor(context.call);
+    if (!log->tornLineWarning().empty())
+        context.out.warning(log->tornLineWarning());
+    const StopOnSignal stop;
     // The file is read once for its SHA-256 and its checks, and once by the gang loader
     // (which warns of its shape); the two must agree.
     BurnFileInput file{path, {}, {}, {}};
@@ -210,27 +303,26 @@ int runGang(CommandContext& context)
     }
 
     SecureCodeWatch watch(session.driver());
+    GangRecorder recorder(session.driver(), watch, outcomes, sha, *log, stop);
+    request.seatEnded = [&recorder](const GangSeatResult& result) { return recorder.seatEnded(result); };
     nameBars(context.op);
-    const GangRunReport report = OnStartBurn(watch, context.op, request);
-    // The file passed every check on its first read: a refusal now means it changed since.
-    if (report.refused)
-        throw CommandError(exitcode::kUsage, msg::kCliFileChanged + path);
-    for (SeatOutcome& outcome : outcomes) {
-        for (const GangSeatResult& result : report.seats)
-            if (result.seat == outcome.seat)
-                outcome.result = result;
-        if (outcome.run) {
-            outcome.codeRefused = watch.secureCodeStatus(outcome.seat) == status::kNotAuthorised;
-            outcome.reason = gangSeatResultText(outcome.result);
-            if (outcome.codeRefused)
-                outcome.reason = msg::kCliSecureCodeRefused + outcome.reason;
-        }
-        if (outcome.hasChip && session.driver().SelectSeat(outcome.seat) == status::kOk) {
-            outcome.chipId = readChipId(session.driver());
-            outcome.lotHistoryCode = readLotHistoryCode(session.driver());
-        }
+    // After a signal before the run, no chip has been touched beyond its counter's read.
+    if (!stop.requested()) {
+        const GangRunReport report = OnStartBurn(watch, context.op, request);
+        // The file passed every check on its first read: a refusal now means it changed since.
+        if (report.refused)
+            throw CommandError(exitcode::kUsage, msg::kCliFileChanged + path);
     }
-    return reportGang(context, outcomes, sha, *log);
+    if (recorder.logError().empty())
+        recorder.recordRest();
+    const int exitCode = reportGang(context, outcomes, sha);
+    if (!recorder.logError().empty())
+        throw CommandError(exitcode::kUsage, recorder.logError() + "；" + msg::kCliLogStopped);
+    if (stop.requested()) {
+        context.out.warning(msg::kCliInterrupted);
+        return stop.exitCode();
+    }
+    return exitCode;
 }
 
 }  // namespace velmar::cli

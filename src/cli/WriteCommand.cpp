@@ -8,6 +8,7 @@
 #include "cli/ReaderSession.h"
 #include "cli/SecureCode.h"
 #include "cli/Sha256.h"
+#include "cli/StopOnSignal.h"
 #include "common/Messages.h"
 #include "config/ConfigZoneWrite.h"
 
@@ -42,6 +43,10 @@ int runWrite(CommandContext& context)
 {
     const auto code = secureCodeFor(context.call, true);
     const auto log = ChipLog::openFor(context.call);
+    if (!log->tornLineWarning().empty())
+        context.out.warning(log->tornLineWarning());
+    // A signal from here on lets the chip's writes, check and record finish first.
+    const StopOnSignal stop;
     const BurnFileInput file = loadBurnFile(context.operands.at(0), context.out);
     checkFileToProgram(file, context.call, context.out, false);
 
@@ -72,16 +77,21 @@ int runWrite(CommandContext& context)
         context.out.line(entry.passed ? msg::kVerifyOk : entry.reason);
         for (const FieldDifference& difference : differences)
             context.out.line("  " + differenceLine(difference));
-        if (!log->append(entry))
-            context.out.warning(msg::kCliLogWriteFailed);
+        std::string logError;
+        if (!log->append(entry, &logError))
+            throw CommandError(exitcode::kUsage, logError);
+        if (stop.requested()) {
+            context.out.warning(msg::kCliInterrupted);
+            return stop.exitCode();
+        }
         return exitCodeOf(outcome);
     } catch (const CommandError& error) {
         // A refused code or a failed call is logged for this chip too.
         entry.chipId = readChipId(driver);
         entry.lotHistoryCode = readLotHistoryCode(driver);
         entry.reason = error.what();
-        if (!log->append(entry))
-            context.out.warning(msg::kCliLogWriteFailed);
+        if (std::string logError; !log->append(entry, &logError))
+            context.out.warning(logError);
         throw;
     }
 }

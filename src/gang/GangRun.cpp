@@ -189,9 +189,16 @@ GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, GangRunRequest& re
     }
 
     GangSeatSteps steps(driver, op, gangBurnFields().image);
+    bool stopping = false;
     for (int seat = 1; seat <= kSeatCount; ++seat) {
-        if (request.seats[static_cast<std::size_t>(seat - 1)])
-            report.seats.push_back(runSeat(driver, op, steps, request, secureCode, seat));
+        if (!request.seats[static_cast<std::size_t>(seat - 1)])
+            continue;
+        if (stopping) {
+            report.stopped = true;
+            break;
+        }
+        report.seats.push_back(runSeat(driver, op, steps, request, secureCode, seat));
+        stopping = request.seatEnded && !request.seatEnded(report.seats.back());
     }
     return report;
 }

@@ -7,10 +7,13 @@
 #include "driver/ReaderDriver.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace velmar {
+
+struct GangSeatResult;
 
 // What the operator chose in the dialog.
 struct GangRunRequest {
@@ -25,6 +28,9 @@ struct GangRunRequest {
     // had the operator agree to the fuses (its --yes).
     bool attemptsChecked = false;
     bool fusesConfirmed = false;
+    // Told each seat's result as soon as the seat is done; answering false stops the run
+    // before the next seat (its record could not be kept, or the operator asked to stop).
+    std::function<bool(const GangSeatResult&)> seatEnded;
 };
 
 // How one processed seat came out.
@@ -49,6 +55,7 @@ struct GangSeatResult {
 
 struct GangRunReport {
     bool refused = false;  // nothing was run: see OnStartBurn
+    bool stopped = false;  // seatEnded stopped the run before every chosen seat was done
     std::vector<GangSeatResult> seats;
 };
 
