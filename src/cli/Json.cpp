@@ -70,15 +70,19 @@ std::string Value::dump() const
         std::string operator()(const Array& items) const
         {
             std::string out = "[";
-            for (std::size_t i = 0; i < items.size(); ++i)
-                out += (i ? "," : "") + items[i].dump();
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                out += i ? "," : "";
+                out += items[i].dump();
+            }
             return out + "]";
         }
         std::string operator()(const Object& members) const
         {
             std::string out = "{";
-            for (std::size_t i = 0; i < members.size(); ++i)
-                out += (i ? "," : "") + quote(members[i].first) + ":" + members[i].second.dump();
+            for (std::size_t i = 0; i < members.size(); ++i) {
+                out += i ? "," : "";
+                out += quote(members[i].first) + ":" + members[i].second.dump();
+            }
             return out + "}";
         }
     };
