@@ -26,6 +26,7 @@ if [ -z "$mirror" ] && [ -f /etc/apt/sources.list ]; then
 fi
 
 root=$(mktemp -d /var/tmp/velmarreader-root.XXXXXX)
+chmod 755 "$root"  # apt's download user reads the lists and packages inside
 cleanup() {
   umount "$root/proc" 2>/dev/null || true
   rm -rf --one-file-system "$root"
