@@ -13,9 +13,12 @@ namespace velmar::cli {
 namespace {
 std::string usageLine(const Command& command)
 {
-    std::string line = "velmar " + std::string(command.path);
-    if (!command.synopsis.empty())
-        line += " " + std::string(command.synopsis);
+    std::string line = "velmar ";
+    line += command.path;
+    if (!command.synopsis.empty()) {
+        line += " ";
+        line += command.synopsis;
+    }
     return line;
 }
 }  // namespace

@@ -81,14 +81,15 @@ void applyFaultWord(const std::string& word, sim::SeatFaults& faults)
     const std::string name = word.substr(0, equals);
     const auto count = equals == std::string::npos ? std::nullopt
                                                    : parseNumber(word.substr(equals + 1), 1, sim::kMaxFaultCount);
+    const int number = static_cast<int>(count.value_or(0));
     if (word == "none")
         faults = sim::SeatFaults{};
     else if (word == "refuse-writes")
         faults.refuseWrites = true;
     else if (name == "fail-reads" && count)
-        faults.failReadsEvery = static_cast<int>(*count);
+        faults.failReadsEvery = number;
     else if (name == "lose-chip" && count)
-        faults.loseChipAfter = static_cast<int>(*count);
+        faults.loseChipAfter = number;
     else
         throw CommandError(exitcode::kUsage, msg::kCliBadFault + word);
 }
