@@ -28,6 +28,7 @@ class PauseRecorder : public Operator {
 public:
     void message(std::string_view, std::string_view) override { ++messages; }
     void progressRange(int, int, int) override {}
+    bool confirm(std::string_view, std::string_view) override { return true; }
     void progress(int, int) override {}
     void setWaitCursor(bool) override {}
     void pause(int milliseconds) override { pausedMs += milliseconds; }

@@ -9,19 +9,23 @@
 #include "app/RecentFiles.h"
 #include "common/Messages.h"
 #include "common/QtOperator.h"
+#include "gang/GangRunGuard.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 
 using namespace velmar;
@@ -90,6 +94,20 @@ CMainFrame::CMainFrame(std::unique_ptr<ReaderDriver> driver, Operator* op, QWidg
 }
 
 CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (!GangRunGuard::running()) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    QPointer<CMainFrame> self(this);
+    GangRunGuard::deferUntilRunEnds([self] {
+        if (self)
+            QTimer::singleShot(0, self, &QWidget::close);
+    });
+}
 
 QAction* CMainFrame::makeAction(int command, const QString& text)
 {

@@ -32,6 +32,11 @@ public:
     // Opens a file as the (empty) document; false when it cannot be opened.
     bool openDocument(const QString& path);
 
+protected:
+    // During a gang run the window stays: the run stops after the seat in progress, then the
+    // window closes.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void createMenus();
     void createToolBar();

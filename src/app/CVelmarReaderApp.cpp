@@ -15,21 +15,26 @@ CVelmarReaderApp::CVelmarReaderApp()
 
 CVelmarReaderApp::~CVelmarReaderApp() = default;
 
-bool CVelmarReaderApp::initInstance(const QStringList& arguments, QString* error)
+void CVelmarReaderApp::describeCommandLine(QCommandLineParser& parser)
 {
-    QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("VelmarReader: programs AT88SC secure-memory chips"));
     parser.addHelpOption();
     parser.addVersionOption();
-    QCommandLineOption reader(QStringLiteral("reader"),
-                              QStringLiteral("Reader backend: %1 (default sim).").arg(QString::fromLatin1(velmar::kReaderSpecHelp)),
-                              QStringLiteral("SPEC"), QStringLiteral("sim"));
-    parser.addOption(reader);
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("reader"),
+        QStringLiteral("Reader backend: %1 (default sim).").arg(QString::fromLatin1(velmar::kReaderSpecHelp)),
+        QStringLiteral("SPEC"), QStringLiteral("sim")));
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A file to open as the document."));
+}
+
+bool CVelmarReaderApp::initInstance(const QStringList& arguments, QString* error)
+{
+    QCommandLineParser parser;
+    describeCommandLine(parser);
     parser.process(arguments);
 
     std::string cause;
-    auto driver = velmar::createReaderDriver(parser.value(reader).toStdString(), cause);
+    auto driver = velmar::createReaderDriver(parser.value(QStringLiteral("reader")).toStdString(), cause);
     if (!driver) {
         if (error)
             *error = QString::fromStdString(cause);

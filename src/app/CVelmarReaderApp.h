@@ -8,6 +8,7 @@
 #include <memory>
 
 class CMainFrame;
+class QCommandLineParser;
 
 class CVelmarReaderApp : public QObject {
     Q_OBJECT
@@ -21,6 +22,9 @@ public:
     // Start-up: settings, command line ([--reader SPEC] [FILE]), the main window shown.
     // False with the cause in *error when it fails; the application then ends.
     bool initInstance(const QStringList& arguments, QString* error);
+
+    // The options and arguments initInstance understands, with --help and --version.
+    static void describeCommandLine(QCommandLineParser& parser);
 
     CMainFrame* mainFrame() const { return m_mainFrame.get(); }
 

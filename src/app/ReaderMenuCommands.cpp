@@ -1,6 +1,7 @@
 #include "app/ReaderMenuCommands.h"
 
 #include "common/Messages.h"
+#include "driver/DriverFactory.h"
 #include "driver/Status.h"
 
 #include <cstdint>
@@ -17,7 +18,8 @@ std::string formatOpenDeviceResult(int result)
 
 void openPortCommand(ReaderDriver& driver, Operator& op)
 {
-    op.message(formatOpenDeviceResult(driver.Open_Device()));
+    const int opened = driver.Open_Device();
+    op.message(formatOpenDeviceResult(opened), opened == status::kOk ? std::string() : openFailureCause(driver));
 }
 
 void closePortCommand(ReaderDriver& driver)

@@ -2,9 +2,12 @@
 #include "app/CVelmarReaderApp.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 // Without a display Qt only says it cannot connect; say plainly what to do instead.
@@ -17,10 +20,37 @@ bool displayAvailable()
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
 }
+
+bool asksForHelpOrVersion(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--")
+            break;
+        if (argument == "-h" || argument == "--help" || argument == "-?" || argument == "--help-all" ||
+            argument == "-v" || argument == "--version")
+            return true;
+    }
+    return false;
+}
+
+// --help and --version print their text and end the program before any window system is
+// touched, so they work without a display. When the word turns out to be an option's value
+// ("--reader -h"), parsing goes on and the window program starts as usual.
+void answerHelpOrVersion(int argc, char* argv[])
+{
+    QCoreApplication core(argc, argv);
+    CVelmarReaderApp identity;  // the application's name and version, as --version shows them
+    QCommandLineParser parser;
+    CVelmarReaderApp::describeCommandLine(parser);
+    parser.process(core);
+}
 }  // namespace
 
 int main(int argc, char* argv[])
 {
+    if (asksForHelpOrVersion(argc, argv))
+        answerHelpOrVersion(argc, argv);
     if (!displayAvailable()) {
         std::fprintf(stderr,
                      "velmarreader: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n"

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velmar::cli {
@@ -22,13 +23,39 @@ std::string utcTimestamp(long long unixTime)
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
     return text;
 }
+// The last byte of a file of the given size; a line end when it cannot be read.
+char lastByteOf(const std::string& path, off_t size)
+{
+    char last = '\n';
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0) {
+        if (::pread(fd, &last, 1, size - 1) != 1)
+            last = '\n';
+        ::close(fd);
+    }
+    return last;
+}
 }  // namespace
 
-ChipLog::ChipLog(const std::string& path)
+ChipLog::ChipLog(const std::string& path) : m_path(path)
 {
-    m_fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    // Non-blocking, so that a FIFO without a reader cannot hang the command before it is refused.
+    m_fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
+    if (m_fd < 0 && errno == ENXIO)
+        throw CommandError(exitcode::kUsage, msg::kCliLogOpenFailed + path + "：" + msg::kCliLogNotRegular);
     if (m_fd < 0)
         throw CommandError(exitcode::kUsage, msg::kCliLogOpenFailed + path + "：" + std::strerror(errno));
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(m_fd);
+        m_fd = -1;
+        throw CommandError(exitcode::kUsage, msg::kCliLogOpenFailed + path + "：" + msg::kCliLogNotRegular);
+    }
+    ::fcntl(m_fd, F_SETFL, O_APPEND);
+    if (info.st_size > 0 && lastByteOf(path, info.st_size) != '\n') {
+        m_startNewLine = true;
+        m_tornLineWarning = msg::kCliLogTornLine + path;
+    }
 }
 
 std::unique_ptr<ChipLog> ChipLog::openFor(const Invocation& call)
@@ -57,14 +84,25 @@ std::string ChipLog::formatLine(const ChipLogEntry& entry, long long unixTime)
     return line.dump();
 }
 
-bool ChipLog::append(const ChipLogEntry& entry)
+bool ChipLog::append(const ChipLogEntry& entry, std::string* error)
 {
     if (m_fd < 0)
         return true;
-    const std::string line = formatLine(entry, static_cast<long long>(std::time(nullptr))) + "\n";
+    const std::string line = std::string(m_startNewLine ? "\n" : "") +
+                             formatLine(entry, static_cast<long long>(std::time(nullptr))) + "\n";
     // O_APPEND and one write: a line from another run never lands inside this one.
     const ssize_t written = ::write(m_fd, line.data(), line.size());
-    return written == static_cast<ssize_t>(line.size());
+    const bool whole = written == static_cast<ssize_t>(line.size());
+    if (whole && ::fsync(m_fd) == 0) {
+        m_startNewLine = false;
+        return true;
+    }
+    if (written > 0 && !whole)
+        m_startNewLine = true;
+    if (error)
+        *error = msg::kCliLogWriteFailed + std::string("：") + m_path + "：" +
+                 (written >= 0 && !whole ? msg::kCliLogPartial : std::strerror(errno));
+    return false;
 }
 
 }  // namespace velmar::cli

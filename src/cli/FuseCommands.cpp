@@ -3,6 +3,7 @@
 #include "cli/ExitCodes.h"
 #include "cli/ReaderSession.h"
 #include "cli/SecureCode.h"
+#include "cli/StopOnSignal.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
 #include "userzone/FuseProcedures.h"
@@ -77,6 +78,8 @@ int runFuseBlow(CommandContext& context)
     if (!context.call.has("--yes"))
         throw CommandError(exitcode::kUsage, msg::kCliBlowNeedsYes);
     const auto code = secureCodeFor(context.call, true);
+    // A signal from here on lets the fuse and its read-back finish before the command ends.
+    const StopOnSignal stop;
 
     ReaderSession session(context.readerSpec);
     session.selectAndPower(context.seat);
@@ -91,6 +94,10 @@ int runFuseBlow(CommandContext& context)
     context.out.line(reportFuses(context, fuses));
     if ((fuses & (1u << fuse.bit)) != 0)
         throw CommandError(exitcode::kReader, std::string(fuse.name) + msg::kCliFuseNotBlown);
+    if (stop.requested()) {
+        context.out.warning(msg::kCliInterrupted);
+        return stop.exitCode();
+    }
     return exitcode::kSuccess;
 }
 

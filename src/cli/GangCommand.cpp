@@ -10,6 +10,7 @@
 #include "cli/ReaderSession.h"
 #include "cli/SecureCode.h"
 #include "cli/SecureCodeWatch.h"
+#include "cli/StopOnSignal.h"
 #include "common/Digest.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
@@ -55,6 +56,7 @@ std::array<bool, gang::kSeatCount> parseSeats(const Invocation& call)
 struct SeatOutcome {
     int seat = 0;
     bool run = false;            // handed to the gang run
+    bool done = false;           // its record is settled: the run did it, or it was left out
     bool guarded = false;        // left out: the attempts counter guard refused it
     bool codeRefused = false;    // the chip refused the secure code in the run
     bool hasChip = true;
@@ -140,75 +142,6 @@ records::ChipRecord recordOf(const SeatOutcome& outcome, const std::string& sha)
     return record;
 }
 
-// Gives each chip its image as its seat comes up (a serial number taken from the job's
-// series, seeds derived from it) and writes each seat's record as it ends. A database
-// that fails stops the run before the next chip.
-class SeatRecorder {
-public:
-    SeatRecorder(Production& production, std::vector<SeatOutcome>& outcomes, SecureCodeWatch& watch,
-                 ReaderDriver& driver, const std::string& sha)
-        : m_production(production), m_outcomes(outcomes), m_watch(watch), m_driver(driver), m_sha(sha),
-          m_base(gangBurnFields().image)
-    {
-    }
-
-    std::optional<BurnImage> imageFor(int seat)
-    {
-        SeatOutcome& outcome = outcomeOf(seat);
-        if (m_production.serials) {
-            try {
-                outcome.serial = m_production.store->takeSerial(m_production.job, m_production.station);
-            } catch (const records::SerialSeriesError&) {
-                m_failure = msg::kSerialExhausted + m_production.job;
-                return std::nullopt;
-            } catch (const records::RecordStoreError& error) {
-                m_failure = msg::kRecordsFailed + std::string(error.what());
-                return std::nullopt;
-            }
-        }
-        auto image = production::chipImage(m_base, outcome.serial, m_production.keys.get());
-        if (!image) {
-            m_failure = msg::kDiversifyNeedsSerials;
-            return std::nullopt;
-        }
-        outcome.nc = image->config[ConfigFieldId::IdentificationNumber];
-        return image;
-    }
-
-    bool seatEnded(const GangSeatResult& result)
-    {
-        SeatOutcome& outcome = outcomeOf(result.seat);
-        finishOutcome(outcome, result, m_watch, m_driver);
-        try {
-            m_production.record(recordOf(outcome, m_sha));
-        } catch (const CommandError& error) {
-            m_failure = error.what();
-            return false;
-        }
-        return true;
-    }
-
-    // Why the run stopped early; empty when it did not.
-    const std::string& failure() const { return m_failure; }
-
-private:
-    SeatOutcome& outcomeOf(int seat)
-    {
-        for (SeatOutcome& outcome : m_outcomes)
-            if (outcome.seat == seat)
-                return outcome;
-        throw std::logic_error("a seat the run was not given");
-    }
-
-    Production& m_production;
-    std::vector<SeatOutcome>& m_outcomes;
-    SecureCodeWatch& m_watch;
-    ReaderDriver& m_driver;
-    const std::string& m_sha;
-    const BurnImage m_base;
-    std::string m_failure;
-};
-
 json::Value outcomeJson(const SeatOutcome& outcome)
 {
     json::Value entry = json::Value::object();
@@ -231,31 +164,159 @@ json::Value outcomeJson(const SeatOutcome& outcome)
     return entry;
 }
 
-// One line per seat, the summary, the log's lines; the exit code.
-int reportGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes, const std::string& sha,
-               ChipLog& log)
+// What the seat's line and its record say.
+std::string outcomeText(const SeatOutcome& outcome)
+{
+    return outcome.run ? outcome.reason : msg::kCliSeatLeftOut + outcome.reason;
+}
+
+// Gives each chip its image as its seat comes up (a serial number taken from the job's
+// series, seeds derived from it) and writes each seat's records, the log's line and the
+// database's, as soon as the seat is settled, in seat order: a seat the run did when the
+// run tells of it, a seat left out before the run when the run passes it. A record that
+// cannot be kept, or a signal, stops the run before the next chip.
+class GangRecorder {
+public:
+    GangRecorder(ReaderDriver& driver, SecureCodeWatch& watch, std::vector<SeatOutcome>& outcomes,
+                 const std::string& sha, ChipLog& log, Production& production, const StopOnSignal& stop)
+        : m_driver(driver), m_watch(watch), m_outcomes(outcomes), m_sha(sha), m_log(log),
+          m_production(production), m_stop(stop), m_base(gangBurnFields().image)
+    {
+    }
+
+    // The image for the chip in this seat; nothing stops the run before it.
+    std::optional<BurnImage> imageFor(int seat)
+    {
+        SeatOutcome& outcome = outcomeOf(seat);
+        if (m_production.serials) {
+            try {
+                outcome.serial = m_production.store->takeSerial(m_production.job, m_production.station);
+            } catch (const records::SerialSeriesError&) {
+                m_recordError = msg::kSerialExhausted + m_production.job;
+                return std::nullopt;
+            } catch (const records::RecordStoreError& error) {
+                m_recordError = msg::kRecordsFailed + std::string(error.what());
+                return std::nullopt;
+            }
+        }
+        auto image = production::chipImage(m_base, outcome.serial, m_production.keys.get());
+        if (!image) {
+            m_recordError = msg::kDiversifyNeedsSerials;
+            return std::nullopt;
+        }
+        outcome.nc = image->config[ConfigFieldId::IdentificationNumber];
+        return image;
+    }
+
+    // The run's report of one seat; false stops the run.
+    bool seatEnded(const GangSeatResult& result)
+    {
+        SeatOutcome& outcome = outcomeOf(result.seat);
+        finishOutcome(outcome, result, m_watch, m_driver);
+        outcome.done = true;
+        return recordUpTo(result.seat) && !m_stop.requested();
+    }
+
+    // The seats left out after the last seat the run did, unless a record already failed.
+    void recordRest()
+    {
+        if (m_logError.empty() && m_recordError.empty())
+            recordUpTo(gang::kSeatCount);
+    }
+
+    const std::string& logError() const { return m_logError; }
+    const std::string& recordError() const { return m_recordError; }
+
+private:
+    SeatOutcome& outcomeOf(int seat)
+    {
+        for (SeatOutcome& outcome : m_outcomes)
+            if (outcome.seat == seat)
+                return outcome;
+        throw std::logic_error("a seat the run was not given");
+    }
+
+    bool recordUpTo(int lastSeat)
+    {
+        for (SeatOutcome& outcome : m_outcomes) {
+            if (outcome.seat > lastSeat || m_recorded >= outcome.seat)
+                continue;
+            if (!outcome.run) {
+                outcome.done = true;
+                readIdOfLeftOutSeat(outcome);
+            }
+            if (!outcome.done)
+                continue;
+            m_recorded = outcome.seat;
+            if (outcome.hasChip && !record(outcome))
+                return false;
+        }
+        return true;
+    }
+
+    bool record(const SeatOutcome& outcome)
+    {
+        const ChipLogEntry entry{"gang", outcome.seat, m_sha, outcome.chipId, outcome.lotHistoryCode,
+                                 outcome.passed(), outcome.passed() ? "" : outcomeText(outcome)};
+        if (!m_log.append(entry, &m_logError))
+            return false;
+        try {
+            m_production.record(recordOf(outcome, m_sha));
+        } catch (const CommandError& error) {
+            m_recordError = error.what();
+            return false;
+        }
+        return true;
+    }
+
+    void readIdOfLeftOutSeat(SeatOutcome& outcome)
+    {
+        if (outcome.hasChip && m_driver.SelectSeat(outcome.seat) == status::kOk) {
+            outcome.chipId = readChipId(m_driver);
+            outcome.lotHistoryCode = readLotHistoryCode(m_driver);
+        }
+    }
+
+    ReaderDriver& m_driver;
+    SecureCodeWatch& m_watch;
+    std::vector<SeatOutcome>& m_outcomes;
+    const std::string& m_sha;
+    ChipLog& m_log;
+    Production& m_production;
+    const StopOnSignal& m_stop;
+    const BurnImage m_base;
+    int m_recorded = 0;
+    std::string m_logError;
+    std::string m_recordError;
+};
+
+// One line per settled seat, the summary; the exit code.
+int reportGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes, const std::string& sha)
 {
     int passed = 0;
     int failed = 0;
     bool secureCodeTrouble = false;
     json::Value seats = json::Value::array();
+    json::Value notDone = json::Value::array();
+    std::string notDoneText;
     for (const SeatOutcome& outcome : outcomes) {
-        const std::string said = outcome.run ? outcome.reason : msg::kCliSeatLeftOut + outcome.reason;
-        context.out.line(msg::kCliSeat + std::to_string(outcome.seat) + "：" + said);
+        if (!outcome.done) {
+            notDone.push(outcome.seat);
+            notDoneText += (notDoneText.empty() ? "" : "、") + std::to_string(outcome.seat);
+            continue;
+        }
+        context.out.line(msg::kCliSeat + std::to_string(outcome.seat) + "：" + outcomeText(outcome));
         seats.push(outcomeJson(outcome));
         (outcome.passed() ? passed : failed) += 1;
         secureCodeTrouble = secureCodeTrouble || outcome.guarded || outcome.codeRefused;
-        if (!outcome.hasChip)
-            continue;
-        const ChipLogEntry entry{"gang", outcome.seat, sha, outcome.chipId, outcome.lotHistoryCode, outcome.passed(),
-                                 outcome.passed() ? "" : said};
-        if (!log.append(entry))
-            context.out.warning(msg::kCliLogWriteFailed);
     }
     context.out.line(msg::kCliPassedCount + std::to_string(passed) + msg::kCliFailedCount + std::to_string(failed) +
                      msg::kCliCountSuffix);
+    if (!notDoneText.empty())
+        context.out.warning(msg::kCliSeatsNotDone + notDoneText);
     context.out.set("burnFileSha256", sha);
     context.out.set("seats", std::move(seats));
+    context.out.set("seatsNotDone", std::move(notDone));
     context.out.set("passed", passed);
     context.out.set("failed", failed);
     if (failed == 0)
@@ -284,6 +345,9 @@ int runGang(CommandContext& context)
     const auto code = secureCodeFor(context.call, true);
     const bool force = context.call.has("--force");
     const auto log = ChipLog::openFor(context.call);
+    if (!log->tornLineWarning().empty())
+        context.out.warning(log->tornLineWarning());
+    const StopOnSignal stop;
     // The file is read once for its SHA-256 and its checks, and once by the gang loader
     // (which warns of its shape); the two must agree.
     BurnFileInput file{path, {}, {}, {}};
@@ -325,39 +389,26 @@ int runGang(CommandContext& context)
 
     SecureCodeWatch watch(session.driver());
     nameBars(context.op);
-    SeatRecorder recorder(production, outcomes, watch, session.driver(), sha);
+    GangRecorder recorder(session.driver(), watch, outcomes, sha, *log, production, stop);
     request.imageFor = [&recorder](int seat) { return recorder.imageFor(seat); };
     request.seatEnded = [&recorder](const GangSeatResult& result) { return recorder.seatEnded(result); };
-    const GangRunReport report = OnStartBurn(watch, context.op, request);
-    // The file passed every check on its first read: a refusal now means it changed since.
-    if (report.refused)
-        throw CommandError(exitcode::kUsage, msg::kCliFileChanged + path);
-    std::string recordFailure = recorder.failure();
-    for (SeatOutcome& outcome : outcomes) {
-        const bool ran = std::any_of(report.seats.begin(), report.seats.end(),
-                                     [&](const GangSeatResult& result) { return result.seat == outcome.seat; });
-        if (outcome.run && !ran) {
-            // The run stopped before this seat: nothing was written to it.
-            outcome.run = false;
-            outcome.reason = msg::kRunStoppedByRecords;
-        }
-        if (!ran && outcome.hasChip) {
-            if (session.driver().SelectSeat(outcome.seat) == status::kOk) {
-                outcome.chipId = readChipId(session.driver());
-                outcome.lotHistoryCode = readLotHistoryCode(session.driver());
-            }
-            if (recordFailure.empty()) {
-                try {
-                    production.record(recordOf(outcome, sha));
-                } catch (const CommandError& error) {
-                    recordFailure = error.what();
-                }
-            }
-        }
+    // After a signal before the run, no chip has been touched beyond its counter's read.
+    if (!stop.requested()) {
+        const GangRunReport report = OnStartBurn(watch, context.op, request);
+        // The file passed every check on its first read: a refusal now means it changed since.
+        if (report.refused)
+            throw CommandError(exitcode::kUsage, msg::kCliFileChanged + path);
     }
-    const int exitCode = reportGang(context, outcomes, sha, *log);
-    if (!recordFailure.empty())
-        throw CommandError(exitcode::kReader, recordFailure);
+    recorder.recordRest();
+    const int exitCode = reportGang(context, outcomes, sha);
+    if (!recorder.logError().empty())
+        throw CommandError(exitcode::kUsage, recorder.logError() + "；" + msg::kCliLogStopped);
+    if (!recorder.recordError().empty())
+        throw CommandError(exitcode::kReader, recorder.recordError());
+    if (stop.requested()) {
+        context.out.warning(msg::kCliInterrupted);
+        return stop.exitCode();
+    }
     return exitCode;
 }
 

@@ -13,9 +13,12 @@ namespace velmar::cli {
 namespace {
 std::string usageLine(const Command& command)
 {
-    std::string line = "velmar " + std::string(command.path);
-    if (!command.synopsis.empty())
-        line += " " + std::string(command.synopsis);
+    std::string line = "velmar ";
+    line += command.path;
+    if (!command.synopsis.empty()) {
+        line += " ";
+        line += command.synopsis;
+    }
     return line;
 }
 }  // namespace
@@ -86,9 +89,11 @@ std::string helpText()
             "Exit codes:\n"
             "  0  success\n"
             "  1  a verify mismatch; in a gang run, some seats failed\n"
-            "  2  bad usage or a bad file (also a burn file that may not be programmed)\n"
-            "  3  a reader or chip failure\n"
+            "  2  bad usage or a bad file (also a burn file that may not be programmed), or a log\n"
+            "     line that could not be written\n"
+            "  3  a reader or chip failure, or the reader in use by another program\n"
             "  4  a refused secure code, or an attempts counter with one attempt or none left\n"
+            "  130, 143  stopped by SIGINT or SIGTERM once the seat in progress was done\n"
             "In a gang run a seat whose code was refused or whose counter was guarded makes the\n"
             "exit code 4; otherwise any failed seat makes it 1.\n";
     return text;

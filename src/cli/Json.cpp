@@ -1,6 +1,7 @@
 #include "cli/Json.h"
 
-#include <cstdio>
+#include <nlohmann/json.hpp>
+
 #include <stdexcept>
 
 namespace velmar::cli::json {
@@ -35,54 +36,36 @@ const Value& Value::at(std::string_view key) const
     throw std::out_of_range("no member \"" + std::string(key) + "\"");
 }
 
-std::string quote(std::string_view text)
+namespace {
+// The same value as nlohmann's, members in the order they were set.
+nlohmann::ordered_json toLibraryValue(const Value& value)
 {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-                out += escaped;
-            } else {
-                out += c;
-            }
-        }
+    if (value.isNull())
+        return nullptr;
+    if (value.isBool())
+        return value.asBool();
+    if (value.isNumber())
+        return value.asNumber();
+    if (value.isString())
+        return value.asString();
+    if (value.isArray()) {
+        nlohmann::ordered_json items = nlohmann::ordered_json::array();
+        for (const Value& item : value.asArray())
+            items.push_back(toLibraryValue(item));
+        return items;
     }
-    return out + "\"";
+    nlohmann::ordered_json members = nlohmann::ordered_json::object();
+    for (const auto& [key, member] : value.asObject())
+        members[key] = toLibraryValue(member);
+    return members;
 }
+}  // namespace
 
 std::string Value::dump() const
 {
-    struct Writer {
-        std::string operator()(std::nullptr_t) const { return "null"; }
-        std::string operator()(bool flag) const { return flag ? "true" : "false"; }
-        std::string operator()(std::int64_t number) const { return std::to_string(number); }
-        std::string operator()(const std::string& text) const { return quote(text); }
-        std::string operator()(const Array& items) const
-        {
-            std::string out = "[";
-            for (std::size_t i = 0; i < items.size(); ++i)
-                out += (i ? "," : "") + items[i].dump();
-            return out + "]";
-        }
-        std::string operator()(const Object& members) const
-        {
-            std::string out = "{";
-            for (std::size_t i = 0; i < members.size(); ++i)
-                out += (i ? "," : "") + quote(members[i].first) + ":" + members[i].second.dump();
-            return out + "}";
-        }
-    };
-    return std::visit(Writer{}, m_data);
+    // Paths and field bytes need not be UTF-8; strict readers refuse anything else, so a
+    // byte that is no UTF-8 becomes U+FFFD.
+    return toLibraryValue(*this).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace velmar::cli::json

@@ -1,5 +1,6 @@
 // A small JSON value for the command line's --json output: null, true/false, integers,
-// strings, arrays and objects whose keys keep the order in which they were set.
+// strings, arrays and objects whose keys keep the order in which they were set. The text is
+// written by nlohmann-json.
 #pragma once
 
 #include <cstdint>
@@ -56,7 +57,8 @@ public:
     // Appends to an array.
     void push(Value value) { asArray().push_back(std::move(value)); }
 
-    // Compact JSON text, UTF-8 kept as it is, control characters escaped.
+    // Compact JSON text, always valid UTF-8: control characters escaped, UTF-8 kept as it
+    // is, and a byte that is no UTF-8 replaced by U+FFFD.
     std::string dump() const;
 
     bool operator==(const Value&) const = default;
@@ -64,8 +66,5 @@ public:
 private:
     std::variant<std::nullptr_t, bool, std::int64_t, std::string, Array, Object> m_data;
 };
-
-// A JSON string literal for text, quotes included.
-std::string quote(std::string_view text);
 
 }  // namespace velmar::cli::json

@@ -1,5 +1,7 @@
 #include "cli/Output.h"
 
+#include "cli/TerminalText.h"
+
 namespace velmar::cli {
 
 Output::Output(OutputMode mode, std::FILE* out, std::FILE* err) : m_mode(mode), m_out(out), m_err(err) {}
@@ -14,7 +16,8 @@ void Output::toStderr(std::string_view text)
 {
     if (m_clear)
         m_clear(m_clearContext);
-    std::fprintf(m_err, "velmar: %.*s\n", static_cast<int>(text.size()), text.data());
+    const std::string shown = escapeControls(text, true);
+    std::fprintf(m_err, "velmar: %s\n", shown.c_str());
     std::fflush(m_err);
 }
 
@@ -22,7 +25,8 @@ void Output::line(std::string_view text)
 {
     if (m_mode.json || m_mode.quiet)
         return;
-    std::fprintf(m_out, "%.*s\n", static_cast<int>(text.size()), text.data());
+    const std::string shown = escapeControls(text);
+    std::fprintf(m_out, "%s\n", shown.c_str());
 }
 
 void Output::set(std::string_view key, json::Value value)

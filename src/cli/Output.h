@@ -22,7 +22,8 @@ public:
 
     const OutputMode& mode() const { return m_mode; }
 
-    // One line of the plain-text result (not shown with --json or --quiet).
+    // One line of the plain-text result (not shown with --json or --quiet). Here and on
+    // standard error, control characters are shown escaped (TerminalText.h).
     void line(std::string_view text);
     // A member of the JSON document's result (kept only with --json).
     void set(std::string_view key, json::Value value);

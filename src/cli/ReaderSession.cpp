@@ -31,8 +31,10 @@ ReaderSession::ReaderSession(ReaderDriver& driver) : m_driver(&driver)
 
 void ReaderSession::open()
 {
-    if (const int opened = m_driver->Open_Device(); opened != status::kOk)
-        throw CommandError(exitcode::kReader, failureText("Open_Device", opened));
+    if (const int opened = m_driver->Open_Device(); opened != status::kOk) {
+        const std::string cause = openFailureCause(*m_driver);
+        throw CommandError(exitcode::kReader, failureText("Open_Device", opened) + (cause.empty() ? "" : "：" + cause));
+    }
     if (const int present = m_driver->IfDevice(); present != status::kOk) {
         m_driver->Close_Serial_Port(1);
         throw CommandError(exitcode::kReader, failureText("IfDevice", present));

@@ -6,6 +6,7 @@
 #include "common/HexText.h"
 #include "common/Messages.h"
 #include "config/ConfigZoneMap.h"
+#include "driver/Status.h"
 #include "driver/sim/SimulatedTransport.h"
 
 #include <algorithm>
@@ -22,14 +23,17 @@ std::string stateFolderOf(const std::string& readerSpec)
     throw CommandError(exitcode::kUsage, msg::kCliNotSimulated);
 }
 
-// The simulated seats, loaded from the state folder (created with fresh chips when new).
+// The simulated seats, loaded from the state folder (created with fresh chips when new),
+// under the folder's lock: refused while another process has the reader open.
 class SimSeats {
 public:
     explicit SimSeats(const std::string& readerSpec) : m_transport(stateFolderOf(readerSpec))
     {
-        std::string error;
-        if (!m_transport.load(&error))
-            throw CommandError(exitcode::kReader, msg::kCliSimStateFailed + error);
+        const int opened = m_transport.open();
+        if (opened == status::kReaderBusy)
+            throw CommandError(exitcode::kReader, m_transport.failureCause());
+        if (opened != status::kOk)
+            throw CommandError(exitcode::kReader, msg::kCliSimStateFailed + m_transport.failureCause());
     }
 
     sim::SeatState& seat(int number) { return m_transport.seat(number); }
@@ -77,14 +81,15 @@ void applyFaultWord(const std::string& word, sim::SeatFaults& faults)
     const std::string name = word.substr(0, equals);
     const auto count = equals == std::string::npos ? std::nullopt
                                                    : parseNumber(word.substr(equals + 1), 1, sim::kMaxFaultCount);
+    const int number = static_cast<int>(count.value_or(0));
     if (word == "none")
         faults = sim::SeatFaults{};
     else if (word == "refuse-writes")
         faults.refuseWrites = true;
     else if (name == "fail-reads" && count)
-        faults.failReadsEvery = static_cast<int>(*count);
+        faults.failReadsEvery = number;
     else if (name == "lose-chip" && count)
-        faults.loseChipAfter = static_cast<int>(*count);
+        faults.loseChipAfter = number;
     else
         throw CommandError(exitcode::kUsage, msg::kCliBadFault + word);
 }

@@ -8,6 +8,7 @@
 #include "cli/FieldDifferences.h"
 #include "cli/ReaderSession.h"
 #include "cli/SecureCode.h"
+#include "cli/StopOnSignal.h"
 #include "common/Digest.h"
 #include "common/Messages.h"
 #include "config/ConfigZoneWrite.h"
@@ -56,6 +57,10 @@ int runWrite(CommandContext& context)
 {
     const auto code = secureCodeFor(context.call, true);
     const auto log = ChipLog::openFor(context.call);
+    if (!log->tornLineWarning().empty())
+        context.out.warning(log->tornLineWarning());
+    // A signal from here on lets the chip's writes, check and record finish first.
+    const StopOnSignal stop;
     const BurnFileInput file = loadBurnFile(context.operands.at(0), context.out);
     checkFileToProgram(file, context.call, context.out, false);
     Production production = prepareRecords(context, file.path);
@@ -67,6 +72,7 @@ int runWrite(CommandContext& context)
     context.out.set("seat", context.seat);
     context.out.set("burnFile", file.path);
     context.out.set("burnFileSha256", entry.burnFileSha256);
+    int exitCode = exitcode::kSuccess;
     try {
         presentGuardedSecureCode(driver, context.op, *code, context.call.has("--force"));
         context.op.nameBar(kConfigProgressBar, msg::kCliWritingBar);
@@ -87,20 +93,27 @@ int runWrite(CommandContext& context)
         context.out.line(entry.passed ? msg::kVerifyOk : entry.reason);
         for (const FieldDifference& difference : differences)
             context.out.line("  " + differenceLine(difference));
-        if (!log->append(entry))
-            context.out.warning(msg::kCliLogWriteFailed);
-        production.record(recordOf(entry, file.image));
-        return exitCodeOf(outcome);
+        exitCode = exitCodeOf(outcome);
     } catch (const CommandError& error) {
         // A refused code or a failed call is logged for this chip too.
         entry.chipId = readChipId(driver);
         entry.lotHistoryCode = readLotHistoryCode(driver);
         entry.reason = error.what();
-        if (!log->append(entry))
-            context.out.warning(msg::kCliLogWriteFailed);
+        if (std::string logError; !log->append(entry, &logError))
+            context.out.warning(logError);
         production.record(recordOf(entry, file.image));
         throw;
     }
+    // The chip's record, outside the try: a record that cannot be kept fails the run once.
+    std::string logError;
+    if (!log->append(entry, &logError))
+        throw CommandError(exitcode::kUsage, logError);
+    production.record(recordOf(entry, file.image));
+    if (stop.requested()) {
+        context.out.warning(msg::kCliInterrupted);
+        return stop.exitCode();
+    }
+    return exitCode;
 }
 
 }  // namespace velmar::cli

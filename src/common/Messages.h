@@ -178,6 +178,12 @@ inline constexpr char kCliUserZone[] = "用户区";
 inline constexpr char kCliReadingBar[] = "读配置区";
 inline constexpr char kCliWritingBar[] = "写配置区";
 inline constexpr char kCliLogWriteFailed[] = "日志写入失败";
+inline constexpr char kCliLogPartial[] = "只写进了一部分";
+inline constexpr char kCliLogNotRegular[] = "不是普通文件，日志只能写进普通文件";
+inline constexpr char kCliLogTornLine[] = "日志文件的最后一行不完整（上次写入被中断），新记录从下一行开始：";
+inline constexpr char kCliLogStopped[] = "记录写不进日志，运行就此停止，后面的座子没有烧写";
+inline constexpr char kCliInterrupted[] = "收到中断信号，进行中的座子已做完并记录，运行就此停止";
+inline constexpr char kCliSeatsNotDone[] = "没有烧写的座子：";
 inline constexpr char kCliVerifyingBar[] = "校验";
 inline constexpr char kCliSaved[] = "烧录文件已保存：";
 inline constexpr char kCliSaveFailed[] = "无法保存烧录文件 ";
@@ -204,5 +210,35 @@ inline constexpr char kCliFailedCount[] = " 个，失败 ";
 inline constexpr char kCliCountSuffix[] = " 个";
 inline constexpr char kCliRisksNeedFlag[] = "这个烧录文件会锁死芯片或改掉芯片的安全码，没有烧写；确要烧写请加 --accept-risks：";
 inline constexpr char kCliUnguardedBurnFile[] = "没有校验安全码：芯片保护的密码和密钥读出的是熔丝字节而不是真值，用这个烧录文件写芯片会把它们写进去；读母片时请加 --secure-code";
+
+// ---- Simulated reader ---------------------------------------------------------------------
+inline constexpr char kSimFolderBusy[] = "模拟读写器的状态文件夹 ";
+inline constexpr char kSimFolderBusyBy[] = " 正被其他程序使用：";
+inline constexpr char kSimLockPidOpen[] = "（进程 ";
+inline constexpr char kSimLockPidClose[] = "）";
+inline constexpr char kSimLockHolderUnknown[] = "（程序不明）";
+// A seat file that is neither the one-line form nor complete: the file, then "第N行：<what>".
+inline constexpr char kSimSeatFileRefused[] = "模拟座子文件不能用，未作改动：";
+inline constexpr char kSimSeatLine[] = "第";
+inline constexpr char kSimSeatLineEnd[] = "行：";
+inline constexpr char kSimSeatAfterLastLine[] = "文件末尾：";
+inline constexpr char kSimSeatUnknownType[] = "未知芯片类型 ";
+inline constexpr char kSimSeatTypeTwice[] = "芯片类型给了两次";
+inline constexpr char kSimSeatNoType[] = "缺少芯片类型（type 行）";
+inline constexpr char kSimSeatBadFault[] = "故障取值不对：";
+inline constexpr char kSimSeatKeyTwice[] = "这一项给了两次：";
+inline constexpr char kSimSeatBeforeType[] = "出现在芯片类型之前：";
+inline constexpr char kSimSeatBadFuses[] = "熔丝字节不对";
+inline constexpr char kSimSeatBadZone[] = "用户区号不对";
+inline constexpr char kSimSeatBadData[] = "地址或数据不对";
+inline constexpr char kSimSeatBeyondEnd[] = "数据超出存储区末尾";
+inline constexpr char kSimSeatOverlap[] = "这些字节已由前面的行给出";
+inline constexpr char kSimSeatFusesMissing[] = "缺少熔丝行（fuses）";
+inline constexpr char kSimSeatConfigMissing[] = "配置区不完整，缺少地址 ";
+inline constexpr char kSimSeatZoneMissing[] = "用户区 ";
+inline constexpr char kSimSeatZoneMissingAt[] = " 不完整，缺少地址 ";
+inline constexpr char kSimSeatUnknownKey[] = "不认识的行：";
+inline constexpr char kSimSeatCutLine[] = "最后一行没有行尾，文件可能被截断";
+inline constexpr char kSimSeatDanglingLink[] = "符号链接指向的文件不存在或链接成环";
 
 }  // namespace velmar::msg

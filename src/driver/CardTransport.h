@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace velmar {
@@ -35,6 +36,8 @@ public:
     virtual int powerOff() = 0;
     // Sends one command to the card in the selected seat; the answer's sw is the card's.
     virtual int transmit(const Apdu& command, CardAnswer& answer) = 0;
+    // Why the last open failed, in words for the operator; empty when the status says it all.
+    virtual std::string failureCause() const { return {}; }
 };
 
 }  // namespace velmar

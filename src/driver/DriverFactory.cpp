@@ -40,6 +40,12 @@ bool parseReaderNames(const std::string& list, std::vector<std::string>& names, 
 }
 }  // namespace
 
+std::string openFailureCause(ReaderDriver& driver)
+{
+    auto* host = dynamic_cast<HostReaderDriver*>(&driver);
+    return host ? host->transport().failureCause() : std::string();
+}
+
 std::unique_ptr<ReaderDriver> createReaderDriver(const std::string& spec, std::string& error)
 {
     if (spec == "sim")

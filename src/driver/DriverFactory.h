@@ -14,6 +14,10 @@ namespace velmar {
 // answers to.
 std::unique_ptr<ReaderDriver> createReaderDriver(const std::string& spec, std::string& error);
 
+// What the driver's backend said about its last failed Open_Device (for instance the
+// process that holds the simulated reader, or the damaged seat file); empty when nothing.
+std::string openFailureCause(ReaderDriver& driver);
+
 // The names the factory takes, for help texts.
 inline constexpr char kReaderSpecHelp[] = "sim | sim:DIR | pcsc | pcsc:NAME1,NAME2,...";
 

@@ -8,6 +8,7 @@
 #include "common/QtOperator.h"
 #include "gang/GangBurnFields.h"
 #include "gang/GangControls.h"
+#include "gang/GangRunGuard.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -87,6 +88,9 @@ void CGangProgramDlg::OnStartBurn()
     request.allSeats = m_bAllSeats;
     request.userZoneToo = m_bUserZoneToo;
     request.blowFuses = m_bBlowFuses;
+    // Closing the main window meanwhile stops the run after the seat in progress.
+    GangRunGuard guard;
+    request.seatEnded = [](const GangSeatResult&) { return !GangRunGuard::stopAsked(); };
 
     const GangRunReport report = velmar::OnStartBurn(m_driver, *m_op, request);
 
@@ -95,6 +99,9 @@ void CGangProgramDlg::OnStartBurn()
     fieldsToControls();
     if (!report.refused)
         showSeatResults(report);
+    // The window is closing: the dialog goes first, before the guard carries out the close.
+    if (GangRunGuard::stopAsked())
+        reject();
 }
 
 void CGangProgramDlg::showSeatResults(const GangRunReport& report)

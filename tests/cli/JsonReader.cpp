@@ -1,202 +1,89 @@
 #include "JsonReader.h"
 
-#include <charconv>
+#include <nlohmann/json.hpp>
+
 #include <string>
+#include <vector>
 
 namespace velmar::test {
 
 namespace {
 using cli::json::Value;
 
-class Parser {
+// Builds a Value from nlohmann's SAX events, refusing what velmar never writes: fractions
+// and a key twice in one object.
+class ValueBuilder : public nlohmann::json_sax<nlohmann::json> {
 public:
-    explicit Parser(std::string_view text) : m_text(text) {}
+    Value take() { return std::move(m_root); }
 
-    Value document()
+    bool null() override { return add(Value()); }
+    bool boolean(bool flag) override { return add(Value(flag)); }
+    bool number_integer(number_integer_t number) override { return add(Value(static_cast<std::int64_t>(number))); }
+    bool number_unsigned(number_unsigned_t number) override
     {
-        Value value = parseValue();
-        skipSpace();
-        if (m_at != m_text.size())
-            fail("text after the value");
-        return value;
+        return add(Value(static_cast<std::int64_t>(number)));
+    }
+    bool number_float(number_float_t, const string_t&) override { throw JsonError("fractions are not expected"); }
+    bool string(string_t& text) override { return add(Value(text)); }
+    bool binary(binary_t&) override { throw JsonError("binary values are not JSON text"); }
+    bool start_object(std::size_t) override { return open(Value::object()); }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(Value::array()); }
+    bool end_array() override { return close(); }
+    bool key(string_t& key) override
+    {
+        if (m_open.back()->find(key))
+            throw JsonError("key \"" + key + "\" twice");
+        m_key = key;
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) override
+    {
+        throw JsonError(std::string(error.what()) + " at offset " + std::to_string(position));
     }
 
 private:
-    [[noreturn]] void fail(const std::string& what) const
+    // Places a value in the open array or object, or as the document.
+    Value* place(Value value)
     {
-        throw JsonError(what + " at offset " + std::to_string(m_at));
+        if (m_open.empty()) {
+            m_root = std::move(value);
+            return &m_root;
+        }
+        Value& parent = *m_open.back();
+        if (parent.isArray()) {
+            parent.push(std::move(value));
+            return &parent.asArray().back();
+        }
+        return &parent.set(m_key, std::move(value));
     }
-
-    void skipSpace()
+    bool add(Value value)
     {
-        while (m_at < m_text.size() && (m_text[m_at] == ' ' || m_text[m_at] == '\t' || m_text[m_at] == '\n' ||
-                                        m_text[m_at] == '\r'))
-            ++m_at;
+        place(std::move(value));
+        return true;
     }
-
-    char peek()
+    bool open(Value container)
     {
-        skipSpace();
-        if (m_at >= m_text.size())
-            fail("unexpected end");
-        return m_text[m_at];
+        m_open.push_back(place(std::move(container)));
+        return true;
     }
-
-    void expect(char c)
+    bool close()
     {
-        if (peek() != c)
-            fail(std::string("expected '") + c + "'");
-        ++m_at;
-    }
-
-    bool literal(std::string_view word)
-    {
-        if (m_text.substr(m_at, word.size()) != word)
-            return false;
-        m_at += word.size();
+        m_open.pop_back();
         return true;
     }
 
-    Value parseValue()
-    {
-        const char c = peek();
-        if (c == '{')
-            return parseObject();
-        if (c == '[')
-            return parseArray();
-        if (c == '"')
-            return Value(parseString());
-        if (literal("true"))
-            return Value(true);
-        if (literal("false"))
-            return Value(false);
-        if (literal("null"))
-            return Value(nullptr);
-        return parseNumber();
-    }
-
-    Value parseObject()
-    {
-        expect('{');
-        Value object = Value::object();
-        if (peek() == '}') {
-            ++m_at;
-            return object;
-        }
-        for (;;) {
-            if (peek() != '"')
-                fail("expected a key");
-            const std::string key = parseString();
-            if (object.find(key))
-                fail("key \"" + key + "\" twice");
-            expect(':');
-            object.set(key, parseValue());
-            if (peek() == '}') {
-                ++m_at;
-                return object;
-            }
-            expect(',');
-        }
-    }
-
-    Value parseArray()
-    {
-        expect('[');
-        Value array = Value::array();
-        if (peek() == ']') {
-            ++m_at;
-            return array;
-        }
-        for (;;) {
-            array.push(parseValue());
-            if (peek() == ']') {
-                ++m_at;
-                return array;
-            }
-            expect(',');
-        }
-    }
-
-    static void appendUtf8(std::string& out, unsigned code)
-    {
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-
-    std::string parseString()
-    {
-        expect('"');
-        std::string out;
-        while (m_at < m_text.size()) {
-            const char c = m_text[m_at++];
-            if (c == '"')
-                return out;
-            if (static_cast<unsigned char>(c) < 0x20)
-                fail("control character in a string");
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            if (m_at >= m_text.size())
-                break;
-            const char escaped = m_text[m_at++];
-            switch (escaped) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'u': {
-                unsigned code = 0;
-                const auto digits = m_text.substr(m_at, 4);
-                const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code, 16);
-                if (digits.size() != 4 || error != std::errc{} || end != digits.data() + 4)
-                    fail("bad \\u escape");
-                m_at += 4;
-                appendUtf8(out, code);
-                break;
-            }
-            default: fail("bad escape");
-            }
-        }
-        fail("unterminated string");
-    }
-
-    Value parseNumber()
-    {
-        const std::size_t start = m_at;
-        if (m_at < m_text.size() && m_text[m_at] == '-')
-            ++m_at;
-        while (m_at < m_text.size() && m_text[m_at] >= '0' && m_text[m_at] <= '9')
-            ++m_at;
-        std::int64_t number = 0;
-        const auto [end, error] = std::from_chars(m_text.data() + start, m_text.data() + m_at, number);
-        if (m_at == start || error != std::errc{} || end != m_text.data() + m_at)
-            fail("expected a value");
-        if (m_at < m_text.size() && (m_text[m_at] == '.' || m_text[m_at] == 'e' || m_text[m_at] == 'E'))
-            fail("fractions are not expected");
-        return Value(number);
-    }
-
-    std::string_view m_text;
-    std::size_t m_at = 0;
+    Value m_root;
+    std::vector<Value*> m_open;
+    std::string m_key;
 };
 }  // namespace
 
-cli::json::Value parseJson(std::string_view text)
+Value parseJson(std::string_view text)
 {
-    return Parser(text).document();
+    ValueBuilder builder;
+    nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
+    return builder.take();
 }
 
 }  // namespace velmar::test

@@ -24,6 +24,13 @@ TEST(Json, EscapesWhatMustBeEscapedAndKeepsUtf8)
     EXPECT_EQ(Value("校验错误").dump(), "\"校验错误\"");
 }
 
+TEST(Json, ReplacesBytesThatAreNoUtf8)
+{
+    // A path or a field's bytes from a file: Latin-1, a lone continuation byte, a cut sequence.
+    EXPECT_EQ(Value("caf\xe9/\x80x\xe6\xa0").dump(), "\"caf\uFFFD/\uFFFDx\uFFFD\"");
+    EXPECT_EQ(parseJson(Value("\xff").dump()).asString(), "\xef\xbf\xbd");
+}
+
 TEST(Json, ReadsBackWhatItWrites)
 {
     Value document = Value::object();

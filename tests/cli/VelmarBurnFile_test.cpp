@@ -109,3 +109,26 @@ TEST_F(VelmarTest, BurnFileCheckOfAMissingFile)
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.err.find("absent.txt"), std::string::npos);
 }
+
+TEST_F(VelmarTest, BurnFileCheckShowsControlBytesEscapedAndWritesValidUtf8Json)
+{
+    // A crafted file: an escape sequence and a C1 control in the issuer code, a name that is no UTF-8.
+    std::string crafted = canonicalFile();
+    crafted.replace(72, 6, "\x1b]0;x\x07");
+    crafted.replace(78, 2, "\xc2\x9b");
+    const std::string file = dir.file("crafted-\xe9.txt");
+    writeFile(file, crafted);
+
+    const ProcessResult text = velmar({"burnfile", "check", file});
+    EXPECT_EQ(text.exitCode, 2);
+    for (const std::string* stream : {&text.out, &text.err}) {
+        EXPECT_EQ(stream->find('\x1b'), std::string::npos) << *stream;
+        EXPECT_EQ(stream->find('\x07'), std::string::npos) << *stream;
+        EXPECT_EQ(stream->find("\xc2\x9b"), std::string::npos) << *stream;
+    }
+    EXPECT_NE(text.out.find("\\x1b]0;x\\x07\\xc2\\x9b"), std::string::npos) << text.out;
+
+    const ProcessResult json = velmar({"--json", "burnfile", "check", file});
+    const auto document = parseJson(json.out);
+    EXPECT_EQ(document.at("burnFile").asString(), dir.file("crafted-\xef\xbf\xbd.txt"));
+}

@@ -1,6 +1,7 @@
 #include "VelmarFixture.h"
 
 #include "cli/SecureCode.h"
+#include "driver/sim/SeatFileIo.h"
 
 #include <sstream>
 
@@ -47,10 +48,13 @@ void VelmarTest::changeSeat(int seat, const std::function<void(sim::SeatState&)>
 
 sim::SeatState VelmarTest::seatState(int seat) const
 {
-    sim::SimulatedTransport transport(simFolder);
+    // Read from the file, without the folder's lock, so that a running velmar can be watched.
+    sim::SeatState state;
     std::string error;
-    EXPECT_TRUE(transport.load(&error)) << error;
-    return transport.seat(seat);
+    EXPECT_EQ(sim::readSeatFile(sim::SimulatedTransport(simFolder).seatFile(seat), state, &error),
+              sim::SeatFileRead::Loaded)
+        << error;
+    return state;
 }
 
 std::uint8_t VelmarTest::configByte(int seat, int address) const

@@ -7,6 +7,7 @@
 
 #include "common/Digest.h"
 #include "common/HexText.h"
+#include "common/Messages.h"
 #include "records/RecordStore.h"
 
 #include <openssl/evp.h>
@@ -251,7 +252,10 @@ TEST_F(VelmarProductionTest, DatabaseStoppedInTheMiddleOfARunStopsBeforeTheNextC
 
     EXPECT_EQ(result.exitCode, 3) << result.out << result.err;
     EXPECT_TRUE(contains(result.err, "记录数据库出错")) << result.err;
-    EXPECT_TRUE(contains(result.out, "座子4：未烧写：运行已停止：记录数据库出错")) << result.out;
+    // The seats after the failure are named as not done, seat 4 among them.
+    const auto notDone = result.err.find(msg::kCliSeatsNotDone);
+    ASSERT_NE(notDone, std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("4", notDone), std::string::npos) << result.err;
     EXPECT_EQ(configHex(1, kNcAddress, 7), "00000000000001");
     EXPECT_EQ(configHex(4, kNcAddress, 7), untouched) << "no chip after the failure is written";
 }

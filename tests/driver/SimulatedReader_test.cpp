@@ -71,6 +71,8 @@ TEST_F(SimFixture, FreshChipHasItsFactoryContent)
 TEST_F(SimFixture, EmptySeatFails)
 {
     openAndPower();
+    // The folder is one process's at a time: the seat is changed by hand with the port closed.
+    reader->Close_Serial_Port(1);
     {
         sim::SimulatedTransport transport(dir.path());
         ASSERT_TRUE(transport.load(nullptr));
@@ -256,9 +258,13 @@ namespace {
 struct FaultFixture : SimFixture {
     void setFaults(int seat, const sim::SeatFaults& faults)
     {
-        sim::SimulatedTransport transport(dir.path());
-        ASSERT_TRUE(transport.load(nullptr));
-        ASSERT_TRUE(transport.setSeatFaults(seat, faults, nullptr));
+        // By hand, with the reader's port closed: the folder is one holder's at a time.
+        reader->Close_Serial_Port(1);
+        {
+            sim::SimulatedTransport transport(dir.path());
+            ASSERT_TRUE(transport.load(nullptr));
+            ASSERT_TRUE(transport.setSeatFaults(seat, faults, nullptr));
+        }
         reader = simulatedReader(dir.path());
         openAndPower();
     }
@@ -317,6 +323,7 @@ TEST_F(FaultFixture, FaultsAreKeptAsReadableKeysInTheSeatFile)
     EXPECT_NE(text.find("\nfault-refuse-writes yes\n"), std::string::npos);
     EXPECT_NE(text.find("\nfault-fail-reads-every 5\n"), std::string::npos);
     EXPECT_NE(text.find("\nfault-lose-chip-after 40\n"), std::string::npos);
+    reader->Close_Serial_Port(1);
     sim::SimulatedTransport again(dir.path());
     ASSERT_TRUE(again.load(nullptr));
     EXPECT_EQ(again.seatFaults(2), (sim::SeatFaults{true, 5, 40}));
@@ -328,8 +335,11 @@ TEST_F(FaultFixture, SettingFaultsKeepsTheChipAsItIs)
     openAndPower();
     const std::uint8_t data[2] = {0x12, 0x34};
     ASSERT_EQ(reader->Write_User_Zone(0, 2, 0, 0, data), 0);
-    sim::SimulatedTransport tool(dir.path());  // as a command-line tool would, without loading first
-    ASSERT_TRUE(tool.setRefuseWrites(1, true, nullptr));
+    reader->Close_Serial_Port(1);
+    {
+        sim::SimulatedTransport tool(dir.path());  // as a command-line tool would, without loading first
+        ASSERT_TRUE(tool.setRefuseWrites(1, true, nullptr));
+    }
     reader = simulatedReader(dir.path());
     openAndPower();
     std::uint8_t back[2] = {};
@@ -377,11 +387,13 @@ TEST(SimTiming, CountsHardwareTimeOnlyWhenOn)
 TEST_F(SimFixture, AChipWithSixteenZonesSurvivesANewReader)
 {
     // Zones 10 to 15 are numbered in decimal in the seat file, and read back so.
-    sim::SimulatedTransport transport(dir.path());
-    ASSERT_TRUE(transport.load(nullptr));
-    transport.seat(2).chip.emplace(sim::kChipTypes[4]);
-    transport.seat(2).chip->userZones()[15][0] = 0x5A;
-    ASSERT_TRUE(transport.save(2, nullptr));
+    {
+        sim::SimulatedTransport transport(dir.path());
+        ASSERT_TRUE(transport.load(nullptr));
+        transport.seat(2).chip.emplace(sim::kChipTypes[4]);
+        transport.seat(2).chip->userZones()[15][0] = 0x5A;
+        ASSERT_TRUE(transport.save(2, nullptr));
+    }
 
     sim::SimulatedTransport reloaded(dir.path());
     std::string error;

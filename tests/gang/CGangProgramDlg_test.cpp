@@ -1,5 +1,7 @@
 // The gang programming dialog: its form, the masked secure-code entry and its keystroke
-// check, the path shown after loading, reopening, and the per-seat results after a run.
+// check, the path shown after loading, reopening, the per-seat results after a run, and the
+// main window closed during a run.
+#include "app/CMainFrame.h"
 #include "app/DialogLaunchers.h"
 #include "app/MainMenu.h"
 #include "common/ControlIds.h"
@@ -10,7 +12,9 @@
 #include "gang/GangFixture.h"
 #include "gang/GangProgramLauncher.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -268,4 +272,53 @@ TEST_F(GangDialogFixture, StartAsksOnceAboutARiskyFileAndNoLeavesTheChips)
     EXPECT_EQ(lines("SelectSeat").size(), 4u);
     EXPECT_FALSE(result(dialog, 4).isEmpty());
     EXPECT_EQ(configByte(4, 0xE8), 0x00);
+}
+
+namespace {
+// A driver (without chips) that runs a hook when the first secure code is presented: the
+// middle of seat 1.
+class HookedDriver : public RecordingDriver {
+public:
+    using RecordingDriver::RecordingDriver;
+    std::function<void()> atSecureCode;
+
+    int Verify_Password(std::uint8_t index, std::uint8_t encrypted, const std::uint8_t* password,
+                        std::uint8_t* counterOut) override
+    {
+        if (atSecureCode)
+            std::exchange(atSecureCode, {})();
+        return RecordingDriver::Verify_Password(index, encrypted, password, counterOut);
+    }
+};
+}  // namespace
+
+TEST_F(GangDialogFixture, ClosingTheMainWindowDuringARunWaitsForTheSeatInProgress)
+{
+    load(sampleBurnFile());
+    auto* hooked = new HookedDriver(log);
+    CMainFrame frame{std::unique_ptr<ReaderDriver>(hooked), &op};
+    frame.show();
+    CGangProgramDlg dialog(*hooked, &op, &frame);
+    dialog.show();
+    typeCode(dialog, kFactorySecureCode);
+    tick(dialog, 1177);
+    bool closeAccepted = true;
+    hooked->atSecureCode = [&] {
+        QCloseEvent close;
+        QApplication::sendEvent(&frame, &close);
+        closeAccepted = close.isAccepted();
+        // Events handled during the run (a repaint, say) must not carry out the close.
+        QApplication::processEvents();
+    };
+    log->clear();
+    click(dialog, 1065);
+
+    EXPECT_FALSE(closeAccepted);
+    EXPECT_TRUE(frame.isVisible());
+    // Seat 1 was written and checked to its end; the other seats were not touched.
+    EXPECT_EQ(lines("SelectSeat"), Transcript{"SelectSeat(1)"});
+    EXPECT_EQ(lines("Write_Config_Zone").size(), 64u);
+    EXPECT_FALSE(dialog.isVisible());
+    QApplication::processEvents();
+    EXPECT_FALSE(frame.isVisible());
 }

@@ -226,6 +226,7 @@ int PcscTransport::transmit(const Apdu& command, CardAnswer& answer)
             return connected;
     }
     std::vector<std::uint8_t> bytes{command.cla, command.ins, command.p1, command.p2, command.p3};
+    bytes.reserve(bytes.size() + command.data.size());
     bytes.insert(bytes.end(), command.data.begin(), command.data.end());
     std::vector<std::uint8_t> response;
     if (const LONG result = m_api->transmit(seat.card, bytes, response); result != SCARD_S_SUCCESS) {

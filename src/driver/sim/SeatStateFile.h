@@ -10,6 +10,10 @@
 //   fuses 07
 //   config 00 3bb2...            32 bytes a line, address in hex
 //   zone 0 0000 ffff...          user zone, address in hex, 32 bytes a line
+//
+// A file holds either the type line alone (with or without fault lines: a fresh chip of that
+// type, or an empty seat) or the whole chip, every fuse, configuration and user-zone byte
+// exactly once. Anything else is refused rather than filled in with a fresh chip's values.
 #pragma once
 
 #include "driver/sim/EmulatedChip.h"
@@ -38,7 +42,7 @@ struct SeatState {
 
 std::string formatSeatState(const SeatState& state, int seat);
 
-// Parses a seat file; false with the cause in *error when it is not one.
+// Parses a seat file; false with the line and the cause in *error when it is not one.
 bool parseSeatState(const std::string& text, SeatState& state, std::string* error);
 
 }  // namespace velmar::sim

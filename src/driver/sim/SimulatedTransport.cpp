@@ -1,18 +1,17 @@
 #include "driver/sim/SimulatedTransport.h"
 
-#include "common/AtomicFile.h"
+#include "driver/sim/SeatFileIo.h"
 #include "driver/Status.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <utility>
 
 namespace velmar::sim {
 
 namespace {
-constexpr std::size_t kMaxStateFile = 1 << 20;
-
 bool makeFolders(const std::string& path, std::string* error)
 {
     std::string partial;
@@ -50,43 +49,56 @@ std::string SimulatedTransport::seatFile(int seat) const
 
 bool SimulatedTransport::load(std::string* error)
 {
-    if (!makeFolders(m_folder, error))
-        return false;
+    const int loaded = loadSeats();
+    if (error)
+        *error = m_failureCause;
+    return loaded == status::kOk;
+}
+
+int SimulatedTransport::loadSeats()
+{
+    m_failureCause.clear();
+    if (!makeFolders(m_folder, &m_failureCause))
+        return status::kTransportError;
+    // Another process with the folder would overwrite this one's chips and it theirs.
+    switch (m_lock.acquire(m_folder, &m_failureCause)) {
+    case StateFolderLock::Result::Held: break;
+    case StateFolderLock::Result::Busy: return status::kReaderBusy;
+    case StateFolderLock::Result::Failed: return status::kTransportError;
+    }
     m_counters = {};
     m_loaded = false;
     for (int seat = 1; seat <= kSeatCount; ++seat) {
-        std::string text;
-        struct stat info {};
-        if (::stat(seatFile(seat).c_str(), &info) != 0) {
+        SeatState state;
+        switch (readSeatFile(seatFile(seat), state, &m_failureCause)) {
+        case SeatFileRead::Loaded: this->seat(seat) = std::move(state); break;
+        case SeatFileRead::Missing:
             // A new folder starts with a fresh AT88SC0104 in each seat.
+            this->seat(seat) = SeatState{};
             this->seat(seat).chip.emplace(kChipTypes[0]);
-            if (!save(seat, error))
-                return false;
-            continue;
-        }
-        std::string cause;
-        if (!readWholeFile(seatFile(seat), kMaxStateFile, text, &cause) ||
-            !parseSeatState(text, this->seat(seat), &cause)) {
-            if (error)
-                *error = seatFile(seat) + ": " + cause;
-            return false;
+            if (!save(seat, &m_failureCause))
+                return status::kTransportError;
+            break;
+        case SeatFileRead::Refused: return status::kTransportError;
         }
     }
     m_loaded = true;
-    return true;
+    return status::kOk;
 }
 
 bool SimulatedTransport::save(int seat, std::string* error)
 {
     // A chip changes with nearly every command of a run: its file is replaced atomically but
     // not flushed each time, which would make the simulator wait for the disk.
-    return writeFileAtomically(seatFile(seat), formatSeatState(this->seat(seat), seat), error, Durability::Cached);
+    return writeSeatFile(seatFile(seat), this->seat(seat), seat, Durability::Cached, error);
 }
 
 int SimulatedTransport::open()
 {
-    if (!load(nullptr))
-        return status::kTransportError;
+    if (const int loaded = loadSeats(); loaded != status::kOk) {
+        m_lock.release();
+        return loaded;
+    }
     m_open = true;
     return status::kOk;
 }
@@ -95,6 +107,9 @@ int SimulatedTransport::close()
 {
     powerOff();
     m_open = false;
+    // The next holder may change the chips: whoever uses them again loads them again.
+    m_loaded = false;
+    m_lock.release();
     return status::kOk;
 }
 

@@ -6,6 +6,7 @@
 
 #include "driver/CardTransport.h"
 #include "driver/sim/SeatStateFile.h"
+#include "driver/sim/StateFolderLock.h"
 #include "driver/sim/TimingModel.h"
 
 #include <array>
@@ -20,7 +21,8 @@ class SimulatedTransport : public CardTransport {
 public:
     explicit SimulatedTransport(std::string stateFolder);
 
-    // Open (re)loads every seat from the state folder, which also puts back a lost chip.
+    // Open takes the state folder's lock (status::kReaderBusy when another process holds it)
+    // and (re)loads every seat from it, which also puts back a lost chip; close lets it go.
     int open() override;
     int close() override;
     int readerPresent() override;
@@ -28,13 +30,16 @@ public:
     int powerOn(std::vector<std::uint8_t>& answerToReset) override;
     int powerOff() override;
     int transmit(const Apdu& command, CardAnswer& answer) override;
+    std::string failureCause() const override { return m_failureCause; }
 
     const std::string& stateFolder() const { return m_folder; }
     // The file that keeps a seat (1 to 4).
     std::string seatFile(int seat) const;
 
-    // Loads every seat from the state folder, creating it with fresh AT88SC0104 chips when
-    // it is new. False with the cause in *error when the folder cannot be used.
+    // Takes the state folder's lock, kept until close() or the end of this object, and loads
+    // every seat from the folder, creating it with fresh AT88SC0104 chips when it is new.
+    // False with the cause in *error when the folder is taken or cannot be used, or a seat
+    // file is damaged (which is then left as it is).
     bool load(std::string* error);
     // Saves one seat atomically.
     bool save(int seat, std::string* error);
@@ -63,11 +68,15 @@ private:
         bool lost = false;
     };
 
+    // load(), answering a status code; the cause of a failure in m_failureCause.
+    int loadSeats();
     // Applies the seat's faults before a command reaches its chip; kOk lets it through.
     int applyFaults(int seat, const Apdu& command, CardAnswer& answer, bool& answered);
     FaultCounters& counters(int seat) { return m_counters[static_cast<std::size_t>(seat - 1)]; }
 
     std::string m_folder;
+    StateFolderLock m_lock;
+    std::string m_failureCause;
     std::array<SeatState, kSeatCount> m_seats;
     std::array<FaultCounters, kSeatCount> m_counters;
     bool m_loaded = false;

@@ -1,7 +1,7 @@
 #include "driver/vpcd/VirtualCard.h"
 
 #include "common/AtomicFile.h"
-#include "driver/sim/SeatStateFile.h"
+#include "driver/sim/SeatFileIo.h"
 
 #include <cerrno>
 #include <cstring>
@@ -12,7 +12,6 @@
 namespace velmar::vpcd {
 
 namespace {
-constexpr std::size_t kMaxStateFile = 1 << 20;
 constexpr std::size_t kHeaderLength = 4;  // CLA INS P1 P2; P3 and data follow
 constexpr std::uint16_t kSwWrongLength = 0x6700;
 
@@ -38,19 +37,16 @@ VirtualCard::VirtualCard(sim::EmulatedChip chip, std::string stateFile)
 std::optional<VirtualCard> VirtualCard::load(const std::string& stateFile, const sim::ChipType& newType,
                                              std::string& error)
 {
-    struct stat info {};
-    if (::stat(stateFile.c_str(), &info) != 0 && errno == ENOENT) {
+    sim::SeatState state;
+    switch (sim::readSeatFile(stateFile, state, &error)) {
+    case sim::SeatFileRead::Missing: {
         VirtualCard card{sim::EmulatedChip(newType), stateFile};
         if (!card.save(error))
             return std::nullopt;
         return card;
     }
-    std::string text;
-    sim::SeatState state;
-    std::string cause;
-    if (!readWholeFile(stateFile, kMaxStateFile, text, &cause) || !sim::parseSeatState(text, state, &cause)) {
-        error = stateFile + ": " + cause;
-        return std::nullopt;
+    case sim::SeatFileRead::Refused: return std::nullopt;
+    case sim::SeatFileRead::Loaded: break;
     }
     if (!state.chip) {
         error = stateFile + ": the seat holds no chip";
@@ -63,7 +59,7 @@ bool VirtualCard::save(std::string& error) const
 {
     sim::SeatState state;
     state.chip = m_chip;
-    return writeFileAtomically(m_stateFile, sim::formatSeatState(state, seatOfFile(m_stateFile)), &error);
+    return sim::writeSeatFile(m_stateFile, state, seatOfFile(m_stateFile), Durability::Flushed, &error);
 }
 
 std::optional<std::vector<std::uint8_t>> VirtualCard::answer(std::span<const std::uint8_t> payload)

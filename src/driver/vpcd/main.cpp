@@ -1,6 +1,7 @@
 // velmar-vcard: serves one emulated chip as a virtual card to vsmartcard's vpcd reader
 // driver in pcscd, so that the PC/SC backend can be tried and tested without hardware.
 #include "driver/sim/ChipTypes.h"
+#include "driver/sim/StateFolderLock.h"
 #include "driver/vpcd/VpcdLink.h"
 
 #include <cerrno>
@@ -25,7 +26,8 @@ constexpr char kUsage[] =
     "35963 and 35964 for \"Virtual PCD 00 00\" and \"Virtual PCD 00 01\". When FILE does\n"
     "not exist, a fresh chip of TYPE (default AT88SC0104) is made there. Every change the\n"
     "card's commands make is kept in FILE. The card stays until SIGTERM or SIGINT and\n"
-    "reconnects when vpcd goes away and comes back.\n";
+    "reconnects when vpcd goes away and comes back. While it runs, no program can open\n"
+    "FILE's folder as a simulated reader (exit status 3 when one already has).\n";
 
 struct Options {
     std::string chipFile;
@@ -126,6 +128,14 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string error;
+    // The chip file's folder may be a simulated reader's: not while a program has it open.
+    sim::StateFolderLock lock;
+    const auto slash = options->chipFile.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : options->chipFile.substr(0, slash + (slash == 0));
+    if (lock.acquire(folder, &error, sim::StateFolderLock::Mode::Shared) != sim::StateFolderLock::Result::Held) {
+        say(error);
+        return 3;
+    }
     auto card = vpcd::VirtualCard::load(options->chipFile, *options->newType, error);
     if (!card) {
         say(error);

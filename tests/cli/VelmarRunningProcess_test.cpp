@@ -1,0 +1,184 @@
+// velmar gang as a running process: a second process on the same simulated reader, and a
+// signal in the middle of a seat.
+#include "ChildProcess.h"
+#include "VelmarFixture.h"
+
+#include <chrono>
+#include <csignal>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace velmar;
+using namespace velmar::test;
+
+namespace {
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// Polls until ready() holds, up to ten seconds.
+bool waitFor(const std::function<bool()>& ready)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ready())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+}  // namespace
+
+class VelmarRunningGangTest : public VelmarTest {
+protected:
+    std::string master = dir.file("master.txt");
+    std::string logFile = dir.file("gang.log");
+    std::string childOutput = dir.file("child.txt");
+    ChildProcess child;
+
+    // A burn file from seat 1 with the card manufacturer code and user zone 1 changed.
+    void SetUp() override
+    {
+        ASSERT_EQ(velmar({"read", "-o", master, "--secure-code", kFactorySecureCode}).exitCode, 0);
+        std::string text = readFile(master);
+        text.replace(26, 8, "c0ffee11");
+        text.replace(532, 8, "0badcafe");
+        writeFile(master, text);
+    }
+
+    // A four-seat gang run with user zones (2.4 s of pauses a seat) and fuses.
+    void startGang()
+    {
+        ASSERT_TRUE(child.start(VELMAR_EXECUTABLE,
+                                {"--reader", "sim:" + simFolder, "gang", master, "--seats", "all", "--user-zones",
+                                 "--blow-fuses", "--yes", "--log", logFile, "--secure-code", kFactorySecureCode},
+                                childOutput));
+    }
+
+    // Seat 1's user zone 1 written, its configuration not yet: the middle of the seat.
+    bool seatOneHalfDone() const
+    {
+        const auto state = seatState(1);
+        return state.chip && state.chip->userZones()[1][0] == 0x0B && state.chip->config()[0x0C] != 0xC0;
+    }
+};
+
+TEST_F(VelmarRunningGangTest, ASecondProcessFindsTheReaderBusyAndNamesItsHolder)
+{
+    startGang();
+    ASSERT_TRUE(waitFor([&] { return !readFile(simFolder + "/reader.lock").empty(); }));
+    const std::string holder = "velmar（进程 " + std::to_string(child.pid()) + "）";
+
+    const ProcessResult second = velmar({"detect"});
+    EXPECT_EQ(second.exitCode, 3) << second.out;
+    EXPECT_TRUE(contains(second.err, "读写器正被其他程序使用")) << second.err;
+    EXPECT_TRUE(contains(second.err, simFolder)) << second.err;
+    EXPECT_TRUE(contains(second.err, holder)) << second.err;
+
+    // A fault set by hand during the run would be lost when the run saves the seat.
+    const ProcessResult fault = velmar({"sim", "fault", "--seat", "2", "refuse-writes"});
+    EXPECT_EQ(fault.exitCode, 3);
+    EXPECT_TRUE(contains(fault.err, holder)) << fault.err;
+    EXPECT_FALSE(seatState(2).faults.refuseWrites);
+
+    child.stop(30000);
+    EXPECT_EQ(velmar({"detect"}).exitCode, 0);
+}
+
+struct InterruptCase {
+    int signal;
+    int exitCode;
+};
+
+class VelmarInterruptTest : public VelmarRunningGangTest, public ::testing::WithParamInterface<InterruptCase> {};
+
+TEST_P(VelmarInterruptTest, FinishesTheSeatInProgressRecordsItAndNamesTheRest)
+{
+    startGang();
+    ASSERT_TRUE(waitFor([&] { return seatOneHalfDone(); }));
+    ASSERT_EQ(::kill(child.pid(), GetParam().signal), 0);
+    const auto exitCode = child.waitForExit(30000);
+    ASSERT_TRUE(exitCode.has_value());
+    EXPECT_EQ(*exitCode, GetParam().exitCode);
+
+    // Seat 1 went through to its fuses; the others were not touched.
+    EXPECT_EQ(configByte(1, 0x0C), 0xC0);
+    EXPECT_EQ(seatState(1).chip->fuses(), 0x00);
+    for (int seat = 2; seat <= 4; ++seat) {
+        EXPECT_NE(configByte(seat, 0x0C), 0xC0) << seat;
+        EXPECT_EQ(seatState(seat).chip->fuses(), 0x07) << seat;
+    }
+    const auto lines = linesOf(readFile(logFile));
+    ASSERT_EQ(lines.size(), 1u);
+    const auto record = parseJson(lines[0]);
+    EXPECT_EQ(record.at("seat").asNumber(), 1);
+    EXPECT_EQ(record.at("result").asString(), "passed");
+    const std::string output = readFile(childOutput);
+    EXPECT_TRUE(contains(output, "座子1：校验正确，熔丝已烧")) << output;
+    EXPECT_TRUE(contains(output, "没有烧写的座子：2、3、4")) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, VelmarInterruptTest,
+                         ::testing::Values(InterruptCase{SIGINT, 130}, InterruptCase{SIGTERM, 143}));
+
+TEST_F(VelmarRunningGangTest, ASecondSignalStopsAtOnce)
+{
+    startGang();
+    ASSERT_TRUE(waitFor([&] { return seatOneHalfDone(); }));
+    ASSERT_EQ(::kill(child.pid(), SIGINT), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(::kill(child.pid(), SIGINT), 0);
+    // Well before the seat's remaining pauses are over.
+    const auto exitCode = child.waitForExit(1000);
+    ASSERT_TRUE(exitCode.has_value());
+    EXPECT_EQ(*exitCode, 130);
+}
+
+// The production log's file: a torn last line, a target that is no regular file, a record
+// that cannot be written.
+using VelmarGangLogTest = VelmarRunningGangTest;
+
+TEST_F(VelmarGangLogTest, TornLastLineIsNamedAndTheNextRecordStartsOnItsOwnLine)
+{
+    writeFile(logFile, "{\"time\":\"2026-12-16T10:00:00Z\",\"command\":\"ga");
+    const ProcessResult result =
+        velmar({"gang", master, "--seats", "1", "--log", logFile, "--secure-code", kFactorySecureCode});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(contains(result.err, "最后一行不完整")) << result.err;
+    EXPECT_TRUE(contains(result.err, logFile)) << result.err;
+    const auto lines = linesOf(readFile(logFile));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(parseJson(lines[1]).at("seat").asNumber(), 1);
+}
+
+TEST_F(VelmarGangLogTest, FifoIsRefusedWithoutHangingBeforeAnyChip)
+{
+    const std::string fifo = dir.file("log.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(child.start(VELMAR_EXECUTABLE,
+                            {"--reader", "sim:" + simFolder, "gang", master, "--seats", "1", "--log", fifo,
+                             "--secure-code", kFactorySecureCode},
+                            childOutput));
+    const auto exitCode = child.waitForExit(5000);
+    ASSERT_TRUE(exitCode.has_value()) << "velmar hangs on a FIFO";
+    EXPECT_EQ(*exitCode, 2);
+    EXPECT_TRUE(contains(readFile(childOutput), "不是普通文件")) << readFile(childOutput);
+    EXPECT_NE(configByte(1, 0x0C), 0xC0);
+}
+
+TEST_F(VelmarGangLogTest, RecordThatCannotBeWrittenStopsTheRunBeforeTheNextSeat)
+{
+    // The log already fills the file size limit that the shell sets for velmar.
+    writeFile(logFile, std::string(4095, 'x') + "\n");
+    const ProcessResult result = runProcess(
+        "/bin/sh", {"-c", "ulimit -f 8; trap '' XFSZ; exec \"$0\" \"$@\"", VELMAR_EXECUTABLE, "--reader",
+                    "sim:" + simFolder, "gang", master, "--seats", "1,2", "--log", logFile, "--secure-code",
+                    kFactorySecureCode});
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_TRUE(contains(result.err, "日志写入失败")) << result.err;
+    EXPECT_TRUE(contains(result.err, "没有烧写的座子：2")) << result.err;
+    EXPECT_EQ(configByte(1, 0x0C), 0xC0);
+    EXPECT_NE(configByte(2, 0x0C), 0xC0);
+    EXPECT_EQ(readFile(logFile).size(), 4096u);
+}
