@@ -212,7 +212,7 @@ void CMainFrame::runCommand(int command)
     }
     default: break;
     }
-    if (command >= cmd::kSeat1 && command <= cmd::kSeat1 + 3) {
+    if (command >= cmd::kSeat1 && command < cmd::kSeat1 + chip::kSeatCount) {
         selectSeatCommand(*m_driver, *m_op, command - cmd::kSeat1 + 1);
         return;
     }

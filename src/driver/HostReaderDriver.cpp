@@ -38,7 +38,7 @@ HostReaderDriver::HostReaderDriver(std::unique_ptr<CardTransport> transport) : m
 
 bool HostReaderDriver::encrypting() const
 {
-    const auto& current = m_sessions[static_cast<std::size_t>(m_seat)];
+    const auto& current = m_sessions[chip::seatIndex(m_seat)];
     return current && current->encryption;
 }
 
@@ -120,7 +120,7 @@ int HostReaderDriver::Close_Serial_Port(int)
 
 int HostReaderDriver::SelectSeat(int seat)
 {
-    if (seat < 1 || seat > 4)
+    if (!chip::isSeat(seat))
         return status::kBadArgument;
     const int result = m_transport->selectSeat(seat);
     if (result == status::kOk)
