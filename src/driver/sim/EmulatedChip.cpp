@@ -20,7 +20,7 @@ CardAnswer status(std::uint16_t word)
 }
 }  // namespace
 
-EmulatedChip::EmulatedChip(const ChipType& type) : m_type(&type)
+EmulatedChip::EmulatedChip(const chip::ChipType& type) : m_type(&type)
 {
     m_config.fill(0xFF);
     std::copy(type.answerToReset.begin(), type.answerToReset.end(), m_config.begin());

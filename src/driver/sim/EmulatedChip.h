@@ -82,9 +82,9 @@
 #pragma once
 
 #include "driver/CardTransport.h"
+#include "driver/ChipTypes.h"
 #include "driver/crypto/SessionCipher.h"
 #include "driver/sim/ChipSecurity.h"
-#include "driver/sim/ChipTypes.h"
 
 #include <array>
 #include <cstdint>
@@ -108,9 +108,9 @@ public:
     // A fresh chip of the type, as it leaves the factory: default ATR, fab code and lot
     // history, the type's secure code, every other byte 0xFF, and seeds G0 to G3 that the
     // default key byte gives for its Nc (see crypto/SeedDerivation.h).
-    explicit EmulatedChip(const ChipType& type);
+    explicit EmulatedChip(const chip::ChipType& type);
 
-    const ChipType& type() const { return *m_type; }
+    const chip::ChipType& type() const { return *m_type; }
 
     // Power-up reset: returns the answer to reset (configuration bytes 0x00 to 0x07).
     std::vector<std::uint8_t> powerOn();
@@ -165,7 +165,7 @@ private:
     std::uint8_t accessRegister(int zone) const;
     std::uint8_t passwordRegister(int zone) const;
 
-    const ChipType* m_type;
+    const chip::ChipType* m_type;
     std::array<std::uint8_t, 256> m_config{};
     std::vector<std::vector<std::uint8_t>> m_userZones;
     SecurityState m_security;
