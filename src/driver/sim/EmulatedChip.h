@@ -94,6 +94,28 @@
 
 namespace velmar::sim {
 
+// The chip's own instruction bytes (CLA 00), apart from the host driver's on purpose: each
+// side checks the other. System Write and System Read choose their action by P1.
+namespace ins {
+inline constexpr std::uint8_t kWriteUserZone = 0xB0;
+inline constexpr std::uint8_t kReadUserZone = 0xB2;
+inline constexpr std::uint8_t kSystemWrite = 0xB4;
+inline constexpr std::uint8_t kSystemRead = 0xB6;
+inline constexpr std::uint8_t kVerifyCrypto = 0xB8;
+inline constexpr std::uint8_t kVerifyPassword = 0xBA;
+namespace write {
+inline constexpr std::uint8_t kConfig = 0x00;
+inline constexpr std::uint8_t kFuse = 0x01;
+inline constexpr std::uint8_t kChecksum = 0x02;
+inline constexpr std::uint8_t kSetUserZone = 0x03;
+}  // namespace write
+namespace read {
+inline constexpr std::uint8_t kConfig = 0x00;
+inline constexpr std::uint8_t kFuse = 0x01;
+inline constexpr std::uint8_t kChecksum = 0x02;
+}  // namespace read
+}  // namespace ins
+
 namespace sw {
 inline constexpr std::uint16_t kOk = 0x9000;
 inline constexpr std::uint16_t kChecksumPending = 0x6200;
