@@ -52,12 +52,6 @@ QIcon toolbarIcon(int command)
     }
 }
 
-bool isDialogCommand(int command)
-{
-    return command == cmd::kConfigZoneDialog || command == cmd::kUserZoneDialog ||
-           command == cmd::kGangProgramDialog || command == cmd::kCryptoDemoDialog;
-}
-
 QString toolbarText(int command)
 {
     switch (command) {
@@ -127,7 +121,6 @@ void CMainFrame::createMenus()
 {
     QMenu* menu = nullptr;
     std::string_view popup;
-    const auto& launchers = dialogLaunchers();
     auto addEntry = [&](const MenuEntry& entry) {
         if (!menu || entry.popup != popup) {
             menu = menuBar()->addMenu(qs(entry.popup));
@@ -146,8 +139,8 @@ void CMainFrame::createMenus()
         QAction* act = makeAction(entry.command, label);
         if (text.contains('\t'))
             act->setShortcut(QKeySequence(text.section('\t', 1)));
-        if (isDialogCommand(entry.command))
-            act->setEnabled(launchers.count(entry.command) != 0);
+        if (const DialogCommand* dialog = dialogCommand(entry.command))
+            act->setEnabled(dialog->launch != nullptr);
         menu->addAction(act);
     };
     for (const MenuEntry& entry : kMainMenu)
@@ -212,12 +205,12 @@ void CMainFrame::runCommand(int command)
     }
     default: break;
     }
-    if (command >= cmd::kSeat1 && command <= cmd::kSeat1 + 3) {
+    if (command >= cmd::kSeat1 && command < cmd::kSeat1 + chip::kSeatCount) {
         selectSeatCommand(*m_driver, *m_op, command - cmd::kSeat1 + 1);
         return;
     }
-    if (const auto launcher = dialogLaunchers().find(command); launcher != dialogLaunchers().end()) {
-        launcher->second(this, *m_driver);
+    if (const DialogCommand* dialog = dialogCommand(command); dialog && dialog->launch) {
+        dialog->launch(this, *m_driver);
         return;
     }
     runFileCommand(command);

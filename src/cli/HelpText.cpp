@@ -48,7 +48,7 @@ std::string helpText()
                 "\n"
                 "Global options (anywhere on the line):\n"
                 "  --reader SPEC   the reader: ") +
-            kReaderSpecHelp +
+            readerSpecHelp() +
             " (default sim, the simulated reader\n"
             "                  in its default state folder)\n"
             "  --seat N        the seat, 1 to 4 (default 1)\n"

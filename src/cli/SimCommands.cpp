@@ -127,7 +127,7 @@ int runSimInsert(CommandContext& context)
     const auto typeName = context.call.value("--type");
     if (!typeName)
         throw CommandError(exitcode::kUsage, msg::kCliTypeMissing);
-    const sim::ChipType* type = sim::chipTypeByName(*typeName);
+    const chip::ChipType* type = chip::chipTypeByName(*typeName);
     if (!type)
         throw CommandError(exitcode::kUsage, msg::kCliUnknownChipType + *typeName);
     const auto code = secureCodeFor(context.call, false);
@@ -162,9 +162,9 @@ int runSimReset(CommandContext& context)
     SimSeats seats(context.readerSpec);
     for (int seat = 1; seat <= sim::kSeatCount; ++seat) {
         seats.seat(seat) = sim::SeatState{};
-        seats.seat(seat).chip.emplace(sim::kChipTypes[0]);
+        seats.seat(seat).chip.emplace(chip::kChipTypes[0]);
         seats.save(seat);
-        context.out.line(seatLabel(seat) + std::string(sim::kChipTypes[0].name));
+        context.out.line(seatLabel(seat) + std::string(chip::kChipTypes[0].name));
     }
     return exitcode::kSuccess;
 }

@@ -1,5 +1,6 @@
 #include "config/CConfigZoneDlg.h"
 
+#include "driver/ChipFacts.h"
 #include "ui_CConfigZoneDlg.h"
 
 #include "burnfile/BurnFileCommands.h"
@@ -46,7 +47,7 @@ constexpr int kVerify = 1182;
 constexpr int kUserZone0 = 1183;  // user zones 1 to 3 follow
 }  // namespace id
 
-constexpr int kSecureCodeWidth = 6;
+using chip::kSecureCodeWidth;
 constexpr char kWidestCardType[] = "unsupport card";
 
 QString fromUtf8(std::string_view text)

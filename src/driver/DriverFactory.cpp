@@ -38,7 +38,42 @@ bool parseReaderNames(const std::string& list, std::vector<std::string>& names, 
     }
     return true;
 }
+
+std::unique_ptr<ReaderDriver> withTransport(std::unique_ptr<CardTransport> transport)
+{
+    return std::make_unique<HostReaderDriver>(std::move(transport));
+}
+
+// "sim" in the default state folder, or "sim:DIR"; "sim:" names no folder.
+std::unique_ptr<ReaderDriver> createSimulated(const std::string* folder, std::string&)
+{
+    if (!folder)
+        return withTransport(std::make_unique<sim::SimulatedTransport>(sim::defaultStateFolder()));
+    if (folder->empty())
+        return nullptr;
+    return withTransport(std::make_unique<sim::SimulatedTransport>(*folder));
+}
+
+// "pcsc" (the first readers in name order), or "pcsc:NAME1,NAME2,...".
+std::unique_ptr<ReaderDriver> createPcsc(const std::string* list, std::string& error)
+{
+    if (!list)
+        return withTransport(std::make_unique<pcsc::PcscTransport>());
+    std::vector<std::string> names;
+    if (!parseReaderNames(*list, names, error))
+        return nullptr;
+    return withTransport(std::make_unique<pcsc::PcscTransport>(std::move(names)));
+}
 }  // namespace
+
+const std::vector<ReaderBackend>& readerBackends()
+{
+    static const std::vector<ReaderBackend> backends = {
+        {"sim", "sim | sim:DIR", &createSimulated},
+        {"pcsc", "pcsc | pcsc:NAME1,NAME2,...", &createPcsc},
+    };
+    return backends;
+}
 
 std::string openFailureCause(ReaderDriver& driver)
 {
@@ -48,20 +83,28 @@ std::string openFailureCause(ReaderDriver& driver)
 
 std::unique_ptr<ReaderDriver> createReaderDriver(const std::string& spec, std::string& error)
 {
-    if (spec == "sim")
-        return std::make_unique<HostReaderDriver>(std::make_unique<sim::SimulatedTransport>(sim::defaultStateFolder()));
-    if (spec.rfind("sim:", 0) == 0 && spec.size() > 4)
-        return std::make_unique<HostReaderDriver>(std::make_unique<sim::SimulatedTransport>(spec.substr(4)));
-    if (spec == "pcsc")
-        return std::make_unique<HostReaderDriver>(std::make_unique<pcsc::PcscTransport>());
-    if (spec.rfind("pcsc:", 0) == 0) {
-        std::vector<std::string> names;
-        if (!parseReaderNames(spec.substr(5), names, error))
-            return nullptr;
-        return std::make_unique<HostReaderDriver>(std::make_unique<pcsc::PcscTransport>(std::move(names)));
+    error.clear();
+    for (const ReaderBackend& backend : readerBackends()) {
+        if (spec == backend.name)
+            return backend.create(nullptr, error);
+        const std::string prefix = std::string(backend.name) + ":";
+        if (spec.rfind(prefix, 0) == 0) {
+            const std::string argument = spec.substr(prefix.size());
+            if (auto driver = backend.create(&argument, error); driver || !error.empty())
+                return driver;
+            break;
+        }
     }
-    error = "unknown reader \"" + spec + "\" (expected " + kReaderSpecHelp + ")";
+    error = "unknown reader \"" + spec + "\" (expected " + readerSpecHelp() + ")";
     return nullptr;
+}
+
+std::string readerSpecHelp()
+{
+    std::string help;
+    for (const ReaderBackend& backend : readerBackends())
+        help += (help.empty() ? "" : " | ") + std::string(backend.help);
+    return help;
 }
 
 }  // namespace velmar

@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace velmar {
 
@@ -18,7 +20,19 @@ std::unique_ptr<ReaderDriver> createReaderDriver(const std::string& spec, std::s
 // process that holds the simulated reader, or the damaged seat file); empty when nothing.
 std::string openFailureCause(ReaderDriver& driver);
 
-// The names the factory takes, for help texts.
-inline constexpr char kReaderSpecHelp[] = "sim | sim:DIR | pcsc | pcsc:NAME1,NAME2,...";
+// One reader backend: "NAME" alone, or "NAME:ARGUMENT" passes the argument to create, which
+// returns nothing (with the cause in error, or an empty error for an argument it does not
+// take) when it cannot make the driver.
+struct ReaderBackend {
+    std::string_view name;
+    std::string_view help;  // the forms it takes, for help texts
+    std::unique_ptr<ReaderDriver> (*create)(const std::string* argument, std::string& error);
+};
+
+// Every backend, in the order the help lists them.
+const std::vector<ReaderBackend>& readerBackends();
+
+// The names the factory takes, for help texts: "sim | sim:DIR | pcsc | pcsc:NAME1,NAME2,...".
+std::string readerSpecHelp();
 
 }  // namespace velmar

@@ -5,6 +5,7 @@
 
 #include "burnfile/BurnFileLayout.h"
 #include "common/Operator.h"
+#include "driver/ChipFacts.h"
 #include "driver/ReaderDriver.h"
 
 #include <array>
@@ -25,7 +26,7 @@ struct GangRunRequest {
     std::function<std::optional<BurnImage>(int seat)> imageFor;
 
     std::string adminPassword;           // the secure code as hex text
-    std::array<bool, 4> seats{};         // seats 1 to 4
+    std::array<bool, chip::kSeatCount> seats{};  // seat n at chip::seatIndex(n)
     bool allSeats = false;               // choose all four seats
     bool userZoneToo = false;            // also program the user zones
     bool blowFuses = false;              // blow the fuses of each seat that passed

@@ -5,10 +5,12 @@
 #include "app/DialogLaunchers.h"
 #include "app/MainMenu.h"
 #include "common/ControlIds.h"
+#include "config/WidgetDriving.h"
 #include "burnfile/BurnFileProgramming.h"
 #include "common/Messages.h"
 #include "driver/Status.h"
 #include "gang/CGangProgramDlg.h"
+#include "gang/GangControls.h"
 #include "gang/GangFixture.h"
 #include "gang/GangProgramLauncher.h"
 
@@ -220,12 +222,11 @@ TEST_F(GangDialogFixture, WrongCodeRunsStopBeforeTheLastAttempt)
     EXPECT_EQ(result(dialog, 3), QStringLiteral("写密码7只剩一次尝试机会，未烧写"));
 }
 
-TEST(GangLauncher, MenuCommandOpensTheGangDialog)
+TEST_F(GangDialogFixture, MenuCommandOpensTheGangDialog)
 {
-    const auto& launchers = dialogLaunchers();
-    const auto entry = launchers.find(cmd::kGangProgramDialog);
-    ASSERT_NE(entry, launchers.end());
-    EXPECT_EQ(entry->second, &runGangProgramDialog);
+    CMainFrame frame{std::make_unique<RecordingDriver>(log), &op};
+    const int shown = controlIdOfModalOpenedBy([&] { frame.action(cmd::kGangProgramDialog)->trigger(); });
+    EXPECT_EQ(shown, gang::kDialogId);
 }
 
 // The start button of a dialog whose file failed its shape check: the load warns, the start
