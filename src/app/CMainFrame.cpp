@@ -6,6 +6,7 @@
 #include "app/DialogLaunchers.h"
 #include "app/MainMenu.h"
 #include "app/ReaderMenuCommands.h"
+#include "app/ReaderStatusText.h"
 #include "app/RecentFiles.h"
 #include "common/Messages.h"
 #include "common/QtOperator.h"
@@ -75,7 +76,7 @@ QString toolbarText(int command)
 }  // namespace
 
 CMainFrame::CMainFrame(std::unique_ptr<ReaderDriver> driver, Operator* op, QWidget* parent)
-    : QMainWindow(parent), m_driver(std::move(driver)), m_document(new CVelmarReaderDoc(this))
+    : QMainWindow(parent), m_driver(std::make_unique<TrackedReaderDriver>(std::move(driver))), m_document(new CVelmarReaderDoc(this))
 {
     if (!op) {
         m_ownOperator = std::make_unique<QtOperator>(this);
@@ -93,7 +94,10 @@ CMainFrame::CMainFrame(std::unique_ptr<ReaderDriver> driver, Operator* op, QWidg
     resize(640, 480);
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    m_driver->setListener({});
+}
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
@@ -186,6 +190,11 @@ void CMainFrame::createToolBar()
 void CMainFrame::createStatusBar()
 {
     statusBar()->showMessage(QStringLiteral("Ready"));
+    m_readerStatus = new QLabel(this);
+    m_readerStatus->setObjectName(QStringLiteral("readerStatus"));
+    statusBar()->addPermanentWidget(m_readerStatus);
+    showReaderState(m_driver->state());
+    m_driver->setListener([this](const ReaderState& state) { showReaderState(state); });
     for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
         auto* pane = new QLabel(QString::fromLatin1(indicator), this);
         pane->setObjectName(QStringLiteral("indicator%1").arg(QString::fromLatin1(indicator)));
@@ -194,7 +203,19 @@ void CMainFrame::createStatusBar()
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
         if (text.isEmpty())
             statusBar()->showMessage(QStringLiteral("Ready"));
+    m_readerStatus = new QLabel(this);
+    m_readerStatus->setObjectName(QStringLiteral("readerStatus"));
+    statusBar()->addPermanentWidget(m_readerStatus);
+    showReaderState(m_driver->state());
+    m_driver->setListener([this](const ReaderState& state) { showReaderState(state); });
     });
+}
+
+void CMainFrame::showReaderState(const ReaderState& state)
+{
+    m_readerStatus->setText(QString::fromStdString(readerStatusText(state)));
+    // Shown at once, also while a dialog's command is still running.
+    m_readerStatus->repaint();
 }
 
 void CMainFrame::runCommand(int command)

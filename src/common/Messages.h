@@ -13,6 +13,15 @@ inline constexpr char kSelectSeatFailed[] = "选择座子失败";
 inline constexpr char kReaderLoadFailed[] = "无法加载读写器";
 inline constexpr char kDocumentOpenFailed[] = "无法打开文档";
 inline constexpr char kDocumentSaveFailed[] = "无法保存文档";
+// The main window's permanent reader status, joined with " | ".
+inline constexpr char kStatusPortOpen[] = "串口已打开";
+inline constexpr char kStatusPortClosed[] = "串口未打开";
+inline constexpr char kStatusSeat[] = "座子";
+inline constexpr char kStatusNoSeat[] = "未选座子";
+inline constexpr char kStatusPowerOn[] = "芯片已上电";
+inline constexpr char kStatusPowerOff[] = "芯片未上电";
+inline constexpr char kStatusChipType[] = "芯片：";
+inline constexpr char kStatusChipUnknown[] = "芯片：未读";
 
 // ---- Files (shared by every file command) ---------------------------------------------------
 inline constexpr char kOpeningFileError[] = "Openning file error";
