@@ -13,6 +13,11 @@ inline constexpr char kSelectSeatFailed[] = "选择座子失败";
 inline constexpr char kReaderLoadFailed[] = "无法加载读写器";
 inline constexpr char kDocumentOpenFailed[] = "无法打开文档";
 inline constexpr char kDocumentSaveFailed[] = "无法保存文档";
+// Shown once when every call of a command failed because the port is not open; the details
+// keep the command's own message and the calls.
+inline constexpr char kOpenPortFirst[] = "请先打开串口";
+// The main text of a single failing driver call; the details name the call and its status.
+inline constexpr char kOperationFailed[] = "操作失败：";
 // The main window's permanent reader status, joined with " | ".
 inline constexpr char kStatusPortOpen[] = "串口已打开";
 inline constexpr char kStatusPortClosed[] = "串口未打开";
