@@ -128,6 +128,8 @@ static std::optional<std::string> runFileDialog(QWidget* owner, const FileDialog
     // An existing file is replaced without a question, as the operator chose it.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, save);
     dialog.setNameFilter(QtOperator::qtFilter(spec.filter));
+    // The filter reads "Text file(*.txt)", its description alone, as the operator knows it.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first().toStdString();

@@ -1,9 +1,15 @@
 // The Qt message boxes: short details under the text, long ones in a scrolling details
-// area so that the box fits the screen, with lines kept whole and the caption not cut.
+// area so that the box fits the screen, with lines kept whole and the caption not cut; the
+// file dialogs' filter text; hex fields in a fixed-width font.
+#include "common/KeystrokeGuard.h"
 #include "common/QtOperator.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTextEdit>
 #include <QTimer>
@@ -65,4 +71,27 @@ TEST(QtOperatorMessage, LongDetailsScrollAndTheBoxFitsTheScreen)
     EXPECT_EQ(shown.detailed, QString::fromStdString(details));
     EXPECT_EQ(shown.wrap, QTextEdit::NoWrap);
     EXPECT_LT(shown.size.height(), 400);
+}
+
+TEST(QtOperatorFileDialog, FilterReadsAsTheOperatorKnowsIt)
+{
+    QStringList shownFilters;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            for (int i = 0; i < types->count(); ++i)
+                shownFilters << types->itemText(i);
+        dialog->reject();
+    });
+    QtOperator op(nullptr);
+    EXPECT_FALSE(op.chooseOpenFile(FileDialogSpec{}).has_value());
+    EXPECT_EQ(shownFilters, QStringList{QStringLiteral("Text file(*.txt)")});
+}
+
+TEST(HexFields, ShowTheirTextInAFixedWidthFont)
+{
+    QLineEdit edit;
+    KeystrokeGuard::attach(&edit, 6);
+    EXPECT_EQ(edit.font(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
