@@ -106,6 +106,9 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     event->ignore();
+    // Said where the operator looks, without a box that would wait inside the run.
+    statusBar()->showMessage(QString::fromUtf8(msg::kCloseAfterSeatInProgress));
+    statusBar()->repaint();
     QPointer<CMainFrame> self(this);
     GangRunGuard::deferUntilRunEnds([self] {
         if (self)
