@@ -1,6 +1,7 @@
 #include "driver/DriverFactory.h"
 
 #include "driver/HostReaderDriver.h"
+#include "driver/TrackedReaderDriver.h"
 #include "driver/pcsc/PcscTransport.h"
 #include "driver/sim/SimulatedTransport.h"
 
@@ -77,6 +78,8 @@ const std::vector<ReaderBackend>& readerBackends()
 
 std::string openFailureCause(ReaderDriver& driver)
 {
+    if (auto* tracked = dynamic_cast<TrackedReaderDriver*>(&driver))
+        return openFailureCause(tracked->inner());
     auto* host = dynamic_cast<HostReaderDriver*>(&driver);
     return host ? host->transport().failureCause() : std::string();
 }

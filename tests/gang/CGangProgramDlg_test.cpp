@@ -15,6 +15,7 @@
 #include "gang/GangProgramLauncher.h"
 
 #include <QApplication>
+#include <QStatusBar>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
@@ -304,10 +305,12 @@ TEST_F(GangDialogFixture, ClosingTheMainWindowDuringARunWaitsForTheSeatInProgres
     typeCode(dialog, kFactorySecureCode);
     tick(dialog, 1177);
     bool closeAccepted = true;
+    QString closingSaid;
     hooked->atSecureCode = [&] {
         QCloseEvent close;
         QApplication::sendEvent(&frame, &close);
         closeAccepted = close.isAccepted();
+        closingSaid = frame.statusBar()->currentMessage();
         // Events handled during the run (a repaint, say) must not carry out the close.
         QApplication::processEvents();
     };
@@ -315,6 +318,7 @@ TEST_F(GangDialogFixture, ClosingTheMainWindowDuringARunWaitsForTheSeatInProgres
     click(dialog, 1065);
 
     EXPECT_FALSE(closeAccepted);
+    EXPECT_EQ(closingSaid, QString::fromUtf8(msg::kCloseAfterSeatInProgress));
     EXPECT_TRUE(frame.isVisible());
     // Seat 1 was written and checked to its end; the other seats were not touched.
     EXPECT_EQ(lines("SelectSeat"), Transcript{"SelectSeat(1)"});
