@@ -26,6 +26,7 @@ inline constexpr char kKeyFileLine[] = "第 ";
 inline constexpr char kKeyFileBadLine[] = " 行要写成 G0 到 G3，空格，再加 32 位十六进制数的主密钥";
 inline constexpr char kKeyFileSetTwice[] = " 行：这组的主密钥已经给过";
 inline constexpr char kKeyFileEmpty[] = "没有主密钥";
+inline constexpr char kKeyFileNoKeyForSet[] = "密钥文件里没有这一组的主密钥：G";
 inline constexpr char kRecordsBadSince[] = "--since 要写成 YYYY-MM-DD 或 YYYY-MM-DDTHH:MM:SSZ（UTC）：";
 inline constexpr char kRecordsJob[] = "批次";
 inline constexpr char kRecordsSeat[] = "座子";
