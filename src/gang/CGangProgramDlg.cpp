@@ -6,9 +6,13 @@
 #include "common/KeystrokeGuard.h"
 #include "common/Messages.h"
 #include "common/QtOperator.h"
+#include "gang/CGangProductionDlg.h"
 #include "gang/GangBurnFields.h"
 #include "gang/GangControls.h"
+#include "gang/GangProduction.h"
+#include "gang/GangProductionSettings.h"
 #include "gang/GangRunGuard.h"
+#include "records/RecordMessages.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -33,6 +37,8 @@ CGangProgramDlg::CGangProgramDlg(ReaderDriver& driver, Operator* op, QWidget* pa
     connect(findControl<QPushButton>(this, kStartBurnButton), &QPushButton::clicked, this, &CGangProgramDlg::OnStartBurn);
     connect(findControl<QPushButton>(this, kSelectBurnFileButton), &QPushButton::clicked, this,
             &CGangProgramDlg::OnSelectBurnFile);
+    connect(findControl<QPushButton>(this, kProductionButton), &QPushButton::clicked, this,
+            &CGangProgramDlg::OnProductionSettings);
     connect(findControl<QPushButton>(this, 1), &QPushButton::clicked, this, &QDialog::accept);
     connect(findControl<QPushButton>(this, 2), &QPushButton::clicked, this, &QDialog::reject);
     // The fields outlive the dialog: show the file they came from.
@@ -88,11 +94,24 @@ void CGangProgramDlg::OnStartBurn()
     request.allSeats = m_bAllSeats;
     request.userZoneToo = m_bUserZoneToo;
     request.blowFuses = m_bBlowFuses;
+    // With production on, each chip its own number and a record; nothing runs without them.
+    std::unique_ptr<GangProduction> production;
+    if (const GangProductionOptions options = loadGangProductionOptions(); options.enabled) {
+        production = GangProduction::prepare(*m_op, options, gangBurnFields().loadedPath, gangBurnFields().sha256);
+        if (!production)
+            return;
+    }
     // Closing the main window meanwhile stops the run after the seat in progress.
     GangRunGuard guard;
-    request.seatEnded = [](const GangSeatResult&) { return !GangRunGuard::stopAsked(); };
+    const auto keepGoing = [] { return !GangRunGuard::stopAsked(); };
+    if (production)
+        production->attach(request, m_driver, keepGoing);
+    else
+        request.seatEnded = [keepGoing](const GangSeatResult&) { return keepGoing(); };
 
     const GangRunReport report = velmar::OnStartBurn(m_driver, *m_op, request);
+    if (production && !production->failure().empty())
+        m_op->message(production->failure(), msg::kGangRunStopped + seatsNotDone(request, report));
 
     for (int seat = 1; seat <= kSeatCount; ++seat)
         m_bSeat[static_cast<std::size_t>(seat)] = request.seats[static_cast<std::size_t>(seat - 1)];
@@ -102,6 +121,12 @@ void CGangProgramDlg::OnStartBurn()
     // The window is closing: the dialog goes first, before the guard carries out the close.
     if (GangRunGuard::stopAsked())
         reject();
+}
+
+void CGangProgramDlg::OnProductionSettings()
+{
+    CGangProductionDlg settings(this);
+    settings.exec();
 }
 
 void CGangProgramDlg::showSeatResults(const GangRunReport& report)

@@ -28,6 +28,8 @@ public:
     void OnSelectBurnFile();
     // Button 1065: the run over every chosen seat.
     void OnStartBurn();
+    // Button 1195: the production settings (serial numbers, key file, records).
+    void OnProductionSettings();
 
     void controlsToFields();
     void fieldsToControls();

@@ -10,6 +10,7 @@
 #include "gang/GangControls.h"
 #include "gang/GangSeatSteps.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace velmar {
@@ -207,6 +208,18 @@ GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, GangRunRequest& re
         stopping = request.seatEnded && !request.seatEnded(report.seats.back());
     }
     return report;
+}
+
+std::string seatsNotDone(const GangRunRequest& request, const GangRunReport& report)
+{
+    std::string text;
+    for (int seat = 1; seat <= kSeatCount; ++seat) {
+        const bool done = std::any_of(report.seats.begin(), report.seats.end(),
+                                      [seat](const GangSeatResult& result) { return result.seat == seat; });
+        if (request.seats[static_cast<std::size_t>(seat - 1)] && !done)
+            text += (text.empty() ? "" : "、") + std::to_string(seat);
+    }
+    return text;
 }
 
 std::string gangSeatResultText(const GangSeatResult& result)

@@ -80,6 +80,9 @@ struct GangRunReport {
 // refuses the code is stopped at once; both before anything is written to it.
 GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, GangRunRequest& request);
 
+// "2、4": the chosen seats that the run did not come to.
+std::string seatsNotDone(const GangRunRequest& request, const GangRunReport& report);
+
 // The line shown beside a seat's bar after the run: "校验正确", or which check failed.
 std::string gangSeatResultText(const GangSeatResult& result);
 
