@@ -294,8 +294,7 @@ int reportGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes
         (outcome.passed() ? passed : failed) += 1;
         secureCodeTrouble = secureCodeTrouble || outcome.guarded || outcome.codeRefused;
     }
-    context.out.line(msg::kCliPassedCount + std::to_string(passed) + msg::kCliFailedCount + std::to_string(failed) +
-                     msg::kCliCountSuffix);
+    context.out.line(gangSummaryText(passed, failed));
     if (!notDoneText.empty())
         context.out.warning(msg::kCliSeatsNotDone + notDoneText);
     context.out.set("burnFileSha256", sha);

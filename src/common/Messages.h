@@ -133,6 +133,19 @@ inline constexpr char kGangResultLastAttempt[] = "写密码7只剩一次尝试�
 inline constexpr char kGangResultLocked[] = "写密码7已经锁死，未烧写";
 inline constexpr char kGangResultCounterUnread[] = "读不出写密码7计数器，未烧写";
 inline constexpr char kGangResultCodeRefused[] = "超级密码被芯片拒绝，未烧写";
+// A seat's first failing step in its result line: "<step>失败：<what the status means>".
+inline constexpr char kGangStepFailed[] = "失败：";
+inline constexpr char kGangStepSelectSeat[] = "选座子";
+inline constexpr char kGangStepPresentCode[] = "校验超级密码";
+inline constexpr char kGangStepSelectZone[] = "选用户区";
+inline constexpr char kGangStepWriteUserZone[] = "写用户区";
+inline constexpr char kGangStepReadUserZone[] = "读用户区";
+inline constexpr char kGangStepWriteConfig[] = "写配置区";
+inline constexpr char kGangStepReadConfig[] = "读配置区";
+inline constexpr char kGangStepBlowFuse[] = "烧熔丝";
+inline constexpr char kGangResultNothingWritten[] = "，未烧写";
+// The dialog while and after a run.
+inline constexpr char kGangSeatInProgress[] = "正在烧写…";
 
 // ---- User zone and fuses --------------------------------------------------------------------
 // Refusal of an integer field (address, length) by controls-to-fields; the field's label goes before it.

@@ -15,9 +15,12 @@
 #include "records/RecordMessages.h"
 
 #include <QCheckBox>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <utility>
 
 using namespace velmar;
 using namespace velmar::gang;
@@ -108,8 +111,10 @@ void CGangProgramDlg::OnStartBurn()
         production->attach(request, m_driver, keepGoing);
     else
         request.seatEnded = [keepGoing](const GangSeatResult&) { return keepGoing(); };
+    followRun(request);
 
     const GangRunReport report = velmar::OnStartBurn(m_driver, *m_op, request);
+    markActiveSeat(0);
     if (production && !production->failure().empty())
         m_op->message(production->failure(), msg::kGangRunStopped + seatsNotDone(request, report));
 
@@ -129,10 +134,60 @@ void CGangProgramDlg::OnProductionSettings()
     settings.exec();
 }
 
+// The operator follows the run: the lines of the last run go when the first seat starts, the
+// seat in progress is marked, and each seat's line shows its outcome as soon as it ends.
+void CGangProgramDlg::followRun(GangRunRequest& request)
+{
+    request.seatStarting = [this, first = true](int seat) mutable {
+        if (std::exchange(first, false))
+            clearSeatResults();
+        markActiveSeat(seat);
+    };
+    request.seatEnded = [this, next = std::move(request.seatEnded)](const GangSeatResult& result) {
+        showSeatResult(result);
+        return next(result);
+    };
+}
+
+void CGangProgramDlg::markActiveSeat(int activeSeat)
+{
+    for (int seat = 1; seat <= kSeatCount; ++seat) {
+        QCheckBox* box = findControl<QCheckBox>(this, seatBox(seat));
+        QFont font = box->font();
+        font.setBold(seat == activeSeat);
+        box->setFont(font);
+    }
+    if (activeSeat != 0)
+        findControl<QLabel>(this, seatResultLabel(activeSeat))->setText(QString::fromUtf8(msg::kGangSeatInProgress));
+}
+
+void CGangProgramDlg::clearSeatResults()
+{
+    for (int seat = 1; seat <= kSeatCount; ++seat) {
+        QLabel* line = findControl<QLabel>(this, seatResultLabel(seat));
+        line->clear();
+        line->setToolTip({});
+    }
+    findControl<QLabel>(this, kSummaryLabel)->clear();
+}
+
+void CGangProgramDlg::showSeatResult(const GangSeatResult& result)
+{
+    QLabel* line = findControl<QLabel>(this, seatResultLabel(result.seat));
+    line->setText(QString::fromStdString(gangSeatResultText(result)));
+    line->setToolTip(QString::fromStdString(result.details));
+}
+
 void CGangProgramDlg::showSeatResults(const GangRunReport& report)
 {
-    for (int seat = 1; seat <= kSeatCount; ++seat)
-        findControl<QLabel>(this, seatResultLabel(seat))->clear();
-    for (const GangSeatResult& result : report.seats)
-        findControl<QLabel>(this, seatResultLabel(result.seat))->setText(QString::fromStdString(gangSeatResultText(result)));
+    clearSeatResults();
+    int passed = 0;
+    for (const GangSeatResult& result : report.seats) {
+        showSeatResult(result);
+        passed += result.passed() ? 1 : 0;
+    }
+    const int failed = static_cast<int>(report.seats.size()) - passed;
+    if (!report.seats.empty())
+        findControl<QLabel>(this, kSummaryLabel)
+            ->setText(QString::fromStdString(gangSummaryText(passed, failed)));
 }
