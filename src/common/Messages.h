@@ -39,6 +39,7 @@ inline constexpr char kReadingFileError[] = "Reading file error";
 inline constexpr char kReadDone[] = "读完成";
 // Asked before a dialog closes over typing that was neither written to a chip nor saved.
 inline constexpr char kDiscardEditsQuestion[] = "修改的内容还没有写入芯片，也没有保存为烧录文件。仍要退出吗？";
+inline constexpr char kDiscardWriteDataQuestion[] = "写数据还没有写入芯片。仍要退出吗？";
 inline constexpr char kWriteDone[] = "写完成";
 inline constexpr char kSecureCodeCounter[] = "写密码7计数器=";
 inline constexpr char kReadZoneFailed[] = "读配置区失败，未读到的字段留空";
