@@ -115,8 +115,10 @@ void CGangProgramDlg::OnStartBurn()
 
     const GangRunReport report = velmar::OnStartBurn(m_driver, *m_op, request);
     markActiveSeat(0);
-    if (production && !production->failure().empty())
-        m_op->message(production->failure(), msg::kGangRunStopped + seatsNotDone(request, report));
+    if (production && !production->failure().empty()) {
+        const std::string notDone = seatsNotDone(request, report);
+        m_op->message(production->failure(), notDone.empty() ? std::string() : msg::kGangRunStopped + notDone);
+    }
 
     for (int seat = 1; seat <= kSeatCount; ++seat)
         m_bSeat[static_cast<std::size_t>(seat)] = request.seats[static_cast<std::size_t>(seat - 1)];
