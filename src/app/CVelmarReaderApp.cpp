@@ -2,6 +2,7 @@
 
 #include "app/CMainFrame.h"
 #include "driver/DriverFactory.h"
+#include "gang/GangProductionSettings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -34,12 +35,14 @@ bool CVelmarReaderApp::initInstance(const QStringList& arguments, QString* error
     parser.process(arguments);
 
     std::string cause;
-    auto driver = velmar::createReaderDriver(parser.value(QStringLiteral("reader")).toStdString(), cause);
+    const std::string readerSpec = parser.value(QStringLiteral("reader")).toStdString();
+    auto driver = velmar::createReaderDriver(readerSpec, cause);
     if (!driver) {
         if (error)
             *error = QString::fromStdString(cause);
         return false;
     }
+    velmar::setProgramReaderSpec(readerSpec);
     m_mainFrame = std::make_unique<CMainFrame>(std::move(driver));
     const QStringList files = parser.positionalArguments();
     if (!files.isEmpty() && !m_mainFrame->openDocument(files.first())) {

@@ -160,13 +160,17 @@ void CCryptoDemoDlg::onReadConfiguration()
     const ConfigurationRead read = readConfiguration(m_driver, m_op, demoState());
     m_ci = read.ci ? hexOf(demoState().ci) : std::string();
     m_nc = read.nc ? hexOf(demoState().nc) : std::string();
-    m_ks = toHex({&m_settings.keyByte, 1});
+    // A master key is never shown: the box stays empty when Gc comes from the key file.
+    m_ks = m_settings.masterKeyFile.empty() ? toHex({&m_settings.keyByte, 1}) : std::string();
     fieldsToControls();
 }
 
 void CCryptoDemoDlg::onComputeGc()
 {
-    m_gc = computeGc(m_driver, m_op, demoState(), m_settings.keyByte) ? hexOf(demoState().gc) : std::string();
+    const bool computed = m_settings.masterKeyFile.empty()
+                              ? computeGc(m_driver, m_op, demoState(), m_settings.keyByte)
+                              : computeGcFromMasterKey(m_op, demoState(), m_settings.masterKeyFile);
+    m_gc = computed ? hexOf(demoState().gc) : std::string();
     fieldsToControls();
 }
 

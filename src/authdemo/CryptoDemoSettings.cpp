@@ -19,6 +19,7 @@ DemoSettings loadDemoSettings()
     const uint key = (hex ? keyText.mid(2) : keyText).toUInt(&ok, hex ? 16 : 10);
     if (ok && key <= 0xFF)
         loaded.keyByte = static_cast<std::uint8_t>(key);
+    loaded.masterKeyFile = settings.value(kMasterKeyFileSetting).toString().trimmed().toStdString();
     return loaded;
 }
 

@@ -3,9 +3,13 @@
 #include "common/HexText.h"
 #include "common/Messages.h"
 #include "driver/Status.h"
+#include "production/ChipIdentity.h"
+#include "production/MasterKeyFile.h"
+#include "records/RecordMessages.h"
 #include "userzone/UserZoneTransfer.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace velmar::demo {
 
@@ -67,6 +71,25 @@ bool computeGc(ReaderDriver& driver, Operator& op, DemoState& state, std::uint8_
     if (!reportFailure(op, "ComputeGc", driver.ComputeGc(key, state.nc.data(), gc.data())))
         return false;
     state.gc = gc;
+    return true;
+}
+
+bool computeGcFromMasterKey(Operator& op, DemoState& state, const std::string& keyFile)
+{
+    std::unique_ptr<production::MasterKeys> keys;
+    try {
+        keys = production::MasterKeys::load(keyFile);
+    } catch (const production::KeyFileError& error) {
+        op.message(error.what());
+        return false;
+    }
+    const auto& key = keys->key(state.authenticationSet);
+    if (!key) {
+        op.message(msg::kKeyFileNoKeyForSet + std::to_string(state.authenticationSet) + "：" + keyFile);
+        return false;
+    }
+    auto seed = production::diversifiedSeed(*key, state.nc);
+    std::copy(seed.begin(), seed.end(), state.gc.begin());
     return true;
 }
 

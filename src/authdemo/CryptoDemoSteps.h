@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace velmar::demo {
@@ -33,6 +34,11 @@ ConfigurationRead readConfiguration(ReaderDriver& driver, Operator& op, DemoStat
 // "计算Gc": ComputeGc(key, Nc). A demonstration, not protection: with a one-byte key there
 // are only 256 candidate seeds for a chip whose Nc anyone can read.
 bool computeGc(ReaderDriver& driver, Operator& op, DemoState& state, std::uint8_t key);
+
+// "计算Gc" with a master key file: Gc = the first 8 bytes of HMAC-SHA-256(master key of the
+// authentication set, Nc), computed here, the key read from the file for this one call. A
+// file that is refused, or that has no key for the set, is told of and leaves Gc as it was.
+bool computeGcFromMasterKey(Operator& op, DemoState& state, const std::string& keyFile);
 
 // First "初始化": Q0 := host challenge; Init_Auth(Ci, Gc, Q0).
 bool initAuthentication(ReaderDriver& driver, Operator& op, DemoState& state);

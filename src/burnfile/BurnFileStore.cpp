@@ -2,6 +2,7 @@
 
 #include "burnfile/BurnFileMessages.h"
 #include "burnfile/BurnFileProgramming.h"
+#include "common/Digest.h"
 #include "common/Messages.h"
 
 #include <new>
@@ -17,7 +18,7 @@ std::optional<LoadedBurnFile> readBurnFile(const std::string& path, FileReadFail
     std::vector<ShapeProblem> problems = checkBurnFileShape(bytes);
     BurnImage image = taking == FieldTaking::ForProgramming ? takeFieldsForProgramming(bytes, problems)
                                                             : takeFieldsByPosition(bytes);
-    return LoadedBurnFile{std::move(image), std::move(problems)};
+    return LoadedBurnFile{std::move(image), std::move(problems), sha256Hex(bytes)};
 }
 
 namespace {

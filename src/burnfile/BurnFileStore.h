@@ -20,6 +20,7 @@ inline constexpr std::size_t kMaxBurnFileBytes = 1 << 20;
 struct LoadedBurnFile {
     BurnImage image;
     std::vector<ShapeProblem> problems;
+    std::string sha256;  // of the bytes read: names the file in the chip records
 };
 
 // How the fields are taken: by position, as viewing shows any file, or for programming

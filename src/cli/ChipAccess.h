@@ -7,6 +7,7 @@
 #include "cli/Output.h"
 #include "common/AtomicFile.h"
 #include "driver/ReaderDriver.h"
+#include "production/ChipReadBack.h"
 
 #include <optional>
 #include <string>
@@ -17,11 +18,6 @@ namespace velmar::cli {
 // The first 32 bytes (a burn file's user-zone line) of each of user zones 0 to 3, as hex.
 // Throws CommandError (reader failure) naming a failed call.
 std::array<std::string, kUserZoneLines> readUserZoneLines(ReaderDriver& driver);
-
-// The identification number Nc read back from the chip, as hex; nothing when the read fails.
-std::optional<std::string> readChipId(ReaderDriver& driver);
-// The chip's lot history code, as hex; nothing when the read fails.
-std::optional<std::string> readLotHistoryCode(ReaderDriver& driver);
 
 struct BurnFileInput {
     std::string path;

@@ -120,12 +120,8 @@ void finishOutcome(SeatOutcome& outcome, const GangSeatResult& result, SecureCod
         outcome.lotHistoryCode = readLotHistoryCode(driver);
     }
     // A failed chip keeps a number that reached it; one that did not is spent all the same.
-    if (outcome.serial && !outcome.passed()) {
-        const std::string serial = production::serialText(*outcome.serial);
-        const bool written = outcome.chipId && hexTextEquals(*outcome.chipId, serial);
-        outcome.reason += msg::kSerialKeptByFailedChip + serial +
-                          (written ? msg::kSerialKeptSuffix : msg::kSerialSpentSuffix);
-    }
+    if (outcome.serial && !outcome.passed())
+        outcome.reason += production::serialFateText(*outcome.serial, outcome.chipId);
 }
 
 records::ChipRecord recordOf(const SeatOutcome& outcome, const std::string& sha)
@@ -188,24 +184,12 @@ public:
     std::optional<BurnImage> imageFor(int seat)
     {
         SeatOutcome& outcome = outcomeOf(seat);
-        if (m_production.serials) {
-            try {
-                outcome.serial = m_production.store->takeSerial(m_production.job, m_production.station);
-            } catch (const records::SerialSeriesError&) {
-                m_recordError = msg::kSerialExhausted + m_production.job;
-                return std::nullopt;
-            } catch (const records::RecordStoreError& error) {
-                m_recordError = msg::kRecordsFailed + std::string(error.what());
-                return std::nullopt;
-            }
-        }
-        auto image = production::chipImage(m_base, outcome.serial, m_production.keys.get());
-        if (!image) {
-            m_recordError = msg::kDiversifyNeedsSerials;
+        auto chip = m_production.nextChip(m_base, m_recordError);
+        if (!chip)
             return std::nullopt;
-        }
-        outcome.nc = image->config[ConfigFieldId::IdentificationNumber];
-        return image;
+        outcome.serial = chip->serial;
+        outcome.nc = chip->nc;
+        return std::move(chip->image);
     }
 
     // The run's report of one seat; false stops the run.
@@ -310,8 +294,7 @@ int reportGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes
         (outcome.passed() ? passed : failed) += 1;
         secureCodeTrouble = secureCodeTrouble || outcome.guarded || outcome.codeRefused;
     }
-    context.out.line(msg::kCliPassedCount + std::to_string(passed) + msg::kCliFailedCount + std::to_string(failed) +
-                     msg::kCliCountSuffix);
+    context.out.line(gangSummaryText(passed, failed));
     if (!notDoneText.empty())
         context.out.warning(msg::kCliSeatsNotDone + notDoneText);
     context.out.set("burnFileSha256", sha);

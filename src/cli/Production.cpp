@@ -5,14 +5,11 @@
 #include "production/SerialNumber.h"
 #include "records/RecordMessages.h"
 
-#include <ctime>
 #include <filesystem>
 
 namespace velmar::cli {
 
 namespace {
-constexpr long kMaxSerialStep = 65535;
-
 std::optional<std::uint64_t> serialStart(const Invocation& call)
 {
     const auto text = call.value("--serial-start");
@@ -31,7 +28,7 @@ std::uint64_t serialStep(const Invocation& call, bool hasStart)
         return 1;
     if (!hasStart)
         throw CommandError(exitcode::kUsage, msg::kSerialStepNeedsStart);
-    const auto step = parseNumber(*text, 1, kMaxSerialStep);
+    const auto step = parseNumber(*text, 1, production::kMaxSerialStep);
     if (!step)
         throw CommandError(exitcode::kUsage, msg::kSerialBadStep + *text);
     return static_cast<std::uint64_t>(*step);
@@ -40,12 +37,8 @@ std::uint64_t serialStep(const Invocation& call, bool hasStart)
 
 void Production::record(records::ChipRecord entry)
 {
-    entry.time = static_cast<long long>(std::time(nullptr));
-    entry.station = station;
-    entry.reader = reader;
-    entry.job = job;
     try {
-        store->append(entry);
+        append(std::move(entry));
     } catch (const records::RecordStoreError& error) {
         throw CommandError(exitcode::kReader, msg::kRecordsFailed + std::string(error.what()));
     }
@@ -77,17 +70,15 @@ Production prepareProduction(CommandContext& context, const std::string& burnFil
     production.keys = std::move(keys);
     std::optional<records::SerialSeries> series;
     try {
-        series = production.store->beginSeries(production.job, start, step);
+        series = production.beginSeries(start, step);
     } catch (const records::SerialSeriesError&) {
         throw CommandError(exitcode::kUsage, msg::kSerialCollides + production.job);
     } catch (const records::RecordStoreError& error) {
         throw CommandError(exitcode::kReader, msg::kRecordsFailed + std::string(error.what()));
+    } catch (const production::DiversifyWithoutSerials& error) {
+        throw CommandError(exitcode::kUsage, error.what());
     }
-    // Seeds derived from one Nc would be the same on every chip again.
-    if (production.keys && !series)
-        throw CommandError(exitcode::kUsage, msg::kDiversifyNeedsSerials);
     if (series) {
-        production.serials = true;
         context.out.line(msg::kSerialContinues + production.job + msg::kSerialNext +
                          production::serialText(series->next));
         context.out.set("job", production.job);

@@ -4,23 +4,14 @@
 #pragma once
 
 #include "cli/Command.h"
-#include "production/MasterKeyFile.h"
-#include "records/RecordStore.h"
+#include "production/ProductionJob.h"
 
-#include <memory>
-#include <optional>
 #include <string>
 
 namespace velmar::cli {
 
-struct Production {
-    std::unique_ptr<records::RecordStore> store;
-    std::string job;                                // --job, else the burn file's name
-    std::string station;
-    std::string reader;
-    bool serials = false;                           // the job has a serial series
-    std::unique_ptr<production::MasterKeys> keys;   // --diversify, else none
-
+// The job is --job, else the burn file's name; the keys come from --diversify.
+struct Production : production::ProductionJob {
     // Appends the record; throws CommandError when the database cannot take it.
     void record(records::ChipRecord entry);
 };

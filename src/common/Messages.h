@@ -39,6 +39,7 @@ inline constexpr char kReadingFileError[] = "Reading file error";
 inline constexpr char kReadDone[] = "读完成";
 // Asked before a dialog closes over typing that was neither written to a chip nor saved.
 inline constexpr char kDiscardEditsQuestion[] = "修改的内容还没有写入芯片，也没有保存为烧录文件。仍要退出吗？";
+inline constexpr char kDiscardWriteDataQuestion[] = "写数据还没有写入芯片。仍要退出吗？";
 inline constexpr char kWriteDone[] = "写完成";
 inline constexpr char kSecureCodeCounter[] = "写密码7计数器=";
 inline constexpr char kReadZoneFailed[] = "读配置区失败，未读到的字段留空";
@@ -133,6 +134,19 @@ inline constexpr char kGangResultLastAttempt[] = "写密码7只剩一次尝试�
 inline constexpr char kGangResultLocked[] = "写密码7已经锁死，未烧写";
 inline constexpr char kGangResultCounterUnread[] = "读不出写密码7计数器，未烧写";
 inline constexpr char kGangResultCodeRefused[] = "超级密码被芯片拒绝，未烧写";
+// A seat's first failing step in its result line: "<step>失败：<what the status means>".
+inline constexpr char kGangStepFailed[] = "失败：";
+inline constexpr char kGangStepSelectSeat[] = "选座子";
+inline constexpr char kGangStepPresentCode[] = "校验超级密码";
+inline constexpr char kGangStepSelectZone[] = "选用户区";
+inline constexpr char kGangStepWriteUserZone[] = "写用户区";
+inline constexpr char kGangStepReadUserZone[] = "读用户区";
+inline constexpr char kGangStepWriteConfig[] = "写配置区";
+inline constexpr char kGangStepReadConfig[] = "读配置区";
+inline constexpr char kGangStepBlowFuse[] = "烧熔丝";
+inline constexpr char kGangResultNothingWritten[] = "，未烧写";
+// The dialog while and after a run.
+inline constexpr char kGangSeatInProgress[] = "正在烧写…";
 
 // ---- User zone and fuses --------------------------------------------------------------------
 // Refusal of an integer field (address, length) by controls-to-fields; the field's label goes before it.

@@ -159,8 +159,12 @@ WriteOutcome writeConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& im
         op.message(msg::kWriteDone);
     else
         reportFailures(op, msg::kWriteZoneFailed, failures);
-    // The read-back is the operator's check of what arrived, also after a failed write.
-    outcome.verified = verifyChip(driver, op, image, showFields);
+    // The read-back is the operator's check of what arrived, also after a failed write; with
+    // the port closed nothing arrived and nothing could be read: "请先打开串口" was said once.
+    if (!outcome.written && allPortNotOpen(failures))
+        outcome.verified = VerifyOutcome::ReadFailed;
+    else
+        outcome.verified = verifyChip(driver, op, image, showFields);
     op.progress(kConfigProgressBar, 0);
     return outcome;
 }

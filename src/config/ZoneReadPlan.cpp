@@ -66,6 +66,12 @@ std::vector<std::string> runZoneReads(ReaderDriver& driver, Operator& op, std::s
     return failures;
 }
 
+bool allPortNotOpen(const std::vector<std::string>& failures)
+{
+    return !failures.empty() &&
+           std::all_of(failures.begin(), failures.end(), [](const std::string& line) { return isPortNotOpenFailure(line); });
+}
+
 void reportFailures(Operator& op, const char* summary, const std::vector<std::string>& failures)
 {
     std::string details;
@@ -75,7 +81,7 @@ void reportFailures(Operator& op, const char* summary, const std::vector<std::st
         details += failure;
     }
     // One cause explains every line: say it once, the lines stay in the details.
-    if (std::all_of(failures.begin(), failures.end(), [](const std::string& line) { return isPortNotOpenFailure(line); }))
+    if (allPortNotOpen(failures))
         op.message(msg::kOpenPortFirst, std::string(summary) + '\n' + details);
     else
         op.message(summary, details);

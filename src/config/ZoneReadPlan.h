@@ -40,7 +40,11 @@ struct ZoneRead {
 std::vector<std::string> runZoneReads(ReaderDriver& driver, Operator& op, std::span<const ZoneRead> plan,
                                       ConfigImage& image, const ShowFields& showFields);
 
-// One message: the summary, with the failure texts one per line as its details.
+// Whether every failure text reports a port that is not open (none: false).
+bool allPortNotOpen(const std::vector<std::string>& failures);
+
+// One message: the summary, with the failure texts one per line as its details; "请先打开串口"
+// in front when a closed port explains every one of them.
 void reportFailures(Operator& op, const char* summary, const std::vector<std::string>& failures);
 
 // "Read_Config_Zone(0x40, 16)"

@@ -6,14 +6,21 @@
 #include "common/KeystrokeGuard.h"
 #include "common/Messages.h"
 #include "common/QtOperator.h"
+#include "gang/CGangProductionDlg.h"
 #include "gang/GangBurnFields.h"
 #include "gang/GangControls.h"
+#include "gang/GangProduction.h"
+#include "gang/GangProductionSettings.h"
 #include "gang/GangRunGuard.h"
+#include "records/RecordMessages.h"
 
 #include <QCheckBox>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <utility>
 
 using namespace velmar;
 using namespace velmar::gang;
@@ -33,6 +40,8 @@ CGangProgramDlg::CGangProgramDlg(ReaderDriver& driver, Operator* op, QWidget* pa
     connect(findControl<QPushButton>(this, kStartBurnButton), &QPushButton::clicked, this, &CGangProgramDlg::OnStartBurn);
     connect(findControl<QPushButton>(this, kSelectBurnFileButton), &QPushButton::clicked, this,
             &CGangProgramDlg::OnSelectBurnFile);
+    connect(findControl<QPushButton>(this, kProductionButton), &QPushButton::clicked, this,
+            &CGangProgramDlg::OnProductionSettings);
     connect(findControl<QPushButton>(this, 1), &QPushButton::clicked, this, &QDialog::accept);
     connect(findControl<QPushButton>(this, 2), &QPushButton::clicked, this, &QDialog::reject);
     // The fields outlive the dialog: show the file they came from.
@@ -88,11 +97,28 @@ void CGangProgramDlg::OnStartBurn()
     request.allSeats = m_bAllSeats;
     request.userZoneToo = m_bUserZoneToo;
     request.blowFuses = m_bBlowFuses;
+    // With production on, each chip its own number and a record; nothing runs without them.
+    std::unique_ptr<GangProduction> production;
+    if (const GangProductionOptions options = loadGangProductionOptions(); options.enabled) {
+        production = GangProduction::prepare(*m_op, options, gangBurnFields().loadedPath, gangBurnFields().sha256);
+        if (!production)
+            return;
+    }
     // Closing the main window meanwhile stops the run after the seat in progress.
     GangRunGuard guard;
-    request.seatEnded = [](const GangSeatResult&) { return !GangRunGuard::stopAsked(); };
+    const auto keepGoing = [] { return !GangRunGuard::stopAsked(); };
+    if (production)
+        production->attach(request, m_driver, keepGoing);
+    else
+        request.seatEnded = [keepGoing](const GangSeatResult&) { return keepGoing(); };
+    followRun(request);
 
     const GangRunReport report = velmar::OnStartBurn(m_driver, *m_op, request);
+    markActiveSeat(0);
+    if (production && !production->failure().empty()) {
+        const std::string notDone = seatsNotDone(request, report);
+        m_op->message(production->failure(), notDone.empty() ? std::string() : msg::kGangRunStopped + notDone);
+    }
 
     for (int seat = 1; seat <= kSeatCount; ++seat)
         m_bSeat[static_cast<std::size_t>(seat)] = request.seats[static_cast<std::size_t>(seat - 1)];
@@ -104,10 +130,66 @@ void CGangProgramDlg::OnStartBurn()
         reject();
 }
 
+void CGangProgramDlg::OnProductionSettings()
+{
+    CGangProductionDlg settings(this);
+    settings.exec();
+}
+
+// The operator follows the run: the lines of the last run go when the first seat starts, the
+// seat in progress is marked, and each seat's line shows its outcome as soon as it ends.
+void CGangProgramDlg::followRun(GangRunRequest& request)
+{
+    request.seatStarting = [this, first = true](int seat) mutable {
+        if (std::exchange(first, false))
+            clearSeatResults();
+        markActiveSeat(seat);
+    };
+    request.seatEnded = [this, next = std::move(request.seatEnded)](const GangSeatResult& result) {
+        showSeatResult(result);
+        return next(result);
+    };
+}
+
+void CGangProgramDlg::markActiveSeat(int activeSeat)
+{
+    for (int seat = 1; seat <= kSeatCount; ++seat) {
+        QCheckBox* box = findControl<QCheckBox>(this, seatBox(seat));
+        QFont font = box->font();
+        font.setBold(seat == activeSeat);
+        box->setFont(font);
+    }
+    if (activeSeat != 0)
+        findControl<QLabel>(this, seatResultLabel(activeSeat))->setText(QString::fromUtf8(msg::kGangSeatInProgress));
+}
+
+void CGangProgramDlg::clearSeatResults()
+{
+    for (int seat = 1; seat <= kSeatCount; ++seat) {
+        QLabel* line = findControl<QLabel>(this, seatResultLabel(seat));
+        line->clear();
+        line->setToolTip({});
+    }
+    findControl<QLabel>(this, kSummaryLabel)->clear();
+}
+
+void CGangProgramDlg::showSeatResult(const GangSeatResult& result)
+{
+    QLabel* line = findControl<QLabel>(this, seatResultLabel(result.seat));
+    line->setText(QString::fromStdString(gangSeatResultText(result)));
+    line->setToolTip(QString::fromStdString(result.details));
+}
+
 void CGangProgramDlg::showSeatResults(const GangRunReport& report)
 {
-    for (int seat = 1; seat <= kSeatCount; ++seat)
-        findControl<QLabel>(this, seatResultLabel(seat))->clear();
-    for (const GangSeatResult& result : report.seats)
-        findControl<QLabel>(this, seatResultLabel(result.seat))->setText(QString::fromStdString(gangSeatResultText(result)));
+    clearSeatResults();
+    int passed = 0;
+    for (const GangSeatResult& result : report.seats) {
+        showSeatResult(result);
+        passed += result.passed() ? 1 : 0;
+    }
+    const int failed = static_cast<int>(report.seats.size()) - passed;
+    if (!report.seats.empty())
+        findControl<QLabel>(this, kSummaryLabel)
+            ->setText(QString::fromStdString(gangSummaryText(passed, failed)));
 }

@@ -28,6 +28,8 @@ public:
     void OnSelectBurnFile();
     // Button 1065: the run over every chosen seat.
     void OnStartBurn();
+    // Button 1195: the production settings (serial numbers, key file, records).
+    void OnProductionSettings();
 
     void controlsToFields();
     void fieldsToControls();
@@ -41,6 +43,11 @@ public:
     bool m_bBlowFuses = false;
 
 private:
+    void followRun(velmar::GangRunRequest& request);
+    // Marks the seat in progress; 0 marks none.
+    void markActiveSeat(int seat);
+    void clearSeatResults();
+    void showSeatResult(const velmar::GangSeatResult& result);
     void showSeatResults(const velmar::GangRunReport& report);
 
     std::unique_ptr<Ui::CGangProgramDlg> m_ui;

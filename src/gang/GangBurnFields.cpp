@@ -37,6 +37,7 @@ bool loadGangBurnFields(Operator& op)
     state().image = std::move(loaded->image);
     state().problems = std::move(loaded->problems);
     state().loadedPath = state().path;
+    state().sha256 = std::move(loaded->sha256);
     return true;
 }
 

@@ -18,6 +18,7 @@ struct GangBurnFields {
     BurnImage image;         // taken for programming; the lot history code stays empty
     std::vector<ShapeProblem> problems;  // the loaded file's shape problems
     std::string loadedPath;  // the file the image came from; empty until a load succeeded
+    std::string sha256;      // of that file's bytes as loaded
 };
 
 // What the run programs from.

@@ -19,6 +19,8 @@ inline constexpr int kUserZoneBar = 1179;
 inline constexpr int kUserZoneTooBox = 1180;
 inline constexpr int kBlowFusesBox = 1187;
 inline constexpr int kFirstSeatResult = 1191;  // the result line beside each seat bar: 1191 to 1194
+inline constexpr int kProductionButton = 1195;  // opens the production settings
+inline constexpr int kSummaryLabel = 1196;      // the passed and failed count after a run
 
 using chip::kSeatCount;
 inline constexpr int kBarMaximum = 10;

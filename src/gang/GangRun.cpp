@@ -10,6 +10,7 @@
 #include "gang/GangControls.h"
 #include "gang/GangSeatSteps.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace velmar {
@@ -55,10 +56,15 @@ bool burnFieldsAccepted(Operator& op, const GangRunRequest& request, const GangB
     return false;
 }
 
-void reportFailures(Operator& op, int seat, SeatFailures& failures)
+// The seat's failing calls go into its result: the first in the operator's words for its
+// line, every one in its details. The run goes on without a message box.
+void noteFailures(GangSeatResult& result, const SeatFailures& failures)
 {
-    if (failures.any())
-        op.message(seatName(seat) + msg::kGangDriverFailed, failures.details());
+    if (!failures.any())
+        return;
+    if (result.firstFailure.empty())
+        result.firstFailure = failures.first();
+    result.details = failures.details();
 }
 
 // "1、3、4": the chosen seats.
@@ -73,20 +79,27 @@ std::string chosenSeats(const GangRunRequest& request)
 }
 
 // Ends the seat before anything was written to it, after a failing driver call.
-void stopOnFailure(Operator& op, GangSeatResult& result, const char* why, const std::string& failure)
+void stopOnFailure(GangSeatResult& result, const std::string& why, const std::string& failure)
 {
     result.stoppedBecause = why;
     result.driverFailed = true;
-    op.message(seatName(result.seat) + msg::kGangDriverFailed, failure);
+    result.details = failure;
+}
+
+// A driver call that ends the seat before anything was written: its line names the step.
+void stopOnCall(GangSeatResult& result, std::string_view operation, int status)
+{
+    stopOnFailure(result, stepFailureText(operation, status) + msg::kGangResultNothingWritten,
+                  failureText(operation, status));
 }
 
 // Why a seat's attempts counter forbids presenting a code to it; empty when it allows it.
-std::string counterStops(ReaderDriver& driver, Operator& op, GangSeatResult& result)
+std::string counterStops(ReaderDriver& driver, GangSeatResult& result)
 {
     std::string failure;
     const auto counter = readSecureCodeCounter(driver, failure);
     if (!counter) {
-        stopOnFailure(op, result, msg::kGangResultCounterUnread, failure);
+        stopOnFailure(result, msg::kGangResultCounterUnread, failure);
         return result.stoppedBecause;
     }
     if (counter->attemptsLeft == 0)
@@ -98,11 +111,11 @@ std::string counterStops(ReaderDriver& driver, Operator& op, GangSeatResult& res
 
 // Presents the secure code after the counter check; false, with the reason in the result,
 // when the seat must go no further. A wrong code costs the chip an attempt each run.
-bool secureCodeOpens(ReaderDriver& driver, Operator& op, const GangRunRequest& request,
+bool secureCodeOpens(ReaderDriver& driver, const GangRunRequest& request,
                      const std::array<std::uint8_t, 3>& secureCode, GangSeatResult& result)
 {
     if (!request.attemptsChecked) {
-        result.stoppedBecause = counterStops(driver, op, result);
+        result.stoppedBecause = counterStops(driver, result);
         if (!result.stoppedBecause.empty())
             return false;
     }
@@ -112,9 +125,9 @@ bool secureCodeOpens(ReaderDriver& driver, Operator& op, const GangRunRequest& r
         return true;
     if (presented == status::kNotAuthorised) {
         result.stoppedBecause = msg::kGangResultCodeRefused;
-        op.message(seatName(result.seat) + msg::kGangSecureCodeRefused + counterText(counter));
+        result.details = seatName(result.seat) + msg::kGangSecureCodeRefused + counterText(counter);
     } else {
-        stopOnFailure(op, result, msg::kGangDriverFailed, failureText("Verify_Password", presented));
+        stopOnCall(result, "Verify_Password", presented);
     }
     return false;
 }
@@ -130,10 +143,10 @@ GangSeatResult runSeat(ReaderDriver& driver, Operator& op, GangSeatSteps& steps,
 
     // Nothing goes to a seat that was not selected: it would reach the chip chosen before.
     if (const int selected = driver.SelectSeat(seat); selected != status::kOk) {
-        stopOnFailure(op, result, msg::kGangDriverFailed, failureText("SelectSeat", selected));
+        stopOnCall(result, "SelectSeat", selected);
         return result;
     }
-    if (!secureCodeOpens(driver, op, request, secureCode, result))
+    if (!secureCodeOpens(driver, request, secureCode, result))
         return result;
     if (request.userZoneToo) {
         result.userZonesChecked = true;
@@ -143,18 +156,15 @@ GangSeatResult runSeat(ReaderDriver& driver, Operator& op, GangSeatSteps& steps,
     WaitCursor wait(op);
     result.configMatch = steps.ProgramSeat(seat);
     result.driverFailed = failures.any();
-    reportFailures(op, seat, failures);
-    if (!request.blowFuses)
+    noteFailures(result, failures);
+    // Blowing fuses cannot be undone: only a chip that took everything and checked right
+    // (the result line says the fuses were left alone).
+    if (!request.blowFuses || !result.passed())
         return result;
-    // Blowing fuses cannot be undone: only a chip that took everything and checked right.
-    if (!result.passed()) {
-        op.message(seatName(seat) + msg::kGangFusesLeftAlone);
-        return result;
-    }
     steps.BlowFuses();
     result.fuseFailed = failures.any();
     result.fusesBlown = !result.fuseFailed;
-    reportFailures(op, seat, failures);
+    noteFailures(result, failures);
     return result;
 }
 }  // namespace
@@ -195,6 +205,8 @@ GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, GangRunRequest& re
             report.stopped = true;
             break;
         }
+        if (request.seatStarting)
+            request.seatStarting(seat);
         if (request.imageFor) {
             const std::optional<BurnImage> image = request.imageFor(seat);
             if (!image) {
@@ -209,6 +221,24 @@ GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, GangRunRequest& re
     return report;
 }
 
+std::string gangSummaryText(int passed, int failed)
+{
+    return msg::kCliPassedCount + std::to_string(passed) + msg::kCliFailedCount + std::to_string(failed) +
+           msg::kCliCountSuffix;
+}
+
+std::string seatsNotDone(const GangRunRequest& request, const GangRunReport& report)
+{
+    std::string text;
+    for (int seat = 1; seat <= kSeatCount; ++seat) {
+        const bool done = std::any_of(report.seats.begin(), report.seats.end(),
+                                      [seat](const GangSeatResult& result) { return result.seat == seat; });
+        if (request.seats[static_cast<std::size_t>(seat - 1)] && !done)
+            text += (text.empty() ? "" : "、") + std::to_string(seat);
+    }
+    return text;
+}
+
 std::string gangSeatResultText(const GangSeatResult& result)
 {
     if (!result.stoppedBecause.empty())
@@ -218,10 +248,12 @@ std::string gangSeatResultText(const GangSeatResult& result)
         parts.emplace_back(msg::kGangResultUserZoneError);
     if (!result.configMatch)
         parts.emplace_back(msg::kGangResultConfigError);
-    if (parts.empty())
-        parts.emplace_back(msg::kGangCheckPassed);
+    // A seat whose calls failed did not take everything, whatever its check found: the first
+    // failure says what went wrong in place of "校验正确".
     if (result.driverFailed)
-        parts.emplace_back(msg::kGangDriverFailed);
+        parts.emplace_back(result.firstFailure.empty() ? std::string(msg::kGangDriverFailed) : result.firstFailure);
+    else if (parts.empty())
+        parts.emplace_back(msg::kGangCheckPassed);
     if (result.fusesBlown)
         parts.emplace_back(msg::kGangResultFusesBlown);
     else if (result.fuseFailed)

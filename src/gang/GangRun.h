@@ -36,6 +36,8 @@ struct GangRunRequest {
     // had the operator agree to the fuses (its --yes).
     bool attemptsChecked = false;
     bool fusesConfirmed = false;
+    // Told of each seat as the run comes to it, before anything is sent to it.
+    std::function<void(int seat)> seatStarting;
     // Told each seat's result as soon as the seat is done; answering false stops the run
     // before the next seat (its record could not be kept, or the operator asked to stop).
     std::function<bool(const GangSeatResult&)> seatEnded;
@@ -53,6 +55,10 @@ struct GangSeatResult {
     bool fuseFailed = false;    // blowing was tried and a Write_Fuse failed
     // Why the seat got nothing written: its attempts counter, or a refused secure code.
     std::string stoppedBecause;
+    // The seat's first failing call in the operator's words ("写配置区失败：…"), and every
+    // failure with its call and status, one per line.
+    std::string firstFailure;
+    std::string details;
 
     // Every check matched and every driver call of the seat succeeded.
     bool passed() const
@@ -79,6 +85,12 @@ struct GangRunReport {
 // its code is presented: a seat with one attempt left or none is left out, and a seat that
 // refuses the code is stopped at once; both before anything is written to it.
 GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, GangRunRequest& request);
+
+// "通过 3 个，失败 1 个".
+std::string gangSummaryText(int passed, int failed);
+
+// "2、4": the chosen seats that the run did not come to.
+std::string seatsNotDone(const GangRunRequest& request, const GangRunReport& report);
 
 // The line shown beside a seat's bar after the run: "校验正确", or which check failed.
 std::string gangSeatResultText(const GangSeatResult& result);

@@ -18,6 +18,8 @@ public:
 
     // One line per failing operation and status, in the order they first failed.
     std::string details() const;
+    // The first failure in the operator's words: stepFailureText of its operation and status.
+    std::string first() const;
 
 private:
     struct Entry {
@@ -27,5 +29,8 @@ private:
     };
     std::vector<Entry> m_entries;
 };
+
+// "写配置区失败：芯片已被取出": a driver call's step and what its status means.
+std::string stepFailureText(std::string_view operation, int status);
 
 }  // namespace velmar::gang

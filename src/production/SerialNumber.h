@@ -11,6 +11,7 @@
 namespace velmar::production {
 
 inline constexpr int kSerialBytes = 7;
+inline constexpr int kMaxSerialStep = 65535;  // the largest step between a job's numbers
 
 // Exactly 14 hex digits, either case; nothing otherwise.
 std::optional<std::uint64_t> parseSerial(std::string_view text);

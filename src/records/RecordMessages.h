@@ -26,6 +26,22 @@ inline constexpr char kKeyFileLine[] = "第 ";
 inline constexpr char kKeyFileBadLine[] = " 行要写成 G0 到 G3，空格，再加 32 位十六进制数的主密钥";
 inline constexpr char kKeyFileSetTwice[] = " 行：这组的主密钥已经给过";
 inline constexpr char kKeyFileEmpty[] = "没有主密钥";
+inline constexpr char kKeyFileNoKeyForSet[] = "密钥文件里没有这一组的主密钥：G";
+// The gang dialog's production settings.
+inline constexpr char kGangSerialBadStart[] = "起始编号要写成 14 位十六进制数（7 个字节的 ID 号）：";
+inline constexpr char kGangSerialBadStep[] = "编号步长要写成 1 到 65535 的整数：";
+inline constexpr char kGangDiversifyNeedsSerials[] =
+    "主密钥文件要和编号系列一起用（填起始编号，或批次已有的系列）：每块芯片的 ID 号不同，派生的密钥才不同";
+inline constexpr char kGangProductionButton[] = "生产设置…";
+inline constexpr char kGangProductionTitle[] = "生产设置";
+inline constexpr char kGangProductionEnabled[] = "记录每块芯片，按批次给芯片编号";
+inline constexpr char kGangProductionJob[] = "批次（空：烧录文件名）";
+inline constexpr char kGangProductionSerialStart[] = "起始编号（14 位十六进制；空：接着批次已有的系列）";
+inline constexpr char kGangProductionSerialStep[] = "编号步长";
+inline constexpr char kGangProductionKeyFile[] = "主密钥文件（空：用烧录文件里的密钥）";
+inline constexpr char kGangProductionRecords[] = "记录数据库（空：本机的 SQLite 文件；或 postgresql://…）";
+inline constexpr char kGangProductionStation[] = "工位名（空：主机名）";
+inline constexpr char kGangRunStopped[] = "本次烧写已停止，没有烧写的座子：";
 inline constexpr char kRecordsBadSince[] = "--since 要写成 YYYY-MM-DD 或 YYYY-MM-DDTHH:MM:SSZ（UTC）：";
 inline constexpr char kRecordsJob[] = "批次";
 inline constexpr char kRecordsSeat[] = "座子";

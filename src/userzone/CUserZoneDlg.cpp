@@ -3,6 +3,7 @@
 #include "ui_CUserZoneDlg.h"
 
 #include "common/FieldExchange.h"
+#include "common/Messages.h"
 #include "common/QtOperator.h"
 #include "userzone/FuseProcedures.h"
 #include "userzone/UserZoneTransfer.h"
@@ -62,8 +63,20 @@ void CUserZoneDlg::fieldsToControls()
 
 void CUserZoneDlg::accept()
 {
-    if (controlsToFields())
+    if (controlsToFields() && mayDiscardWriteData())
         QDialog::accept();
+}
+
+void CUserZoneDlg::reject()
+{
+    if (mayDiscardWriteData())
+        QDialog::reject();
+}
+
+bool CUserZoneDlg::mayDiscardWriteData()
+{
+    const std::string typed = m_ui->writeDataEdit->toPlainText().toStdString();
+    return typed.empty() || typed == m_writtenData || m_op.confirm(msg::kDiscardWriteDataQuestion);
 }
 
 void CUserZoneDlg::onZoneChosen(int index)
@@ -86,7 +99,8 @@ void CUserZoneDlg::onWriteData()
     // where the operator did not ask, and the typing stays for the next try.
     if (!controlsToFields())
         return;
-    smallWriteUserZoneText(m_driver, m_op, m_address, m_length, m_writeData);
+    if (smallWriteUserZoneText(m_driver, m_op, m_address, m_length, m_writeData))
+        m_writtenData = m_writeData;
     fieldsToControls();
 }
 

@@ -27,8 +27,10 @@ public:
     bool controlsToFields();
     void fieldsToControls();
 
-    // "退出": closes only when every control was taken in.
+    // "退出": closes only when every control was taken in. Both it and a close or Esc ask
+    // first when the write box holds data that was not written to the chip.
     void accept() override;
+    void reject() override;
 
 private:
     void onZoneChosen(int index);
@@ -39,6 +41,7 @@ private:
     void onFuseRadio(const char* code);
     void onSecRadio();
     void onClear();
+    bool mayDiscardWriteData();
 
     velmar::ReaderDriver& m_driver;
     std::unique_ptr<velmar::Operator> m_ownOperator;
@@ -52,6 +55,7 @@ private:
     std::string m_readData;
     std::string m_writeData;
     std::string m_fuseCode;
+    std::string m_writtenData;  // the write data last written to the chip
 };
 
 namespace velmar {

@@ -8,6 +8,7 @@
 #include "driver/HostReaderDriver.h"
 #include "driver/Status.h"
 #include "driver/sim/SimulatedTransport.h"
+#include "records/RecordMessages.h"
 #include "support/RecordingDriver.h"
 #include "support/RecordingOperator.h"
 #include "support/TempDir.h"
@@ -19,6 +20,9 @@
 #include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <map>
@@ -261,6 +265,64 @@ INSTANTIATE_TEST_SUITE_P(Values, CryptoDemoKeySetting,
                          ::testing::Values(KeySettingCase{nullptr, "0x5A", "5a"}, KeySettingCase{"0x00", "0x00", "00"},
                                            KeySettingCase{"90", "0x5A", "5a"}, KeySettingCase{"010", "0x0A", "0a"},
                                            KeySettingCase{"256", "0x5A", "5a"}, KeySettingCase{"zz", "0x5A", "5a"}));
+
+// With a master key file in the settings, Gc is the production line's seed of the chip:
+// HMAC-SHA-256(master key of the authentication set, Nc), computed here by OpenSSL directly.
+class CryptoDemoMasterKey : public CryptoDemoDialog {
+protected:
+    static constexpr char kKey1[] = "000102030405060708090a0b0c0d0e0f";
+
+    std::string keyFile(mode_t mode)
+    {
+        const std::string path = settings.folder.file("master.keys");
+        writeFile(path, std::string("G1 ") + kKey1 + "\n");
+        ::chmod(path.c_str(), mode);
+        QSettings().setValue(demo::kMasterKeyFileSetting, QString::fromStdString(path));
+        reopen();
+        return path;
+    }
+
+    static std::string expectedGc(const std::string& keyHex, const std::string& ncHex)
+    {
+        const auto key = *hexToBytes(keyHex);
+        const auto nc = *hexToBytes(ncHex);
+        unsigned char mac[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), nc.data(), nc.size(), mac, &length);
+        return toHex(std::span<const std::uint8_t>(mac, 8));
+    }
+};
+
+TEST_F(CryptoDemoMasterKey, GcIsTheHmacOfNcUnderTheAuthenticationSetsKey)
+{
+    keyFile(0600);
+    choose(id::kAuthSet, 1);
+    click(id::kReadConfig);
+    log->clear();
+    click(id::kComputeGc);
+    EXPECT_TRUE(log->empty());  // computed on the host, no ComputeGc call
+    EXPECT_EQ(text(id::kGc), expectedGc(kKey1, "191a1b1c1d1e1f"));
+    EXPECT_EQ(text(id::kKs), "");  // no key shown
+    click(id::kInit);
+    EXPECT_EQ(log->back(), "Init_Auth(" + text(id::kCi) + ", " + text(id::kGc) + ", " + kChallenge + ")");
+}
+
+TEST_F(CryptoDemoMasterKey, AnUnusableKeyFileOrAMissingSetLeavesGcEmptyAndSaysWhy)
+{
+    const std::string path = keyFile(0644);
+    click(id::kComputeGc);
+    ASSERT_EQ(log->size(), 1u);
+    EXPECT_EQ(log->back(), message(msg::kKeyFileRefused + path + "：" + msg::kKeyFileNotPrivate));
+    EXPECT_EQ(text(id::kGc), "");
+
+    keyFile(0600);
+    log->clear();
+    click(id::kComputeGc);  // the file names set 1 only; set 0 is chosen
+    EXPECT_EQ(*log, Transcript{message(msg::kKeyFileNoKeyForSet + std::string("0：") + path)});
+    EXPECT_EQ(text(id::kGc), "");
+    for (const std::string& line : *log)
+        EXPECT_EQ(line.find(kKey1), std::string::npos);
+}
 
 TEST_F(CryptoDemoDialog, ClearEmptiesTheBoxesButNotTheDemoState)
 {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace velmar;
@@ -224,6 +225,22 @@ TEST_F(ConfigZoneWrite, FailedWriteIsNamedInsteadOfWriteDoneAndTheVerifyStillRun
                               failureText("工厂号 Write_Config_Zone(0x08, 2)", status::kNotAuthorised),
                           "message 校验正确"}));
     EXPECT_EQ(outcome.verified, VerifyOutcome::Verified);  // the chip held those bytes already
+}
+
+// A closed port explains every failure of the write and of its read-back: one message.
+TEST_F(ConfigZoneWrite, AClosedPortIsSaidOnceForTheWriteAndItsReadBack)
+{
+    reader.Close_Serial_Port(1);
+    image = addressPatternImage();
+    const WriteOutcome outcome = write();
+    EXPECT_FALSE(outcome.written);
+    EXPECT_EQ(outcome.verified, VerifyOutcome::ReadFailed);
+    const Transcript messages = linesStartingWith(*log, "message");
+    ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+    EXPECT_EQ(messages[0].rfind(std::string("message ") + msg::kOpenPortFirst + " | " + msg::kWriteZoneFailed + "\n", 0), 0u);
+    EXPECT_TRUE(linesStartingWith(*log, "Read_Config_Zone").empty());
+    EXPECT_EQ(log->back(), "progress 1169 0");
+    EXPECT_EQ(std::count(log->begin(), log->end(), "show fields"), 1);
 }
 
 TEST_F(ConfigZoneWrite, FullWidthTextThatIsNotHexIsNotWrittenButReported)

@@ -206,7 +206,7 @@ TEST_F(GangDialogFixture, FusesAreAskedForOnceNamingTheSeats)
 }
 
 // A wrong code took every chip down one attempt per run until one locked: now a seat that
-// refuses it stops at once, and a seat with one attempt left is left out and named.
+// refuses it stops at once, and a seat with one attempt left is left out and named in its line.
 TEST_F(GangDialogFixture, WrongCodeRunsStopBeforeTheLastAttempt)
 {
     load(sampleBurnFile());
@@ -217,9 +217,7 @@ TEST_F(GangDialogFixture, WrongCodeRunsStopBeforeTheLastAttempt)
         click(dialog, 1065);
     EXPECT_EQ(lines("Verify_Password").size(), 3u) << "ff to ee, to cc, to 88: then one attempt is left";
     EXPECT_EQ(lines("Write_Config_Zone"), Transcript{});
-    EXPECT_EQ(lines("message"), (Transcript{"message 座子3 超级密码被芯片拒绝，本座子没有写入也没有校验；写密码7计数器=ee",
-                                            "message 座子3 超级密码被芯片拒绝，本座子没有写入也没有校验；写密码7计数器=cc",
-                                            "message 座子3 超级密码被芯片拒绝，本座子没有写入也没有校验；写密码7计数器=88"}));
+    EXPECT_EQ(lines("message"), Transcript{}) << "the seat's line tells, no box to press";
     EXPECT_EQ(result(dialog, 3), QStringLiteral("写密码7只剩一次尝试机会，未烧写"));
 }
 
@@ -326,4 +324,70 @@ TEST_F(GangDialogFixture, ClosingTheMainWindowDuringARunWaitsForTheSeatInProgres
     EXPECT_FALSE(dialog.isVisible());
     QApplication::processEvents();
     EXPECT_FALSE(frame.isVisible());
+}
+
+namespace {
+// An operator that looks at the dialog whenever a seat's bar first moves in a run.
+class WatchingOperator : public RecordingOperator {
+public:
+    using RecordingOperator::RecordingOperator;
+    std::function<void(int seat)> atSeatBar;
+
+    void progress(int bar, int position) override
+    {
+        RecordingOperator::progress(bar, position);
+        for (int seat = 1; seat <= 4; ++seat) {
+            if (bar == gang::seatBar(seat) && position != 0 && seat != m_lastSeat && atSeatBar) {
+                m_lastSeat = seat;
+                atSeatBar(seat);
+            }
+        }
+    }
+    void newRun() { m_lastSeat = 0; }
+
+private:
+    int m_lastSeat = 0;
+};
+}  // namespace
+
+// The operator follows a run: the last run's lines go when it starts, the seat in progress is
+// marked, each seat's line shows its outcome as it ends, and a summary closes the run.
+TEST_F(GangDialogFixture, TheOperatorCanFollowARun)
+{
+    load(sampleBurnFile());
+    WatchingOperator watching(log);
+    CGangProgramDlg dialog(*driver, &watching);
+    const auto bold = [&](int seat) { return control<QCheckBox>(dialog, gang::seatBox(seat))->font().bold(); };
+    typeCode(dialog, kFactorySecureCode);
+    tick(dialog, 1177);
+    click(dialog, 1065);
+    EXPECT_EQ(control<QLabel>(dialog, gang::kSummaryLabel)->text(), QStringLiteral("通过 4 个，失败 0 个"));
+
+    // Second run: seats 2 and 3, seat 3's writes refused.
+    control<QCheckBox>(dialog, 1177)->setChecked(false);
+    for (int seat = 1; seat <= 4; ++seat)
+        control<QCheckBox>(dialog, gang::seatBox(seat))->setChecked(seat == 2 || seat == 3);
+    std::vector<std::array<QString, 4>> linesSeen;
+    std::vector<std::array<bool, 4>> marksSeen;
+    watching.newRun();
+    watching.atSeatBar = [&](int) {
+        linesSeen.push_back({result(dialog, 1), result(dialog, 2), result(dialog, 3), result(dialog, 4)});
+        marksSeen.push_back({bold(1), bold(2), bold(3), bold(4)});
+    };
+    driver->injectFailure("Write_Config_Zone", 64 * 4 + 64 + 1, status::kCardRemoved);  // seat 3's first write
+    click(dialog, 1065);
+
+    const QString inProgress = QString::fromUtf8(msg::kGangSeatInProgress);
+    ASSERT_EQ(linesSeen.size(), 2u);
+    EXPECT_EQ(linesSeen[0], (std::array<QString, 4>{"", inProgress, "", ""}));
+    EXPECT_EQ(linesSeen[1], (std::array<QString, 4>{"", QStringLiteral("校验正确"), inProgress, ""}));
+    EXPECT_EQ(marksSeen[0], (std::array<bool, 4>{false, true, false, false}));
+    EXPECT_EQ(marksSeen[1], (std::array<bool, 4>{false, false, true, false}));
+    for (int seat = 1; seat <= 4; ++seat)
+        EXPECT_FALSE(bold(seat)) << seat;
+    EXPECT_EQ(result(dialog, 3), QStringLiteral("写配置区失败：芯片已被取出"));
+    EXPECT_EQ(control<QLabel>(dialog, gang::seatResultLabel(3))->toolTip().toStdString(),
+              failureText("Write_Config_Zone", status::kCardRemoved));
+    EXPECT_EQ(control<QLabel>(dialog, gang::kSummaryLabel)->text(), QStringLiteral("通过 1 个，失败 1 个"));
+    EXPECT_TRUE(lines("message").empty());
 }

@@ -74,7 +74,6 @@ std::size_t indexOf(const Transcript& log, const std::string& line)
     return static_cast<std::size_t>(std::find(log.begin(), log.end(), line) - log.begin());
 }
 
-const std::string kFusesLeftAlone = "本次没有通过校验，熔丝未烧（熔丝烧断后不可恢复）";
 }  // namespace
 
 TEST_F(GangRecorderFixture, SeatsAreChosenByTheirBoxesOrAllTogether)
@@ -333,10 +332,8 @@ TEST_F(GangFixture, AFailingFirstSeatKeepsItsFusesAndTheSecondIsCheckedAgainstTh
     driver->injectFailure("Write_Config_Zone", 1, status::kNotAuthorised);  // seat 1's answer to reset
     const GangRunReport report = run(seatsRequest({1, 2}, false, true));
 
-    EXPECT_EQ(lines("message"),
-              (Transcript{"message 校验错误 | 座子1 配置区不一致的字段：复位应答",
-                          "message 座子1操作失败 | " + failureText("Write_Config_Zone", status::kNotAuthorised),
-                          "message 座子1" + kFusesLeftAlone}));
+    // Only the check's own box; the failed write and the fuses left alone are in the seat's line.
+    EXPECT_EQ(lines("message"), (Transcript{"message 校验错误 | 座子1 配置区不一致的字段：复位应答"}));
     const std::size_t seat2 = indexOf(*log, "SelectSeat(2)");
     ASSERT_LT(seat2, log->size());
     EXPECT_EQ(indexOf(*log, "Write_Fuse(6)") > seat2, true) << "no fuse of seat 1 was touched";
@@ -346,7 +343,8 @@ TEST_F(GangFixture, AFailingFirstSeatKeepsItsFusesAndTheSecondIsCheckedAgainstTh
     EXPECT_EQ(fuseByte(2) & 0x07, 0x00);
     EXPECT_EQ(gangBurnFields().image, takeFieldsByPosition(sampleBurnFile())) << "the run never changes the fields";
     ASSERT_EQ(report.seats.size(), 2u);
-    EXPECT_EQ(gangSeatResultText(report.seats[0]), "配置区校验错误，操作失败，熔丝未烧");
+    EXPECT_EQ(gangSeatResultText(report.seats[0]), "配置区校验错误，写配置区失败：芯片拒绝：未授权或密码、认证错误，熔丝未烧");
+    EXPECT_EQ(report.seats[0].details, failureText("Write_Config_Zone", status::kNotAuthorised));
     EXPECT_EQ(gangSeatResultText(report.seats[1]), "校验正确，熔丝已烧");
 }
 
@@ -359,7 +357,8 @@ TEST_F(GangFixture, UpperCaseFileVerifiesAsCorrect)
     EXPECT_TRUE(report.seats.at(0).passed());
 }
 
-// A refused code stops the seat at once with one message: nothing is written or checked.
+// A refused code stops the seat at once: nothing is written or checked, and its line and
+// details say why and show the counter.
 TEST_F(GangFixture, WrongSecureCodeStopsTheSeatBeforeAnyWrite)
 {
     load(sampleBurnFile());
@@ -370,13 +369,13 @@ TEST_F(GangFixture, WrongSecureCodeStopsTheSeatBeforeAnyWrite)
     EXPECT_EQ(lines("Write_Config_Zone"), Transcript{});
     EXPECT_EQ(lines("Small_Write_User_Zone"), Transcript{});
     EXPECT_EQ(lines("Read_Config_Zone").size(), 4u) << "only the two counters of each seat";
-    EXPECT_EQ(lines("message"), (Transcript{"message 座子1 超级密码被芯片拒绝，本座子没有写入也没有校验；写密码7计数器=ee",
-                                            "message 座子2 超级密码被芯片拒绝，本座子没有写入也没有校验；写密码7计数器=ee"}));
+    EXPECT_EQ(lines("message"), Transcript{});
     EXPECT_TRUE(lines("Write_Fuse").empty());
     EXPECT_EQ(fuseByte(1) & 0x07, 0x07);
     ASSERT_EQ(report.seats.size(), 2u);
     EXPECT_FALSE(report.seats[0].passed());
     EXPECT_EQ(gangSeatResultText(report.seats[0]), "超级密码被芯片拒绝，未烧写");
+    EXPECT_EQ(report.seats[1].details, "座子2 超级密码被芯片拒绝，本座子没有写入也没有校验；写密码7计数器=ee");
 }
 
 // A seat whose next wrong code would lock it, or which is locked, is left out unpresented.
@@ -421,15 +420,37 @@ TEST_F(GangFixture, BlowingFusesIsAskedOnceAndNoStopsEverything)
     EXPECT_EQ(lines("Write_Fuse").size(), 6u);
 }
 
-TEST_F(GangRecorderFixture, DriverFailuresAreReportedOncePerSeatAndTheRunGoesOn)
+// One run once needed ten OKs: each seat's failures now go into its result, the first in the
+// operator's words, and the run goes on without a box per failed operation.
+TEST_F(GangRecorderFixture, DriverFailuresGoIntoEachSeatsResultAndTheRunGoesOn)
 {
     load(sampleBurnFile());
     driver->injectFailure("Write_Config_Zone", 0, status::kNoChip);
-    run(seatsRequest({1, 2}));
-    const std::string details = failureText("Write_Config_Zone", status::kNoChip) + "，共64次";
-    EXPECT_EQ(lines("message 座子1操作失败"), Transcript{"message 座子1操作失败 | " + details});
-    EXPECT_EQ(lines("message 座子2操作失败"), Transcript{"message 座子2操作失败 | " + details});
+    driver->injectFailure("Read_Config_Zone", 3, status::kTransportError);
+    const GangRunReport report = run(seatsRequest({1, 2}));
+    for (const std::string& line : lines("message"))
+        EXPECT_EQ(line.rfind("message 校验错误 | ", 0), 0u) << line;
     EXPECT_EQ(lines("Read_Config_Zone").size(), 28u);
+    ASSERT_EQ(report.seats.size(), 2u);
+    for (const GangSeatResult& seat : report.seats)
+        EXPECT_EQ(gangSeatResultText(seat), "配置区校验错误，写配置区失败：座子上没有芯片") << seat.seat;
+    EXPECT_EQ(report.seats[0].details, failureText("Write_Config_Zone", status::kNoChip) + "，共64次\n" +
+                                           failureText("Read_Config_Zone", status::kTransportError));
+    EXPECT_EQ(report.seats[1].details, failureText("Write_Config_Zone", status::kNoChip) + "，共64次");
+}
+
+// Today's chips already held the file, so the check passed although every write was refused:
+// the line said "校验正确，操作失败". It now names the refused writes.
+TEST_F(GangFixture, ASeatWhoseWritesWereRefusedShowsItsFirstFailure)
+{
+    load(sampleBurnFile());
+    run(seatsRequest({1}));
+    driver->injectFailure("Write_Config_Zone", 0, status::kNotAuthorised);
+    const GangRunReport report = run(seatsRequest({1}));
+    ASSERT_EQ(report.seats.size(), 1u);
+    EXPECT_TRUE(report.seats[0].configMatch);
+    EXPECT_EQ(gangSeatResultText(report.seats[0]), "写配置区失败：芯片拒绝：未授权或密码、认证错误");
+    EXPECT_TRUE(lines("message").empty());
 }
 
 TEST_F(GangRecorderFixture, ASeatThatCannotBeSelectedGetsNothing)
@@ -440,9 +461,10 @@ TEST_F(GangRecorderFixture, ASeatThatCannotBeSelectedGetsNothing)
     const std::size_t seat2 = indexOf(*log, "SelectSeat(2)");
     ASSERT_LT(seat2, log->size());
     EXPECT_EQ(Transcript(log->begin(), log->begin() + static_cast<std::ptrdiff_t>(seat2)),
-              (Transcript{"SelectSeat(1)", "message 座子1操作失败 | " + failureText("SelectSeat", status::kPortNotOpen)}));
+              (Transcript{"SelectSeat(1)"}));
     ASSERT_EQ(report.seats.size(), 2u);
-    EXPECT_EQ(gangSeatResultText(report.seats[0]), "操作失败");
+    EXPECT_EQ(gangSeatResultText(report.seats[0]), "选座子失败：串口未打开，未烧写");
+    EXPECT_EQ(report.seats[0].details, failureText("SelectSeat", status::kPortNotOpen));
 }
 
 TEST_F(GangRecorderFixture, IncompleteSecureCodeIsRefusedBeforeAnySeat)

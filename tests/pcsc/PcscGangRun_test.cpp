@@ -170,17 +170,12 @@ TEST_F(PcscGangRun, ACardPulledOutInTheMiddleFailsItsSeatWhileTheOthersPass)
     ASSERT_EQ(report.seats.size(), 4u);
     for (const int seat : {1, 2, 4})
         EXPECT_EQ(gangSeatResultText(report.seats.at(static_cast<std::size_t>(seat - 1))), "校验正确") << seat;
-    EXPECT_EQ(gangSeatResultText(report.seats.at(2)), "配置区校验错误，操作失败");
-
-    // Only seat 3 is reported, and the operator hears that its card was removed.
+    // Seat 3's line says its card was removed; the only box is its check's.
+    EXPECT_EQ(gangSeatResultText(report.seats.at(2)), "配置区校验错误，写配置区失败：芯片已被取出");
+    EXPECT_EQ(report.seats.at(2).details.rfind(failureText("Write_Config_Zone", status::kCardRemoved), 0), 0u);
     const Transcript messages = linesStartingWith(*log, "message");
-    ASSERT_FALSE(messages.empty());
-    for (const std::string& message : messages)
-        EXPECT_NE(message.find("座子3"), std::string::npos) << message;
-    const std::string removed = "message 座子3操作失败 | " + failureText("Write_Config_Zone", status::kCardRemoved);
-    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
-                            [&](const std::string& message) { return message.rfind(removed, 0) == 0; }),
-              1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("message 校验错误 | 座子3", 0), 0u) << messages[0];
 
     const std::string expected = composeBurnFile(burnImage());
     for (const int seat : {1, 2, 4})

@@ -161,10 +161,14 @@ TEST_F(VirtualCardProgram, WaitsForVpcdAndEndsOnSigtermWhileWaiting)
         port = closed.port();
     }
     ASSERT_TRUE(start({"--chip", chipFile, "--port", std::to_string(port)}));
-    ::usleep(300000);
+    // The signal goes only once the card says it waits: on a loaded machine its start-up
+    // can take longer than any fixed pause.
+    const std::string waiting = "waiting for vpcd on 127.0.0.1:" + std::to_string(port);
+    for (int waited = 0; waited < kTimeoutMs && test::readFile(log).find(waiting) == std::string::npos; waited += 20)
+        ::usleep(20000);
     EXPECT_TRUE(card.running());
     EXPECT_EQ(card.stop(), 0) << test::readFile(log);
-    EXPECT_NE(test::readFile(log).find("waiting for vpcd on 127.0.0.1:" + std::to_string(port)), std::string::npos);
+    EXPECT_NE(test::readFile(log).find(waiting), std::string::npos);
 }
 
 TEST_F(VirtualCardProgram, RefusesWhatItCannotServe)

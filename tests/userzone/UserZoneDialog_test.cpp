@@ -16,6 +16,9 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace velmar;
 using namespace velmar::test;
 
@@ -290,6 +293,50 @@ TEST_F(UserZoneDialog, ExitStaysOpenOnANonIntegerAddress)
     click(id::kExit);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+// Typed write data that never reached the chip is not lost to a stray close: 退出, Esc and the
+// window's close ask first (default No); written or cleared data closes at once.
+TEST_F(UserZoneDialog, ClosingAsksBeforeUnwrittenWriteDataIsLost)
+{
+    const std::string question = "confirm " + std::string(msg::kDiscardWriteDataQuestion);
+    const std::vector<std::pair<const char*, std::function<void()>>> closes = {
+        {"退出", [&] { click(id::kExit); }},
+        {"Esc", [&] { dialog->reject(); }},
+    };
+    for (const auto& [name, close] : closes) {
+        SCOPED_TRACE(name);
+        dialog = std::make_unique<CUserZoneDlg>(driver, &op);
+        dialog->show();
+        log->clear();
+        type(id::kWriteData, "abcd");
+        close();
+        EXPECT_EQ(*log, Transcript{question});
+        EXPECT_TRUE(dialog->isVisible()) << "No keeps the typing";
+        op.confirmAnswers = {true};
+        close();
+        EXPECT_FALSE(dialog->isVisible());
+    }
+
+    // Written, then closed: no question. Cleared: none either.
+    dialog = std::make_unique<CUserZoneDlg>(driver, &op);
+    dialog->show();
+    type(id::kLength, "2");
+    type(id::kWriteData, "abcd");
+    click(id::kWrite);
+    log->clear();
+    click(id::kExit);
+    EXPECT_TRUE(log->empty());
+    EXPECT_FALSE(dialog->isVisible());
+
+    dialog = std::make_unique<CUserZoneDlg>(driver, &op);
+    dialog->show();
+    type(id::kWriteData, "abcd");
+    click(id::kClear);
+    log->clear();
+    dialog->reject();
+    EXPECT_TRUE(log->empty());
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 TEST_F(UserZoneDialog, ReopeningStartsWithEmptyBoxes)

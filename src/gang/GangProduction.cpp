@@ -1,0 +1,141 @@
+#include "gang/GangProduction.h"
+
+#include "driver/Status.h"
+#include "gang/GangBurnFields.h"
+#include "production/ChipReadBack.h"
+#include "production/SerialNumber.h"
+#include "records/RecordLocation.h"
+#include "records/RecordMessages.h"
+
+#include <filesystem>
+
+namespace velmar {
+
+namespace {
+std::string locationOf(const GangProductionOptions& options, Operator& op)
+{
+    if (!options.records.empty())
+        return options.records;
+    if (auto location = records::defaultRecordLocation())
+        return *location;
+    op.message(msg::kRecordsNoDataFolder);
+    return {};
+}
+
+// The series as the options give it; false after telling the operator why not.
+bool beginSeries(Operator& op, production::ProductionJob& job, const GangProductionOptions& options)
+{
+    std::optional<std::uint64_t> start;
+    if (!options.serialStart.empty()) {
+        start = production::parseSerial(options.serialStart);
+        if (!start) {
+            op.message(msg::kGangSerialBadStart + options.serialStart);
+            return false;
+        }
+    }
+    if (options.serialStep < 1 || options.serialStep > production::kMaxSerialStep) {
+        op.message(msg::kGangSerialBadStep + std::to_string(options.serialStep));
+        return false;
+    }
+    try {
+        job.beginSeries(start, static_cast<std::uint64_t>(options.serialStep));
+    } catch (const records::SerialSeriesError&) {
+        op.message(msg::kSerialCollides + job.job);
+        return false;
+    } catch (const records::RecordStoreError& error) {
+        op.message(msg::kRecordsFailed + std::string(error.what()));
+        return false;
+    } catch (const production::DiversifyWithoutSerials&) {
+        op.message(msg::kGangDiversifyNeedsSerials);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+std::unique_ptr<GangProduction> GangProduction::prepare(Operator& op, const GangProductionOptions& options,
+                                                        const std::string& burnFilePath,
+                                                        const std::string& burnFileSha256)
+{
+    auto production = std::unique_ptr<GangProduction>(new GangProduction);
+    production::ProductionJob& job = production->m_job;
+    job.job = options.job.empty() ? std::filesystem::path(burnFilePath).filename().string() : options.job;
+    job.station = records::stationName(options.station.empty() ? std::nullopt : std::optional(options.station));
+    job.reader = options.reader;
+    if (!options.keyFile.empty()) {
+        try {
+            job.keys = production::MasterKeys::load(options.keyFile);
+        } catch (const production::KeyFileError& error) {
+            op.message(error.what());
+            return nullptr;
+        }
+    }
+    const std::string location = locationOf(options, op);
+    if (location.empty())
+        return nullptr;
+    try {
+        job.store = records::openRecordStore(location);
+    } catch (const records::RecordStoreError& error) {
+        op.message(msg::kRecordsOpenFailed + std::string(error.what()));
+        return nullptr;
+    }
+    if (!beginSeries(op, job, options))
+        return nullptr;
+    production->m_sha256 = burnFileSha256;
+    production->m_base = gangBurnFields().image;
+    return production;
+}
+
+void GangProduction::attach(GangRunRequest& request, ReaderDriver& driver, std::function<bool()> keepGoing)
+{
+    request.imageFor = [this](int seat) { return imageFor(seat); };
+    request.seatEnded = [this, &driver, keepGoing = std::move(keepGoing)](const GangSeatResult& result) {
+        return seatEnded(driver, result) && keepGoing();
+    };
+}
+
+std::optional<BurnImage> GangProduction::imageFor(int seat)
+{
+    std::string error;
+    auto chip = m_job.nextChip(m_base, error);
+    if (!chip) {
+        m_failure = error;
+        return std::nullopt;
+    }
+    m_serials[chip::seatIndex(seat)] = chip->serial;
+    m_ncs[chip::seatIndex(seat)] = chip->nc;
+    return std::move(chip->image);
+}
+
+bool GangProduction::seatEnded(ReaderDriver& driver, const GangSeatResult& result)
+{
+    const auto seat = chip::seatIndex(result.seat);
+    records::ChipRecord record;
+    record.seat = result.seat;
+    record.command = "gang";
+    record.burnFileSha256 = m_sha256;
+    std::optional<std::string> chipId;
+    // The seat is selected again so that nothing is read from another seat's chip.
+    if (driver.SelectSeat(result.seat) == status::kOk) {
+        chipId = readChipId(driver);
+        record.lotHistoryCode = readLotHistoryCode(driver);
+    }
+    // A seat stopped before its writes got no Nc.
+    if (!m_ncs[seat].empty() && result.stoppedBecause.empty())
+        record.nc = m_ncs[seat];
+    record.passed = result.passed();
+    if (!record.passed) {
+        record.reason = gangSeatResultText(result);
+        if (m_serials[seat])
+            record.reason += production::serialFateText(*m_serials[seat], chipId);
+    }
+    try {
+        m_job.append(std::move(record));
+    } catch (const records::RecordStoreError& error) {
+        m_failure = msg::kRecordsFailed + std::string(error.what());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace velmar

@@ -1,0 +1,60 @@
+// Production in the gang dialog, as velmar gang does it: with the option on, each chip gets
+// its own serial number (and seeds from the master key file) from the job's series in the
+// record database, and every seat the run processes gets one record, written as the seat
+// ends. A database that fails stops the run before the next chip.
+#pragma once
+
+#include "common/Operator.h"
+#include "driver/ReaderDriver.h"
+#include "gang/GangRun.h"
+#include "production/ProductionJob.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace velmar {
+
+// What the operator set for production; kept in the settings (a key file by its path only).
+struct GangProductionOptions {
+    bool enabled = false;     // off: the run is exactly the plain gang run, nothing recorded
+    std::string job;          // empty: the burn file's name
+    std::string serialStart;  // 14 hex digits: a new series; empty: the job's series if it has one
+    int serialStep = 1;
+    std::string keyFile;      // master keys for the seeds; empty: the burn file's seeds
+    std::string records;      // a PostgreSQL connection string; empty: the default SQLite file
+    std::string station;      // empty: the host name
+    std::string reader;       // how the program reaches the reader, for the records
+};
+
+class GangProduction {
+public:
+    // Opens the database, reads the key file and begins or continues the job's series, before
+    // any seat is touched. Nothing, after telling the operator why, when any of it fails.
+    static std::unique_ptr<GangProduction> prepare(Operator& op, const GangProductionOptions& options,
+                                                   const std::string& burnFilePath, const std::string& burnFileSha256);
+
+    // Gives the run each chip's image and records each seat as it ends, then asks
+    // keepGoing whether to go on.
+    void attach(GangRunRequest& request, ReaderDriver& driver, std::function<bool()> keepGoing);
+
+    // Why the run was stopped by the database; empty when it was not.
+    const std::string& failure() const { return m_failure; }
+
+private:
+    std::optional<BurnImage> imageFor(int seat);
+    bool seatEnded(ReaderDriver& driver, const GangSeatResult& result);
+
+    production::ProductionJob m_job;
+    std::string m_sha256;
+    BurnImage m_base;
+    // Each seat's serial number and Nc, once its image was given (the seeds are not kept).
+    std::array<std::optional<std::uint64_t>, chip::kSeatCount> m_serials;
+    std::array<std::string, chip::kSeatCount> m_ncs;
+    std::string m_failure;
+};
+
+}  // namespace velmar

@@ -1,0 +1,60 @@
+// A production job as a gang run sees it, in velmar and in the gang dialog alike: the
+// record database, the job's name, the station and reader that sign its records, the job's
+// serial series and the master keys. It gives each chip its identity as its seat comes up
+// and keeps each chip's record.
+#pragma once
+
+#include "burnfile/BurnFileLayout.h"
+#include "production/MasterKeyFile.h"
+#include "records/RecordStore.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace velmar::production {
+
+// The image one chip is programmed from, and the serial number taken for it.
+struct ChipIdentity {
+    BurnImage image;
+    std::optional<std::uint64_t> serial;
+    std::string nc;  // the identification number the image gives the chip
+};
+
+class ProductionJob {
+public:
+    std::unique_ptr<records::RecordStore> store;
+    std::string job;
+    std::string station;
+    std::string reader;
+    bool serials = false;                  // the job has a serial series: each chip its own Nc
+    std::unique_ptr<MasterKeys> keys;      // seeds diversified from these, else the file's seeds
+
+    // With start: begins the job's series there (or continues the very same series); without:
+    // continues the job's series when it has one. Throws records::SerialSeriesError when the
+    // start collides, records::RecordStoreError when the database fails, and
+    // DiversifyWithoutSerials when keys are set and the job ends up with no series.
+    std::optional<records::SerialSeries> beginSeries(std::optional<std::uint64_t> start, std::uint64_t step);
+
+    // The next chip's identity from the burn file's image: its own serial number taken from
+    // the series (never given out again) and seeds derived from it. Nothing, with the
+    // operator's text in error, when no number could be taken.
+    std::optional<ChipIdentity> nextChip(const BurnImage& base, std::string& error);
+
+    // Appends the record, signed with time, station, reader and job. Throws
+    // records::RecordStoreError.
+    void append(records::ChipRecord entry);
+};
+
+// Keys without a serial series: every chip would get the same seeds again.
+class DiversifyWithoutSerials : public std::runtime_error {
+public:
+    DiversifyWithoutSerials();
+};
+
+// The reason's tail for a failed chip that was given a serial number: the number was
+// written to the chip (it keeps it) or never reached it (spent); never used again either way.
+std::string serialFateText(std::uint64_t serial, const std::optional<std::string>& chipIdReadBack);
+
+}  // namespace velmar::production
