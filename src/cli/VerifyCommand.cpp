@@ -1,5 +1,4 @@
 // velmar verify: reads the chip back and lists every field that differs from a burn file.
-#include "burnfile/ChipVerify.h"
 #include "cli/ChipAccess.h"
 #include "cli/Command.h"
 #include "cli/ExitCodes.h"
@@ -7,6 +6,7 @@
 #include "cli/ReaderSession.h"
 #include "cli/SecureCode.h"
 #include "common/Messages.h"
+#include "config/ChipVerify.h"
 
 namespace velmar::cli {
 

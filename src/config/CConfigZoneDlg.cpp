@@ -4,7 +4,6 @@
 #include "ui_CConfigZoneDlg.h"
 
 #include "burnfile/BurnFileCommands.h"
-#include "burnfile/ChipVerify.h"
 #include "common/ControlIds.h"
 #include "common/KeystrokeCheck.h"
 #include "common/KeystrokeGuard.h"
@@ -12,6 +11,7 @@
 #include "common/QtOperator.h"
 #include "config/CAccessRegisterDlg.h"
 #include "config/CPasswordRegisterDlg.h"
+#include "config/ChipVerify.h"
 #include "config/ConfigZoneRead.h"
 #include "config/ConfigZoneWrite.h"
 #include "config/SeatChoice.h"

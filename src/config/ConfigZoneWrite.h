@@ -2,7 +2,7 @@
 // order with the pauses the chips need, then verifying what arrived.
 #pragma once
 
-#include "burnfile/ChipVerify.h"
+#include "config/ChipVerify.h"
 #include "config/ZoneReadPlan.h"
 
 #include <span>

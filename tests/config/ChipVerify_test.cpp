@@ -1,5 +1,5 @@
 // Verifying a chip against the last written configuration text.
-#include "burnfile/ChipVerify.h"
+#include "config/ChipVerify.h"
 
 #include "common/Messages.h"
 #include "driver/Status.h"

@@ -2,7 +2,7 @@
 // powered, seen through a recording driver and a recording operator that share a transcript.
 #pragma once
 
-#include "burnfile/ChipVerify.h"
+#include "config/ChipVerify.h"
 #include "driver/HostReaderDriver.h"
 #include "driver/sim/SimulatedTransport.h"
 #include "support/RecordingDriver.h"

@@ -1,4 +1,4 @@
-#include "burnfile/ChipVerify.h"
+#include "config/ChipVerify.h"
 
 #include "common/HexText.h"
 #include "common/Messages.h"
