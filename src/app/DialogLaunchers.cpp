@@ -3,7 +3,7 @@
 #include "app/MainMenu.h"
 #include "authdemo/CCryptoDemoDlg.h"
 #include "config/CConfigZoneDlg.h"
-#include "gang/GangProgramLauncher.h"
+#include "gang/CGangProgramDlg.h"
 #include "userzone/CUserZoneDlg.h"
 
 #include <array>
@@ -12,10 +12,10 @@ namespace velmar {
 
 namespace {
 constexpr std::array<DialogCommand, 4> kDialogCommands{{
-    {cmd::kConfigZoneDialog, &runConfigZoneDialog},
-    {cmd::kUserZoneDialog, &launchUserZoneDialog},
-    {cmd::kGangProgramDialog, &runGangProgramDialog},
-    {cmd::kCryptoDemoDialog, &launchCryptoDemoDialog},
+    {cmd::kConfigZoneDialog, &runModal<CConfigZoneDlg, ReaderDriver&>},
+    {cmd::kUserZoneDialog, &runModal<CUserZoneDlg, ReaderDriver&>},
+    {cmd::kGangProgramDialog, &runModal<CGangProgramDlg, ReaderDriver&>},
+    {cmd::kCryptoDemoDialog, &runModal<CCryptoDemoDlg, ReaderDriver&>},
 }};
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The menu commands that open a working dialog, one row each: each subsystem's dialog puts
-// its launcher in the row. A row without a launcher stands in the menu, disabled.
+// its launcher in the row (runModal of the dialog). A row without a launcher stands in the
+// menu, disabled.
 #pragma once
 
 #include "driver/ReaderDriver.h"

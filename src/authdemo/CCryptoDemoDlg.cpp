@@ -6,7 +6,6 @@
 #include "common/FieldExchange.h"
 #include "common/HexText.h"
 #include "common/KeystrokeGuard.h"
-#include "common/QtOperator.h"
 #include "userzone/UserZoneTransfer.h"
 
 using namespace velmar;
@@ -14,11 +13,6 @@ using namespace velmar::demo;
 
 namespace {
 constexpr int kPasswordWidth = 6;
-
-std::unique_ptr<Operator> ownOperatorUnless(Operator* op, QWidget* owner)
-{
-    return op ? nullptr : std::make_unique<QtOperator>(owner);
-}
 
 template <std::size_t N>
 std::string hexOf(const std::array<std::uint8_t, N>& bytes)
@@ -34,8 +28,7 @@ int itemValue(const QComboBox* combo, int index)
 }  // namespace
 
 CCryptoDemoDlg::CCryptoDemoDlg(ReaderDriver& driver, Operator* op, QWidget* parent)
-    : QDialog(parent), m_driver(driver), m_ownOperator(ownOperatorUnless(op, this)),
-      m_op(op ? *op : *m_ownOperator), m_ui(std::make_unique<Ui::CCryptoDemoDlg>()), m_settings(loadDemoSettings())
+    : ReaderDialog(driver, op, parent), m_ui(std::make_unique<Ui::CCryptoDemoDlg>()), m_settings(loadDemoSettings())
 {
     m_ui->setupUi(this);
     KeystrokeGuard::attach(m_ui->passwordEdit, kPasswordWidth);
@@ -254,11 +247,3 @@ void CCryptoDemoDlg::onClear()
     m_length = 0;
     fieldsToControls();
 }
-
-namespace velmar {
-void launchCryptoDemoDialog(QWidget* owner, ReaderDriver& driver)
-{
-    CCryptoDemoDlg dialog(driver, nullptr, owner);
-    dialog.exec();
-}
-}  // namespace velmar

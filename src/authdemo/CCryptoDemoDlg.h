@@ -5,10 +5,7 @@
 #pragma once
 
 #include "authdemo/CryptoDemoSettings.h"
-#include "common/Operator.h"
-#include "driver/ReaderDriver.h"
-
-#include <QDialog>
+#include "common/ReaderDialog.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +15,7 @@ namespace Ui {
 class CCryptoDemoDlg;
 }
 
-class CCryptoDemoDlg : public QDialog {
+class CCryptoDemoDlg : public velmar::ReaderDialog {
     Q_OBJECT
 public:
     explicit CCryptoDemoDlg(velmar::ReaderDriver& driver, velmar::Operator* op = nullptr, QWidget* parent = nullptr);
@@ -50,9 +47,6 @@ private:
     void onWriteUserZone();
     void onClear();
 
-    velmar::ReaderDriver& m_driver;
-    std::unique_ptr<velmar::Operator> m_ownOperator;
-    velmar::Operator& m_op;
     std::unique_ptr<Ui::CCryptoDemoDlg> m_ui;
     const velmar::demo::DemoSettings m_settings;
 
@@ -71,8 +65,3 @@ private:
     std::string m_newQ1, m_newQ2, m_newQ3;
     std::string m_aac0;
 };
-
-namespace velmar {
-// Menu command 32775: runs dialog 132 modally over owner.
-void launchCryptoDemoDialog(QWidget* owner, ReaderDriver& driver);
-}  // namespace velmar

@@ -8,7 +8,6 @@
 #include "common/KeystrokeCheck.h"
 #include "common/KeystrokeGuard.h"
 #include "common/Messages.h"
-#include "common/QtOperator.h"
 #include "config/CAccessRegisterDlg.h"
 #include "config/CPasswordRegisterDlg.h"
 #include "config/ChipVerify.h"
@@ -16,7 +15,7 @@
 #include "config/ConfigZoneWrite.h"
 #include "config/SeatChoice.h"
 #include "config/SecureCode.h"
-#include "gang/GangProgramLauncher.h"
+#include "gang/CGangProgramDlg.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -73,12 +72,9 @@ int editWidthFor(QLineEdit* edit, int textAdvance)
 }  // namespace
 
 CConfigZoneDlg::CConfigZoneDlg(ReaderDriver& driver, Operator* op, QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::CConfigZoneDlg>()), m_driver(driver)
+    : ReaderDialog(driver, op, parent), m_ui(std::make_unique<Ui::CConfigZoneDlg>())
 {
     m_ui->setupUi(this);
-    if (!op)
-        m_ownOperator = std::make_unique<QtOperator>(this);
-    m_op = op ? op : m_ownOperator.get();
     bindControls();
     connectCommands();
     if (auto name = readCardTypeName(m_driver))
@@ -149,12 +145,10 @@ void CConfigZoneDlg::connectCommands()
     connect(button(id::kVerify), &QPushButton::clicked, this, &CConfigZoneDlg::onVerifyCommand);
     connect(button(id::kExit), &QPushButton::clicked, this, &CConfigZoneDlg::onExit);
     connect(button(id::kCalculateAccess), &QPushButton::clicked, this, [this] {
-        CAccessRegisterDlg calculator(this);
-        calculator.exec();
+        runModal<CAccessRegisterDlg>(this);
     });
     connect(button(id::kCalculatePassword), &QPushButton::clicked, this, [this] {
-        CPasswordRegisterDlg calculator(this);
-        calculator.exec();
+        runModal<CPasswordRegisterDlg>(this);
     });
     connect(findControl<QComboBox>(this, id::kSeat), &QComboBox::activated, this, &CConfigZoneDlg::onSeatChosen);
     connect(button(id::kMakeBurnFile), &QPushButton::clicked, this, &CConfigZoneDlg::onMakeBurnFile);
@@ -162,7 +156,7 @@ void CConfigZoneDlg::connectCommands()
     // The gang programming dialog runs modally over this one; nothing passes between them.
     // It selects and powers other seats, so the secure code counts as no longer presented.
     connect(button(id::kGangProgram), &QPushButton::clicked, this, [this] {
-        runGangProgramDialog(this, m_driver);
+        runModal<CGangProgramDlg>(this, m_driver);
         m_secureCodePresented = false;
     });
 }
@@ -171,9 +165,9 @@ void CConfigZoneDlg::onMakeBurnFile()
 {
     controlsToFields();
     const std::string hidden = m_hiddenValues.labelsIn(m_image);
-    if (!hidden.empty() && !m_op->confirm(msg::kHiddenFieldsSaveQuestion, hidden))
+    if (!hidden.empty() && !m_op.confirm(msg::kHiddenFieldsSaveQuestion, hidden))
         return;
-    if (makeBurnFileCommand(burnImage(), *m_op))
+    if (makeBurnFileCommand(burnImage(), m_op))
         m_unsavedEdits = false;
 }
 
@@ -181,7 +175,7 @@ void CConfigZoneDlg::onViewBurnFile()
 {
     // No controls-to-fields first: what the file does not carry returns to its stored value.
     // A file that could not be read leaves the dialog as it was.
-    if (const auto loaded = viewBurnFileCommand(*m_op)) {
+    if (const auto loaded = viewBurnFileCommand(m_op)) {
         setBurnImage(*loaded);
         m_hiddenValues.clear();
         m_unsavedEdits = false;
@@ -245,7 +239,7 @@ void CConfigZoneDlg::setBurnImage(const BurnImage& image)
 void CConfigZoneDlg::onReadCommand()
 {
     controlsToFields();
-    readConfigZone(m_driver, *m_op, m_image, [this] { fieldsToControls(); });
+    readConfigZone(m_driver, m_op, m_image, [this] { fieldsToControls(); });
     m_hiddenValues.afterRead(m_secureCodePresented);
 }
 
@@ -261,7 +255,7 @@ void CConfigZoneDlg::onClearCommand()
 void CConfigZoneDlg::onSecureCodeCommand()
 {
     controlsToFields();
-    switch (presentSecureCodeAfterCounterCheck(m_driver, *m_op, m_secureCode)) {
+    switch (presentSecureCodeAfterCounterCheck(m_driver, m_op, m_secureCode)) {
     case SecureCodeOutcome::Presented: m_secureCodePresented = true; break;
     case SecureCodeOutcome::WrongCode:
     case SecureCodeOutcome::Failed: m_secureCodePresented = false; break;
@@ -276,22 +270,22 @@ void CConfigZoneDlg::onWriteCommand()
     controlsToFields();
     // The fuse byte shown in place of a key or password must never become the chip's value.
     if (const std::string hidden = m_hiddenValues.labelsIn(m_image); !hidden.empty()) {
-        m_op->message(msg::kHiddenFieldsNotWritten, hidden);
+        m_op.message(msg::kHiddenFieldsNotWritten, hidden);
         return;
     }
-    if (writeConfigZone(m_driver, *m_op, m_image, [this] { fieldsToControls(); }).written)
+    if (writeConfigZone(m_driver, m_op, m_image, [this] { fieldsToControls(); }).written)
         m_unsavedEdits = false;
 }
 
 void CConfigZoneDlg::onVerifyCommand()
 {
-    verifyChip(m_driver, *m_op, m_image, [this] { fieldsToControls(); });
+    verifyChip(m_driver, m_op, m_image, [this] { fieldsToControls(); });
 }
 
 void CConfigZoneDlg::onSeatChosen(int index)
 {
     auto* seatBox = findControl<QComboBox>(this, id::kSeat);
-    selectSeatFromItem(m_driver, *m_op, seatBox->itemText(index).toStdString());
+    selectSeatFromItem(m_driver, m_op, seatBox->itemText(index).toStdString());
     m_secureCodePresented = false;  // another chip, or the same one chosen again
 }
 
@@ -310,7 +304,7 @@ void CConfigZoneDlg::reject()
 
 bool CConfigZoneDlg::mayDiscardEdits()
 {
-    return !m_unsavedEdits || m_op->confirm(msg::kDiscardEditsQuestion);
+    return !m_unsavedEdits || m_op.confirm(msg::kDiscardEditsQuestion);
 }
 
 void CConfigZoneDlg::keyPressEvent(QKeyEvent* event)
@@ -323,11 +317,3 @@ void CConfigZoneDlg::keyPressEvent(QKeyEvent* event)
     }
     QDialog::keyPressEvent(event);
 }
-
-namespace velmar {
-void runConfigZoneDialog(QWidget* owner, ReaderDriver& driver)
-{
-    CConfigZoneDlg dialog(driver, nullptr, owner);
-    dialog.exec();
-}
-}  // namespace velmar

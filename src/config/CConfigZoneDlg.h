@@ -4,12 +4,9 @@
 #pragma once
 
 #include "burnfile/BurnFileLayout.h"
-#include "common/Operator.h"
+#include "common/ReaderDialog.h"
 #include "config/ConfigZoneMap.h"
 #include "config/HiddenFields.h"
-#include "driver/ReaderDriver.h"
-
-#include <QDialog>
 
 #include <array>
 #include <memory>
@@ -22,11 +19,10 @@ class CConfigZoneDlg;
 class QKeyEvent;
 class QLineEdit;
 
-class CConfigZoneDlg : public QDialog {
+class CConfigZoneDlg : public velmar::ReaderDialog {
     Q_OBJECT
 public:
-    // Names the chip type at once: reads zone byte 0x07 of the chosen seat. Without an
-    // operator the dialog makes its own on Qt widgets.
+    // Names the chip type at once: reads zone byte 0x07 of the chosen seat.
     explicit CConfigZoneDlg(velmar::ReaderDriver& driver, velmar::Operator* op = nullptr, QWidget* parent = nullptr);
     ~CConfigZoneDlg() override;
 
@@ -45,9 +41,6 @@ public:
     // history code, the secure code and the card type, which a burn file does not carry.
     velmar::BurnImage burnImage() const;
     void setBurnImage(const velmar::BurnImage& image);
-
-    velmar::ReaderDriver& driver() { return m_driver; }
-    velmar::Operator& operatorSeam() { return *m_op; }
 
 private:
     void bindControls();
@@ -71,9 +64,6 @@ private:
     void keyPressEvent(QKeyEvent* event) override;
 
     std::unique_ptr<Ui::CConfigZoneDlg> m_ui;
-    velmar::ReaderDriver& m_driver;
-    std::unique_ptr<velmar::Operator> m_ownOperator;
-    velmar::Operator* m_op;
 
     std::array<QLineEdit*, velmar::kConfigFieldCount> m_fieldEdits{};
     std::array<QLineEdit*, velmar::kUserZoneLines> m_userZoneEdits{};
@@ -91,8 +81,3 @@ private:
     bool m_unsavedEdits = false;
     velmar::HiddenFieldValues m_hiddenValues;
 };
-
-namespace velmar {
-// Opens the configuration dialog modally, owned by owner.
-void runConfigZoneDialog(QWidget* owner, ReaderDriver& driver);
-}  // namespace velmar

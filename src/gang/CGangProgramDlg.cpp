@@ -5,7 +5,6 @@
 #include "common/ControlIds.h"
 #include "common/KeystrokeGuard.h"
 #include "common/Messages.h"
-#include "common/QtOperator.h"
 #include "gang/GangBurnFields.h"
 #include "gang/GangControls.h"
 #include "gang/GangRunGuard.h"
@@ -19,15 +18,10 @@ using namespace velmar;
 using namespace velmar::gang;
 
 CGangProgramDlg::CGangProgramDlg(ReaderDriver& driver, Operator* op, QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::CGangProgramDlg>()), m_driver(driver)
+    : ReaderDialog(driver, op, parent), m_ui(std::make_unique<Ui::CGangProgramDlg>())
 {
     m_ui->setupUi(this);
     setControlId(this, kDialogId);
-    if (!op) {
-        m_ownOperator = std::make_unique<QtOperator>(this);
-        op = m_ownOperator.get();
-    }
-    m_op = op;
     KeystrokeGuard::attach(findControl<QLineEdit>(this, kAdminPasswordEdit), kSecureCodeWidth);
 
     connect(findControl<QPushButton>(this, kStartBurnButton), &QPushButton::clicked, this, &CGangProgramDlg::OnStartBurn);
@@ -67,8 +61,8 @@ void CGangProgramDlg::fieldsToControls()
 void CGangProgramDlg::OnSelectBurnFile()
 {
     controlsToFields();
-    chooseGangBurnFilePath(*m_op);
-    loadGangBurnFields(*m_op);
+    chooseGangBurnFilePath(m_op);
+    loadGangBurnFields(m_op);
     // A file that could not be loaded leaves the fields, and the path shown, as they were.
     m_strBurnFilePath = QString::fromStdString(gangBurnFields().loadedPath);
     fieldsToControls();
@@ -78,7 +72,7 @@ void CGangProgramDlg::OnStartBurn()
 {
     controlsToFields();
     if (gangBurnFields().loadedPath.empty()) {
-        m_op->message(msg::kGangNoBurnFile);
+        m_op.message(msg::kGangNoBurnFile);
         return;
     }
     GangRunRequest request;
@@ -92,7 +86,7 @@ void CGangProgramDlg::OnStartBurn()
     GangRunGuard guard;
     request.seatEnded = [](const GangSeatResult&) { return !GangRunGuard::stopAsked(); };
 
-    const GangRunReport report = velmar::OnStartBurn(m_driver, *m_op, request);
+    const GangRunReport report = velmar::OnStartBurn(m_driver, m_op, request);
 
     for (int seat = 1; seat <= kSeatCount; ++seat)
         m_bSeat[static_cast<std::size_t>(seat)] = request.seats[static_cast<std::size_t>(seat - 1)];

@@ -2,11 +2,9 @@
 // chips from them, one seat after another, with a single button.
 #pragma once
 
-#include "common/Operator.h"
-#include "driver/ReaderDriver.h"
+#include "common/ReaderDialog.h"
 #include "gang/GangRun.h"
 
-#include <QDialog>
 #include <QString>
 
 #include <array>
@@ -16,10 +14,9 @@ namespace Ui {
 class CGangProgramDlg;
 }
 
-class CGangProgramDlg : public QDialog {
+class CGangProgramDlg : public velmar::ReaderDialog {
     Q_OBJECT
 public:
-    // Without an operator the dialog talks to people through message boxes of its own.
     explicit CGangProgramDlg(velmar::ReaderDriver& driver, velmar::Operator* op = nullptr,
                              QWidget* parent = nullptr);
     ~CGangProgramDlg() override;
@@ -44,7 +41,4 @@ private:
     void showSeatResults(const velmar::GangRunReport& report);
 
     std::unique_ptr<Ui::CGangProgramDlg> m_ui;
-    velmar::ReaderDriver& m_driver;
-    std::unique_ptr<velmar::Operator> m_ownOperator;
-    velmar::Operator* m_op;
 };

@@ -3,22 +3,13 @@
 #include "ui_CUserZoneDlg.h"
 
 #include "common/FieldExchange.h"
-#include "common/QtOperator.h"
 #include "userzone/FuseProcedures.h"
 #include "userzone/UserZoneTransfer.h"
 
 using namespace velmar;
 
-namespace {
-std::unique_ptr<Operator> ownOperatorUnless(Operator* op, QWidget* owner)
-{
-    return op ? nullptr : std::make_unique<QtOperator>(owner);
-}
-}  // namespace
-
 CUserZoneDlg::CUserZoneDlg(ReaderDriver& driver, Operator* op, QWidget* parent)
-    : QDialog(parent), m_driver(driver), m_ownOperator(ownOperatorUnless(op, this)),
-      m_op(op ? *op : *m_ownOperator), m_ui(std::make_unique<Ui::CUserZoneDlg>())
+    : ReaderDialog(driver, op, parent), m_ui(std::make_unique<Ui::CUserZoneDlg>())
 {
     m_ui->setupUi(this);
     fieldsToControls();
@@ -130,11 +121,3 @@ void CUserZoneDlg::onClear()
     m_fuseCode.clear();
     fieldsToControls();
 }
-
-namespace velmar {
-void launchUserZoneDialog(QWidget* owner, ReaderDriver& driver)
-{
-    CUserZoneDlg dialog(driver, nullptr, owner);
-    dialog.exec();
-}
-}  // namespace velmar

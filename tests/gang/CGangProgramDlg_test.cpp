@@ -12,7 +12,6 @@
 #include "gang/CGangProgramDlg.h"
 #include "gang/GangControls.h"
 #include "gang/GangFixture.h"
-#include "gang/GangProgramLauncher.h"
 
 #include <QApplication>
 #include <QStatusBar>
