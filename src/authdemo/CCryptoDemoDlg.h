@@ -7,9 +7,11 @@
 #include "authdemo/CryptoDemoSettings.h"
 #include "common/ReaderDialog.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace Ui {
 class CCryptoDemoDlg;
@@ -31,6 +33,8 @@ public:
 
 private:
     void connectButtons();
+    // The one-line edits after the address, in exchange order, with their fields.
+    std::array<std::pair<int, std::string*>, 16> lineFields();
     void onPasswordSetChosen(int index);
     void onVerifyPassword();
     void onAuthenticationSetChosen(int index);

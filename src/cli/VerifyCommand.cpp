@@ -19,7 +19,7 @@ int runVerify(CommandContext& context)
     session.selectAndPower(context.seat);
     if (code)
         presentGuardedSecureCode(session.driver(), context.op, *code, context.call.has("--force"));
-    context.op.nameBar(kConfigProgressBar, msg::kCliVerifyingBar);
+    context.op.nameBar(config::kProgressBar, msg::kCliVerifyingBar);
     // The chip is compared with the file's configuration text as if it had just been written from it.
     setLastWrittenConfigurationText(BuildConfigurationText(file.image.config));
     BurnImage found;

@@ -11,6 +11,7 @@
 #include "config/CAccessRegisterDlg.h"
 #include "config/CPasswordRegisterDlg.h"
 #include "config/ChipVerify.h"
+#include "config/ConfigControls.h"
 #include "config/ConfigZoneRead.h"
 #include "config/ConfigZoneWrite.h"
 #include "config/SeatChoice.h"
@@ -29,23 +30,7 @@
 using namespace velmar;
 
 namespace {
-namespace id {
-constexpr int kExit = 1;
-constexpr int kSecureCode = 1000;
-constexpr int kCardType = 1002;
-constexpr int kViewBurnFile = 1066;
-constexpr int kMakeBurnFile = 1068;
-constexpr int kGangProgram = 1165;
-constexpr int kCalculateAccess = 1094;
-constexpr int kCalculatePassword = 1095;
-constexpr int kRead = 1099;
-constexpr int kSecureCodeCommand = 1100;
-constexpr int kClear = 1101;
-constexpr int kWrite = 1102;
-constexpr int kSeat = 1166;
-constexpr int kVerify = 1182;
-constexpr int kUserZone0 = 1183;  // user zones 1 to 3 follow
-}  // namespace id
+namespace id = velmar::config;
 
 using chip::kSecureCodeWidth;
 constexpr char kWidestCardType[] = "unsupport card";
@@ -140,14 +125,14 @@ void CConfigZoneDlg::connectCommands()
     const auto button = [this](int control) { return findControl<QPushButton>(this, control); };
     connect(button(id::kRead), &QPushButton::clicked, this, &CConfigZoneDlg::onReadCommand);
     connect(button(id::kClear), &QPushButton::clicked, this, &CConfigZoneDlg::onClearCommand);
-    connect(button(id::kSecureCodeCommand), &QPushButton::clicked, this, &CConfigZoneDlg::onSecureCodeCommand);
+    connect(button(id::kPresent), &QPushButton::clicked, this, &CConfigZoneDlg::onSecureCodeCommand);
     connect(button(id::kWrite), &QPushButton::clicked, this, &CConfigZoneDlg::onWriteCommand);
     connect(button(id::kVerify), &QPushButton::clicked, this, &CConfigZoneDlg::onVerifyCommand);
     connect(button(id::kExit), &QPushButton::clicked, this, &CConfigZoneDlg::onExit);
-    connect(button(id::kCalculateAccess), &QPushButton::clicked, this, [this] {
+    connect(button(id::kCalcAccess), &QPushButton::clicked, this, [this] {
         runModal<CAccessRegisterDlg>(this);
     });
-    connect(button(id::kCalculatePassword), &QPushButton::clicked, this, [this] {
+    connect(button(id::kCalcPassword), &QPushButton::clicked, this, [this] {
         runModal<CPasswordRegisterDlg>(this);
     });
     connect(findControl<QComboBox>(this, id::kSeat), &QComboBox::activated, this, &CConfigZoneDlg::onSeatChosen);

@@ -59,11 +59,11 @@ VerifyOutcome verifyChip(ReaderDriver& driver, Operator& op, ConfigImage& image,
     std::vector<std::string> failures;
     {
         WaitCursor wait(op);
-        op.progressRange(kConfigProgressBar, 0, 5);
-        op.progress(kConfigProgressBar, 0);
+        op.progressRange(config::kProgressBar, 0, 5);
+        op.progress(config::kProgressBar, 0);
         failures = runZoneReads(driver, op, kReads, image, {});
-        op.progress(kConfigProgressBar, 5);
-        op.progress(kConfigProgressBar, 0);
+        op.progress(config::kProgressBar, 5);
+        op.progress(config::kProgressBar, 0);
     }
     VerifyOutcome outcome = VerifyOutcome::ReadFailed;
     if (!failures.empty()) {

@@ -137,8 +137,8 @@ std::span<const ZoneWrite> configZoneWrites()
 
 WriteOutcome writeConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& image, const ShowFields& showFields)
 {
-    op.progressRange(kConfigProgressBar, 0, 10);
-    op.progress(kConfigProgressBar, 0);
+    op.progressRange(config::kProgressBar, 0, 10);
+    op.progress(config::kProgressBar, 0);
     // Kept before anything reaches the chip, whatever the outcome: the verify compares with it.
     setLastWrittenConfigurationText(BuildConfigurationText(image));
     std::vector<std::string> failures;
@@ -148,7 +148,7 @@ WriteOutcome writeConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& im
             if (makeWrite(driver, image, row, failures) || row.always)
                 op.pause(row.pauseMs);
             if (row.progressAfter != 0)
-                op.progress(kConfigProgressBar, row.progressAfter);
+                op.progress(config::kProgressBar, row.progressAfter);
         }
         if (showFields)
             showFields();
@@ -161,7 +161,7 @@ WriteOutcome writeConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& im
         reportFailures(op, msg::kWriteZoneFailed, failures);
     // The read-back is the operator's check of what arrived, also after a failed write.
     outcome.verified = verifyChip(driver, op, image, showFields);
-    op.progress(kConfigProgressBar, 0);
+    op.progress(config::kProgressBar, 0);
     return outcome;
 }
 

@@ -1,5 +1,6 @@
 // The authentication demo: each step's call and hand-over, password and settings, transfers, the simulated walk.
 #include "authdemo/CCryptoDemoDlg.h"
+#include "authdemo/CryptoDemoControls.h"
 #include "authdemo/CryptoDemoSettings.h"
 #include "authdemo/DemoState.h"
 #include "common/ControlIds.h"
@@ -27,15 +28,7 @@ using namespace velmar;
 using namespace velmar::test;
 
 namespace {
-namespace id {
-constexpr int kAuthSet = 1119, kPasswordSet = 1113, kZone = 1106;
-constexpr int kWriteData = 1110, kReadData = 1109, kLength = 1112, kAddress = 1111, kPassword = 1000;
-constexpr int kCi = 1120, kNc = 1121, kKs = 1122, kGc = 1002, kQ0 = 1123, kQ1 = 1124, kQ2 = 1125, kQ3 = 1126;
-constexpr int kNewCi = 1127, kNewQ0 = 1129, kSk = 1128, kNewQ1 = 1130, kNewQ2 = 1131, kNewQ3 = 1132, kAac0 = 1138;
-constexpr int kVerify = 1141, kReadConfig = 1066, kComputeGc = 1118, kInit = 1116, kAuthenticate = 1117;
-constexpr int kInitEncrypted = 1080, kEncryptedAuth = 1082, kSoftReset = 1081, kReadAac0 = 1065, kClear = 1101;
-constexpr int kReadZone = 1104, kWriteZone = 1105, kExit = 1;
-}  // namespace id
+namespace id = velmar::demo;
 
 const std::string kChallenge = "3e81d4a7c05b92f6";
 
