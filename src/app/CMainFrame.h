@@ -2,6 +2,7 @@
 // view, and the reader driver, loaded when the window is built and released with it.
 #pragma once
 
+#include "app/ProgramState.h"
 #include "common/Operator.h"
 #include "driver/TrackedReaderDriver.h"
 
@@ -56,6 +57,8 @@ private:
     std::unique_ptr<velmar::TrackedReaderDriver> m_driver;
     std::unique_ptr<velmar::Operator> m_ownOperator;
     velmar::Operator* m_op;
+    // Lives as long as the window, the whole program run: the dialogs come and go.
+    velmar::ProgramState m_programState;
     CVelmarReaderDoc* m_document;
     QToolBar* m_toolBar = nullptr;
     QLabel* m_readerStatus = nullptr;

@@ -12,10 +12,16 @@ namespace velmar {
 
 namespace {
 constexpr std::array<DialogCommand, 4> kDialogCommands{{
-    {cmd::kConfigZoneDialog, &runModal<CConfigZoneDlg, ReaderDriver&>},
-    {cmd::kUserZoneDialog, &runModal<CUserZoneDlg, ReaderDriver&>},
-    {cmd::kGangProgramDialog, &runModal<CGangProgramDlg, ReaderDriver&>},
-    {cmd::kCryptoDemoDialog, &runModal<CCryptoDemoDlg, ReaderDriver&>},
+    {cmd::kConfigZoneDialog,
+     [](QWidget* owner, ReaderDriver& driver, ProgramState& state) {
+         runModal<CConfigZoneDlg>(owner, driver, state.lastWritten);
+     }},
+    {cmd::kUserZoneDialog,
+     [](QWidget* owner, ReaderDriver& driver, ProgramState&) { runModal<CUserZoneDlg>(owner, driver); }},
+    {cmd::kGangProgramDialog,
+     [](QWidget* owner, ReaderDriver& driver, ProgramState&) { runModal<CGangProgramDlg>(owner, driver); }},
+    {cmd::kCryptoDemoDialog,
+     [](QWidget* owner, ReaderDriver& driver, ProgramState&) { runModal<CCryptoDemoDlg>(owner, driver); }},
 }};
 }  // namespace
 

@@ -3,6 +3,7 @@
 // menu, disabled.
 #pragma once
 
+#include "app/ProgramState.h"
 #include "driver/ReaderDriver.h"
 
 #include <span>
@@ -12,7 +13,7 @@ class QWidget;
 namespace velmar {
 
 // Constructs the dialog owned by owner, runs it modally and destroys it.
-using DialogLauncher = void (*)(QWidget* owner, ReaderDriver& driver);
+using DialogLauncher = void (*)(QWidget* owner, ReaderDriver& driver, ProgramState& state);
 
 struct DialogCommand {
     int command;            // the menu command (app/MainMenu.h)

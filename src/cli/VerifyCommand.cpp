@@ -21,12 +21,12 @@ int runVerify(CommandContext& context)
         presentGuardedSecureCode(session.driver(), context.op, *code, context.call.has("--force"));
     context.op.nameBar(config::kProgressBar, msg::kCliVerifyingBar);
     // The chip is compared with the file's configuration text as if it had just been written from it.
-    setLastWrittenConfigurationText(BuildConfigurationText(file.image.config));
+    const LastWrittenConfiguration written{BuildConfigurationText(file.image.config)};
     BurnImage found;
     VerifyOutcome outcome = VerifyOutcome::ReadFailed;
     {
         HeldMessages held(context.op);
-        outcome = verifyChip(session.driver(), context.op, found.config, {});
+        outcome = verifyChip(session.driver(), context.op, found.config, written, {});
         if (outcome == VerifyOutcome::ReadFailed)
             held.fail(exitcode::kReader);
     }

@@ -56,8 +56,8 @@ int editWidthFor(QLineEdit* edit, int textAdvance)
 }
 }  // namespace
 
-CConfigZoneDlg::CConfigZoneDlg(ReaderDriver& driver, Operator* op, QWidget* parent)
-    : ReaderDialog(driver, op, parent), m_ui(std::make_unique<Ui::CConfigZoneDlg>())
+CConfigZoneDlg::CConfigZoneDlg(ReaderDriver& driver, LastWrittenConfiguration& written, Operator* op, QWidget* parent)
+    : ReaderDialog(driver, op, parent), m_ui(std::make_unique<Ui::CConfigZoneDlg>()), m_written(written)
 {
     m_ui->setupUi(this);
     bindControls();
@@ -258,13 +258,13 @@ void CConfigZoneDlg::onWriteCommand()
         m_op.message(msg::kHiddenFieldsNotWritten, hidden);
         return;
     }
-    if (writeConfigZone(m_driver, m_op, m_image, [this] { fieldsToControls(); }).written)
+    if (writeConfigZone(m_driver, m_op, m_image, m_written, [this] { fieldsToControls(); }).written)
         m_unsavedEdits = false;
 }
 
 void CConfigZoneDlg::onVerifyCommand()
 {
-    verifyChip(m_driver, m_op, m_image, [this] { fieldsToControls(); });
+    verifyChip(m_driver, m_op, m_image, m_written, [this] { fieldsToControls(); });
 }
 
 void CConfigZoneDlg::onSeatChosen(int index)

@@ -5,6 +5,7 @@
 
 #include "burnfile/BurnFileLayout.h"
 #include "common/ReaderDialog.h"
+#include "config/ChipVerify.h"
 #include "config/ConfigZoneMap.h"
 #include "config/HiddenFields.h"
 
@@ -23,7 +24,9 @@ class CConfigZoneDlg : public velmar::ReaderDialog {
     Q_OBJECT
 public:
     // Names the chip type at once: reads zone byte 0x07 of the chosen seat.
-    explicit CConfigZoneDlg(velmar::ReaderDriver& driver, velmar::Operator* op = nullptr, QWidget* parent = nullptr);
+    // The write command stores what it wrote in written, which the verify command compares with.
+    CConfigZoneDlg(velmar::ReaderDriver& driver, velmar::LastWrittenConfiguration& written,
+                   velmar::Operator* op = nullptr, QWidget* parent = nullptr);
     ~CConfigZoneDlg() override;
 
     // Data exchange: every control's text into its field, and every field into its control.
@@ -64,6 +67,7 @@ private:
     void keyPressEvent(QKeyEvent* event) override;
 
     std::unique_ptr<Ui::CConfigZoneDlg> m_ui;
+    velmar::LastWrittenConfiguration& m_written;
 
     std::array<QLineEdit*, velmar::kConfigFieldCount> m_fieldEdits{};
     std::array<QLineEdit*, velmar::kUserZoneLines> m_userZoneEdits{};

@@ -135,12 +135,13 @@ std::span<const ZoneWrite> configZoneWrites()
     return kWrites;
 }
 
-WriteOutcome writeConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& image, const ShowFields& showFields)
+WriteOutcome writeConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& image, LastWrittenConfiguration& written,
+                             const ShowFields& showFields)
 {
     op.progressRange(config::kProgressBar, 0, 10);
     op.progress(config::kProgressBar, 0);
     // Kept before anything reaches the chip, whatever the outcome: the verify compares with it.
-    setLastWrittenConfigurationText(BuildConfigurationText(image));
+    written.text = BuildConfigurationText(image);
     std::vector<std::string> failures;
     {
         WaitCursor wait(op);
@@ -160,7 +161,7 @@ WriteOutcome writeConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& im
     else
         reportFailures(op, msg::kWriteZoneFailed, failures);
     // The read-back is the operator's check of what arrived, also after a failed write.
-    outcome.verified = verifyChip(driver, op, image, showFields);
+    outcome.verified = verifyChip(driver, op, image, written, showFields);
     op.progress(config::kProgressBar, 0);
     return outcome;
 }

@@ -34,6 +34,7 @@ struct WriteOutcome {
 // The write command: stores the image's configuration text as the last written one, writes
 // every complete field (progress 1 to 10), shows the fields, reports "写完成" or the fields
 // that failed, then verifies the chip against the stored text and puts the bar back to 0.
-WriteOutcome writeConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& image, const ShowFields& showFields);
+WriteOutcome writeConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& image, LastWrittenConfiguration& written,
+                             const ShowFields& showFields);
 
 }  // namespace velmar

@@ -25,7 +25,7 @@ struct ConfigDialog : SimulatedSeat {
 
     void open()
     {
-        dialog = std::make_unique<CConfigZoneDlg>(driver, &op);
+        dialog = std::make_unique<CConfigZoneDlg>(driver, lastWritten, &op);
         dialog->show();
     }
     QLineEdit* edit(int id) { return findControl<QLineEdit>(dialog.get(), id); }

@@ -24,7 +24,7 @@ struct ConfigDialogGuards : SimulatedSeat {
 
     void open()
     {
-        dialog = std::make_unique<CConfigZoneDlg>(driver, &op);
+        dialog = std::make_unique<CConfigZoneDlg>(driver, lastWritten, &op);
         dialog->show();
     }
     QLineEdit* edit(int id) { return findControl<QLineEdit>(dialog.get(), id); }

@@ -1,0 +1,13 @@
+// What the window program keeps for its whole run, whichever dialogs come and go: the main
+// window owns one and hands each dialog the part it works on. Tests make their own.
+#pragma once
+
+#include "config/ChipVerify.h"
+
+namespace velmar {
+
+struct ProgramState {
+    LastWrittenConfiguration lastWritten;  // what the verify command compares a chip with
+};
+
+}  // namespace velmar
