@@ -28,6 +28,8 @@ public:
     // What the calls made so far say about the reader, as the status bar shows it.
     const velmar::ReaderState& readerState() const { return m_driver->state(); }
     CVelmarReaderDoc& document() { return *m_document; }
+    // What the dialogs opened from the menu keep between openings.
+    velmar::ProgramState& programState() { return m_programState; }
 
     // The action of a menu or toolbar command number, or nullptr.
     QAction* action(int command) const;

@@ -14,12 +14,14 @@ namespace {
 constexpr std::array<DialogCommand, 4> kDialogCommands{{
     {cmd::kConfigZoneDialog,
      [](QWidget* owner, ReaderDriver& driver, ProgramState& state) {
-         runModal<CConfigZoneDlg>(owner, driver, state.lastWritten);
+         runModal<CConfigZoneDlg>(owner, driver, state.lastWritten, state.gangFields);
      }},
     {cmd::kUserZoneDialog,
      [](QWidget* owner, ReaderDriver& driver, ProgramState&) { runModal<CUserZoneDlg>(owner, driver); }},
     {cmd::kGangProgramDialog,
-     [](QWidget* owner, ReaderDriver& driver, ProgramState&) { runModal<CGangProgramDlg>(owner, driver); }},
+     [](QWidget* owner, ReaderDriver& driver, ProgramState& state) {
+         runModal<CGangProgramDlg>(owner, driver, state.gangFields);
+     }},
     {cmd::kCryptoDemoDialog,
      [](QWidget* owner, ReaderDriver& driver, ProgramState&) { runModal<CCryptoDemoDlg>(owner, driver); }},
 }};

@@ -3,11 +3,13 @@
 #pragma once
 
 #include "config/ChipVerify.h"
+#include "gang/GangBurnFields.h"
 
 namespace velmar {
 
 struct ProgramState {
     LastWrittenConfiguration lastWritten;  // what the verify command compares a chip with
+    GangBurnFields gangFields;             // what the gang run programs from
 };
 
 }  // namespace velmar

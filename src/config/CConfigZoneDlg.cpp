@@ -56,8 +56,10 @@ int editWidthFor(QLineEdit* edit, int textAdvance)
 }
 }  // namespace
 
-CConfigZoneDlg::CConfigZoneDlg(ReaderDriver& driver, LastWrittenConfiguration& written, Operator* op, QWidget* parent)
-    : ReaderDialog(driver, op, parent), m_ui(std::make_unique<Ui::CConfigZoneDlg>()), m_written(written)
+CConfigZoneDlg::CConfigZoneDlg(ReaderDriver& driver, LastWrittenConfiguration& written, GangBurnFields& gangFields,
+                               Operator* op, QWidget* parent)
+    : ReaderDialog(driver, op, parent), m_ui(std::make_unique<Ui::CConfigZoneDlg>()), m_written(written),
+      m_gangFields(gangFields)
 {
     m_ui->setupUi(this);
     bindControls();
@@ -138,10 +140,11 @@ void CConfigZoneDlg::connectCommands()
     connect(findControl<QComboBox>(this, id::kSeat), &QComboBox::activated, this, &CConfigZoneDlg::onSeatChosen);
     connect(button(id::kMakeBurnFile), &QPushButton::clicked, this, &CConfigZoneDlg::onMakeBurnFile);
     connect(button(id::kViewBurnFile), &QPushButton::clicked, this, &CConfigZoneDlg::onViewBurnFile);
-    // The gang programming dialog runs modally over this one; nothing passes between them.
-    // It selects and powers other seats, so the secure code counts as no longer presented.
+    // The gang programming dialog runs modally over this one with the program's gang burn
+    // fields; no field of this dialog passes to it. It selects and powers other seats, so the
+    // secure code counts as no longer presented.
     connect(button(id::kGangProgram), &QPushButton::clicked, this, [this] {
-        runModal<CGangProgramDlg>(this, m_driver);
+        runModal<CGangProgramDlg>(this, m_driver, m_gangFields);
         m_secureCodePresented = false;
     });
 }

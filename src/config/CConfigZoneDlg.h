@@ -8,6 +8,7 @@
 #include "config/ChipVerify.h"
 #include "config/ConfigZoneMap.h"
 #include "config/HiddenFields.h"
+#include "gang/GangBurnFields.h"
 
 #include <array>
 #include <memory>
@@ -24,9 +25,10 @@ class CConfigZoneDlg : public velmar::ReaderDialog {
     Q_OBJECT
 public:
     // Names the chip type at once: reads zone byte 0x07 of the chosen seat.
-    // The write command stores what it wrote in written, which the verify command compares with.
+    // The write command stores what it wrote in written, which the verify command compares
+    // with; the gang dialog opened from here loads into and programs from gangFields.
     CConfigZoneDlg(velmar::ReaderDriver& driver, velmar::LastWrittenConfiguration& written,
-                   velmar::Operator* op = nullptr, QWidget* parent = nullptr);
+                   velmar::GangBurnFields& gangFields, velmar::Operator* op = nullptr, QWidget* parent = nullptr);
     ~CConfigZoneDlg() override;
 
     // Data exchange: every control's text into its field, and every field into its control.
@@ -68,6 +70,7 @@ private:
 
     std::unique_ptr<Ui::CConfigZoneDlg> m_ui;
     velmar::LastWrittenConfiguration& m_written;
+    velmar::GangBurnFields& m_gangFields;
 
     std::array<QLineEdit*, velmar::kConfigFieldCount> m_fieldEdits{};
     std::array<QLineEdit*, velmar::kUserZoneLines> m_userZoneEdits{};

@@ -5,7 +5,6 @@
 #include "common/ControlIds.h"
 #include "common/KeystrokeGuard.h"
 #include "common/Messages.h"
-#include "gang/GangBurnFields.h"
 #include "gang/GangControls.h"
 #include "gang/GangRunGuard.h"
 
@@ -17,8 +16,8 @@
 using namespace velmar;
 using namespace velmar::gang;
 
-CGangProgramDlg::CGangProgramDlg(ReaderDriver& driver, Operator* op, QWidget* parent)
-    : ReaderDialog(driver, op, parent), m_ui(std::make_unique<Ui::CGangProgramDlg>())
+CGangProgramDlg::CGangProgramDlg(ReaderDriver& driver, GangBurnFields& fields, Operator* op, QWidget* parent)
+    : ReaderDialog(driver, op, parent), m_ui(std::make_unique<Ui::CGangProgramDlg>()), m_fields(fields)
 {
     m_ui->setupUi(this);
     setControlId(this, kDialogId);
@@ -30,7 +29,7 @@ CGangProgramDlg::CGangProgramDlg(ReaderDriver& driver, Operator* op, QWidget* pa
     connect(findControl<QPushButton>(this, 1), &QPushButton::clicked, this, &QDialog::accept);
     connect(findControl<QPushButton>(this, 2), &QPushButton::clicked, this, &QDialog::reject);
     // The fields outlive the dialog: show the file they came from.
-    m_strBurnFilePath = QString::fromStdString(gangBurnFields().loadedPath);
+    m_strBurnFilePath = QString::fromStdString(m_fields.loadedPath);
     fieldsToControls();
 }
 
@@ -61,17 +60,17 @@ void CGangProgramDlg::fieldsToControls()
 void CGangProgramDlg::OnSelectBurnFile()
 {
     controlsToFields();
-    chooseGangBurnFilePath(m_op);
-    loadGangBurnFields(m_op);
+    chooseGangBurnFilePath(m_fields, m_op);
+    loadGangBurnFields(m_fields, m_op);
     // A file that could not be loaded leaves the fields, and the path shown, as they were.
-    m_strBurnFilePath = QString::fromStdString(gangBurnFields().loadedPath);
+    m_strBurnFilePath = QString::fromStdString(m_fields.loadedPath);
     fieldsToControls();
 }
 
 void CGangProgramDlg::OnStartBurn()
 {
     controlsToFields();
-    if (gangBurnFields().loadedPath.empty()) {
+    if (m_fields.loadedPath.empty()) {
         m_op.message(msg::kGangNoBurnFile);
         return;
     }
@@ -86,7 +85,7 @@ void CGangProgramDlg::OnStartBurn()
     GangRunGuard guard;
     request.seatEnded = [](const GangSeatResult&) { return !GangRunGuard::stopAsked(); };
 
-    const GangRunReport report = velmar::OnStartBurn(m_driver, m_op, request);
+    const GangRunReport report = velmar::OnStartBurn(m_driver, m_op, m_fields, request);
 
     for (int seat = 1; seat <= kSeatCount; ++seat)
         m_bSeat[static_cast<std::size_t>(seat)] = request.seats[static_cast<std::size_t>(seat - 1)];

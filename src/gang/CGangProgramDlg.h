@@ -17,8 +17,9 @@ class CGangProgramDlg;
 class CGangProgramDlg : public velmar::ReaderDialog {
     Q_OBJECT
 public:
-    explicit CGangProgramDlg(velmar::ReaderDriver& driver, velmar::Operator* op = nullptr,
-                             QWidget* parent = nullptr);
+    // Loads into fields and programs from them; they outlive the dialog.
+    CGangProgramDlg(velmar::ReaderDriver& driver, velmar::GangBurnFields& fields, velmar::Operator* op = nullptr,
+                    QWidget* parent = nullptr);
     ~CGangProgramDlg() override;
 
     // Button 1066: choose a burn file (a cancel keeps the earlier one) and load it.
@@ -41,4 +42,5 @@ private:
     void showSeatResults(const velmar::GangRunReport& report);
 
     std::unique_ptr<Ui::CGangProgramDlg> m_ui;
+    velmar::GangBurnFields& m_fields;
 };

@@ -7,6 +7,7 @@
 #include "common/Operator.h"
 #include "driver/ChipFacts.h"
 #include "driver/ReaderDriver.h"
+#include "gang/GangBurnFields.h"
 
 #include <array>
 #include <functional>
@@ -78,7 +79,7 @@ struct GangRunReport {
 // Yes to the one question asked at its start. Each seat's attempts counter is read before
 // its code is presented: a seat with one attempt left or none is left out, and a seat that
 // refuses the code is stopped at once; both before anything is written to it.
-GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, GangRunRequest& request);
+GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, const GangBurnFields& fields, GangRunRequest& request);
 
 // The line shown beside a seat's bar after the run: "校验正确", or which check failed.
 std::string gangSeatResultText(const GangSeatResult& result);

@@ -20,11 +20,12 @@ using namespace velmar::config;
 
 namespace {
 struct ConfigDialogGuards : SimulatedSeat {
+    GangBurnFields gangFields;
     std::unique_ptr<CConfigZoneDlg> dialog;
 
     void open()
     {
-        dialog = std::make_unique<CConfigZoneDlg>(driver, lastWritten, &op);
+        dialog = std::make_unique<CConfigZoneDlg>(driver, lastWritten, gangFields, &op);
         dialog->show();
     }
     QLineEdit* edit(int id) { return findControl<QLineEdit>(dialog.get(), id); }
