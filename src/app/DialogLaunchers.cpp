@@ -23,7 +23,9 @@ constexpr std::array<DialogCommand, 4> kDialogCommands{{
          runModal<CGangProgramDlg>(owner, driver, state.gangFields);
      }},
     {cmd::kCryptoDemoDialog,
-     [](QWidget* owner, ReaderDriver& driver, ProgramState&) { runModal<CCryptoDemoDlg>(owner, driver); }},
+     [](QWidget* owner, ReaderDriver& driver, ProgramState& state) {
+         runModal<CCryptoDemoDlg>(owner, driver, state.demo);
+     }},
 }};
 }  // namespace
 

@@ -2,6 +2,7 @@
 // window owns one and hands each dialog the part it works on. Tests make their own.
 #pragma once
 
+#include "authdemo/DemoState.h"
 #include "config/ChipVerify.h"
 #include "gang/GangBurnFields.h"
 
@@ -10,6 +11,7 @@ namespace velmar {
 struct ProgramState {
     LastWrittenConfiguration lastWritten;  // what the verify command compares a chip with
     GangBurnFields gangFields;             // what the gang run programs from
+    demo::DemoState demo;                  // what each demo step leaves for the next
 };
 
 }  // namespace velmar

@@ -34,8 +34,9 @@ int itemValue(const QComboBox* combo, int index)
 }
 }  // namespace
 
-CCryptoDemoDlg::CCryptoDemoDlg(ReaderDriver& driver, Operator* op, QWidget* parent)
-    : ReaderDialog(driver, op, parent), m_ui(std::make_unique<Ui::CCryptoDemoDlg>()), m_settings(loadDemoSettings())
+CCryptoDemoDlg::CCryptoDemoDlg(ReaderDriver& driver, DemoState& state, Operator* op, QWidget* parent)
+    : ReaderDialog(driver, op, parent), m_ui(std::make_unique<Ui::CCryptoDemoDlg>()), m_state(state),
+      m_settings(loadDemoSettings())
 {
     m_ui->setupUi(this);
     KeystrokeGuard::attach(findControl<QLineEdit>(this, kPassword), kPasswordWidth);
@@ -121,7 +122,7 @@ void CCryptoDemoDlg::onPasswordSetChosen(int index)
 {
     controlsToFields();
     m_passwordSetChoice = index;
-    choosePasswordSet(demoState(), itemValue(findControl<QComboBox>(this, kPasswordSet), index));
+    choosePasswordSet(m_state, itemValue(findControl<QComboBox>(this, kPasswordSet), index));
     m_password = m_settings.defaultPassword;
     fieldsToControls();
 }
@@ -132,7 +133,7 @@ void CCryptoDemoDlg::onVerifyPassword()
     // password field may still hold an older password than the box, so nothing is presented.
     if (!controlsToFields())
         return;
-    verifyPassword(m_driver, m_op, demoState(), m_password);
+    verifyPassword(m_driver, m_op, m_state, m_password);
     fieldsToControls();
 }
 
@@ -140,23 +141,23 @@ void CCryptoDemoDlg::onAuthenticationSetChosen(int index)
 {
     // The set box keeps showing the set chosen last, also after the fields-to-controls.
     m_authenticationSetChoice = index;
-    chooseAuthenticationSet(demoState(), itemValue(findControl<QComboBox>(this, kAuthSet), index));
+    chooseAuthenticationSet(m_state, itemValue(findControl<QComboBox>(this, kAuthSet), index));
     fieldsToControls();
 }
 
 void CCryptoDemoDlg::onReadConfiguration()
 {
     controlsToFields();
-    const ConfigurationRead read = readConfiguration(m_driver, m_op, demoState());
-    m_ci = read.ci ? hexOf(demoState().ci) : std::string();
-    m_nc = read.nc ? hexOf(demoState().nc) : std::string();
+    const ConfigurationRead read = readConfiguration(m_driver, m_op, m_state);
+    m_ci = read.ci ? hexOf(m_state.ci) : std::string();
+    m_nc = read.nc ? hexOf(m_state.nc) : std::string();
     m_ks = toHex({&m_settings.keyByte, 1});
     fieldsToControls();
 }
 
 void CCryptoDemoDlg::onComputeGc()
 {
-    m_gc = computeGc(m_driver, m_op, demoState(), m_settings.keyByte) ? hexOf(demoState().gc) : std::string();
+    m_gc = computeGc(m_driver, m_op, m_state, m_settings.keyByte) ? hexOf(m_state.gc) : std::string();
     fieldsToControls();
 }
 
@@ -164,17 +165,17 @@ void CCryptoDemoDlg::onInitAuthentication()
 {
     controlsToFields();
     m_q0 = hexOf(kHostChallenge);
-    initAuthentication(m_driver, m_op, demoState());
+    initAuthentication(m_driver, m_op, m_state);
     fieldsToControls();
 }
 
 void CCryptoDemoDlg::onAuthenticate()
 {
     controlsToFields();
-    const bool done = authenticate(m_driver, m_op, demoState());
-    m_q1 = done ? hexOf(demoState().q1) : std::string();
-    m_q2 = done ? hexOf(demoState().q2) : std::string();
-    m_q3 = done ? hexOf(demoState().q3) : std::string();
+    const bool done = authenticate(m_driver, m_op, m_state);
+    m_q1 = done ? hexOf(m_state.q1) : std::string();
+    m_q2 = done ? hexOf(m_state.q2) : std::string();
+    m_q3 = done ? hexOf(m_state.q3) : std::string();
     fieldsToControls();
 }
 
@@ -182,20 +183,20 @@ void CCryptoDemoDlg::onInitEncryptedAuthentication()
 {
     controlsToFields();
     // Show the bytes that go to the reader, which the Q2 and Q3 boxes may no longer show.
-    m_newCi = hexOf(demoState().q2);
+    m_newCi = hexOf(m_state.q2);
     m_newQ0 = hexOf(kHostChallenge);
-    m_sk = hexOf(demoState().q3);
-    initEncryptedAuthentication(m_driver, m_op, demoState());
+    m_sk = hexOf(m_state.q3);
+    initEncryptedAuthentication(m_driver, m_op, m_state);
     fieldsToControls();
 }
 
 void CCryptoDemoDlg::onEncryptedAuthenticate()
 {
     controlsToFields();
-    const bool done = encryptedAuthenticate(m_driver, m_op, demoState());
-    m_newQ1 = done ? hexOf(demoState().newQ1) : std::string();
-    m_newQ2 = done ? hexOf(demoState().newQ2) : std::string();
-    m_newQ3 = done ? hexOf(demoState().newQ3) : std::string();
+    const bool done = encryptedAuthenticate(m_driver, m_op, m_state);
+    m_newQ1 = done ? hexOf(m_state.newQ1) : std::string();
+    m_newQ2 = done ? hexOf(m_state.newQ2) : std::string();
+    m_newQ3 = done ? hexOf(m_state.newQ3) : std::string();
     fieldsToControls();
 }
 
@@ -206,7 +207,7 @@ void CCryptoDemoDlg::onSoftReset()
 
 void CCryptoDemoDlg::onReadAttemptsCounter()
 {
-    const auto counter = readAttemptsCounter(m_driver, m_op, demoState());
+    const auto counter = readAttemptsCounter(m_driver, m_op, m_state);
     m_aac0 = counter ? toHex({&*counter, 1}) : std::string();
     fieldsToControls();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "authdemo/CryptoDemoSettings.h"
+#include "authdemo/DemoState.h"
 #include "common/ReaderDialog.h"
 
 #include <array>
@@ -20,7 +21,8 @@ class CCryptoDemoDlg;
 class CCryptoDemoDlg : public velmar::ReaderDialog {
     Q_OBJECT
 public:
-    explicit CCryptoDemoDlg(velmar::ReaderDriver& driver, velmar::Operator* op = nullptr, QWidget* parent = nullptr);
+    CCryptoDemoDlg(velmar::ReaderDriver& driver, velmar::demo::DemoState& state, velmar::Operator* op = nullptr,
+                   QWidget* parent = nullptr);
     ~CCryptoDemoDlg() override;
 
     // Data exchange, in the order of the fields below. controlsToFields() is false when an
@@ -52,6 +54,7 @@ private:
     void onClear();
 
     std::unique_ptr<Ui::CCryptoDemoDlg> m_ui;
+    velmar::demo::DemoState& m_state;
     const velmar::demo::DemoSettings m_settings;
 
     // Fields, in exchange order.

@@ -122,15 +122,12 @@ struct CryptoDemoDialog : ::testing::Test {
     PatternDriver chip;
     RecordingDriver driver{log, &chip};
     RecordingOperator op{log};
+    demo::DemoState state;  // the program's, as the window program keeps it
     std::unique_ptr<CCryptoDemoDlg> dialog;
 
-    CryptoDemoDialog()
-    {
-        demo::resetDemoState();
-        reopen();
-    }
+    CryptoDemoDialog() { reopen(); }
 
-    void reopen() { dialog = std::make_unique<CCryptoDemoDlg>(driver, &op); }
+    void reopen() { dialog = std::make_unique<CCryptoDemoDlg>(driver, state, &op); }
     QLineEdit* edit(int control) { return findControl<QLineEdit>(dialog.get(), control); }
     std::string text(int control)
     {
@@ -318,7 +315,7 @@ TEST_F(CryptoDemoDialog, FailedStepsAreReportedAndShowNothingNew)
               (Transcript{auth, auth, config, failureMessage("ComputeGc", status::kNotSupported), config}));
     expectBoxes({{id::kQ1, ""}, {id::kQ2, ""}, {id::kQ3, ""}, {id::kNewQ1, ""}, {id::kGc, ""},
                  {id::kCi, "5051525354555657"}, {id::kNc, ""}, {id::kAac0, "50"}});
-    EXPECT_EQ(toHex(demo::demoState().q2), repeated("22"));  // kept from the authentication that succeeded
+    EXPECT_EQ(toHex(state.q2), repeated("22"));  // kept from the authentication that succeeded
     log->clear();
     driver.injectFailure("Reset_Crypto", 0, status::kNotPowered);
     findControl<QPushButton>(dialog.get(), id::kSoftReset)->click();
@@ -468,11 +465,11 @@ TEST(CryptoDemoOnSimulatedReader, EncryptedAuthenticationAndUserZoneRoundTrip)
         GTEST_SKIP() << "the reader does not compute Gc yet";
 
     PrivateSettings settings;
-    demo::resetDemoState();
+    demo::DemoState demoState;
     SharedTranscript log = std::make_shared<Transcript>();
     RecordingDriver driver(log, &reader);
     RecordingOperator op(log);
-    CCryptoDemoDlg dialog(driver, &op);
+    CCryptoDemoDlg dialog(driver, demoState, &op);
     auto click = [&](int control) { findControl<QPushButton>(&dialog, control)->click(); };
     auto choose = [&](int combo, int index) {
         auto* box = findControl<QComboBox>(&dialog, combo);
@@ -494,5 +491,4 @@ TEST(CryptoDemoOnSimulatedReader, EncryptedAuthenticationAndUserZoneRoundTrip)
     click(id::kReadZone);
     EXPECT_EQ(linesStartingWith(*log, "message"), Transcript{message(msg::kWriteOk)});
     EXPECT_EQ(findControl<QPlainTextEdit>(&dialog, id::kReadData)->toPlainText(), QStringLiteral("0123456789abcdef"));
-    demo::resetDemoState();
 }
