@@ -3,6 +3,7 @@
 #include "ui_CGangProgramDlg.h"
 
 #include "common/ControlIds.h"
+#include "common/FieldExchange.h"
 #include "common/KeystrokeGuard.h"
 #include "common/Messages.h"
 #include "gang/GangControls.h"
@@ -29,7 +30,7 @@ CGangProgramDlg::CGangProgramDlg(ReaderDriver& driver, GangBurnFields& fields, O
     connect(findControl<QPushButton>(this, 1), &QPushButton::clicked, this, &QDialog::accept);
     connect(findControl<QPushButton>(this, 2), &QPushButton::clicked, this, &QDialog::reject);
     // The fields outlive the dialog: show the file they came from.
-    m_strBurnFilePath = QString::fromStdString(m_fields.loadedPath);
+    m_strBurnFilePath = m_fields.loadedPath;
     fieldsToControls();
 }
 
@@ -37,24 +38,25 @@ CGangProgramDlg::~CGangProgramDlg() = default;
 
 void CGangProgramDlg::controlsToFields()
 {
-    m_strBurnFilePath = findControl<QLineEdit>(this, kBurnFilePathEdit)->text();
-    m_strAdminPassword = findControl<QLineEdit>(this, kAdminPasswordEdit)->text();
+    ControlsToFields exchange(m_op);
+    exchange.text(findControl<QLineEdit>(this, kBurnFilePathEdit), m_strBurnFilePath)
+        .text(findControl<QLineEdit>(this, kAdminPasswordEdit), m_strAdminPassword);
     for (int seat = 1; seat <= kSeatCount; ++seat)
-        m_bSeat[static_cast<std::size_t>(seat)] = findControl<QCheckBox>(this, seatBox(seat))->isChecked();
-    m_bAllSeats = findControl<QCheckBox>(this, kAllSeatsBox)->isChecked();
-    m_bUserZoneToo = findControl<QCheckBox>(this, kUserZoneTooBox)->isChecked();
-    m_bBlowFuses = findControl<QCheckBox>(this, kBlowFusesBox)->isChecked();
+        exchange.check(findControl<QCheckBox>(this, seatBox(seat)), m_bSeat[chip::seatIndex(seat)]);
+    exchange.check(findControl<QCheckBox>(this, kAllSeatsBox), m_bAllSeats)
+        .check(findControl<QCheckBox>(this, kUserZoneTooBox), m_bUserZoneToo)
+        .check(findControl<QCheckBox>(this, kBlowFusesBox), m_bBlowFuses);
 }
 
 void CGangProgramDlg::fieldsToControls()
 {
-    findControl<QLineEdit>(this, kBurnFilePathEdit)->setText(m_strBurnFilePath);
-    findControl<QLineEdit>(this, kAdminPasswordEdit)->setText(m_strAdminPassword);
+    showField(findControl<QLineEdit>(this, kBurnFilePathEdit), m_strBurnFilePath);
+    showField(findControl<QLineEdit>(this, kAdminPasswordEdit), m_strAdminPassword);
     for (int seat = 1; seat <= kSeatCount; ++seat)
-        findControl<QCheckBox>(this, seatBox(seat))->setChecked(m_bSeat[static_cast<std::size_t>(seat)]);
-    findControl<QCheckBox>(this, kAllSeatsBox)->setChecked(m_bAllSeats);
-    findControl<QCheckBox>(this, kUserZoneTooBox)->setChecked(m_bUserZoneToo);
-    findControl<QCheckBox>(this, kBlowFusesBox)->setChecked(m_bBlowFuses);
+        showCheck(findControl<QCheckBox>(this, seatBox(seat)), m_bSeat[chip::seatIndex(seat)]);
+    showCheck(findControl<QCheckBox>(this, kAllSeatsBox), m_bAllSeats);
+    showCheck(findControl<QCheckBox>(this, kUserZoneTooBox), m_bUserZoneToo);
+    showCheck(findControl<QCheckBox>(this, kBlowFusesBox), m_bBlowFuses);
 }
 
 void CGangProgramDlg::OnSelectBurnFile()
@@ -63,7 +65,7 @@ void CGangProgramDlg::OnSelectBurnFile()
     chooseGangBurnFilePath(m_fields, m_op);
     loadGangBurnFields(m_fields, m_op);
     // A file that could not be loaded leaves the fields, and the path shown, as they were.
-    m_strBurnFilePath = QString::fromStdString(m_fields.loadedPath);
+    m_strBurnFilePath = m_fields.loadedPath;
     fieldsToControls();
 }
 
@@ -75,9 +77,8 @@ void CGangProgramDlg::OnStartBurn()
         return;
     }
     GangRunRequest request;
-    request.adminPassword = m_strAdminPassword.toStdString();
-    for (int seat = 1; seat <= kSeatCount; ++seat)
-        request.seats[static_cast<std::size_t>(seat - 1)] = m_bSeat[static_cast<std::size_t>(seat)];
+    request.adminPassword = m_strAdminPassword;
+    request.seats = m_bSeat;
     request.allSeats = m_bAllSeats;
     request.userZoneToo = m_bUserZoneToo;
     request.blowFuses = m_bBlowFuses;
@@ -87,8 +88,7 @@ void CGangProgramDlg::OnStartBurn()
 
     const GangRunReport report = velmar::OnStartBurn(m_driver, m_op, m_fields, request);
 
-    for (int seat = 1; seat <= kSeatCount; ++seat)
-        m_bSeat[static_cast<std::size_t>(seat)] = request.seats[static_cast<std::size_t>(seat - 1)];
+    m_bSeat = request.seats;  // all four, when all seats were chosen
     fieldsToControls();
     if (!report.refused)
         showSeatResults(report);

@@ -5,10 +5,9 @@
 #include "common/ReaderDialog.h"
 #include "gang/GangRun.h"
 
-#include <QString>
-
 #include <array>
 #include <memory>
+#include <string>
 
 namespace Ui {
 class CGangProgramDlg;
@@ -31,9 +30,9 @@ public:
     void fieldsToControls();
 
     // Bound fields.
-    QString m_strBurnFilePath;
-    QString m_strAdminPassword;
-    std::array<bool, 5> m_bSeat{};  // seats 1 to 4; element 0 is unused
+    std::string m_strBurnFilePath;
+    std::string m_strAdminPassword;
+    std::array<bool, velmar::chip::kSeatCount> m_bSeat{};  // seat n at chip::seatIndex(n)
     bool m_bAllSeats = false;
     bool m_bUserZoneToo = false;
     bool m_bBlowFuses = false;
