@@ -5,6 +5,7 @@
 
 #include "burnfile/BurnFileCommands.h"
 #include "common/ControlIds.h"
+#include "common/FieldExchange.h"
 #include "common/KeystrokeCheck.h"
 #include "common/KeystrokeGuard.h"
 #include "common/Messages.h"
@@ -173,13 +174,13 @@ void CConfigZoneDlg::onViewBurnFile()
 
 bool CConfigZoneDlg::controlsToFields()
 {
+    ControlsToFields exchange(m_op);
     for (std::size_t i = 0; i < m_fieldEdits.size(); ++i)
-        m_image.fields[i] = m_fieldEdits[i]->text().toStdString();
+        exchange.text(m_fieldEdits[i], m_image.fields[i]);
     for (std::size_t k = 0; k < m_userZoneEdits.size(); ++k)
-        m_userZones[k] = m_userZoneEdits[k]->text().toStdString();
-    m_secureCode = m_secureCodeEdit->text().toStdString();
-    m_cardType = m_cardTypeEdit->text().toStdString();
-    return true;
+        exchange.text(m_userZoneEdits[k], m_userZones[k]);
+    exchange.text(m_secureCodeEdit, m_secureCode).text(m_cardTypeEdit, m_cardType);
+    return exchange.accepted();
 }
 
 void CConfigZoneDlg::showText(QLineEdit* edit, const std::string& text)

@@ -51,7 +51,8 @@ private:
     void bindControls();
     void connectCommands();
     void sizeHexEdit(QLineEdit* edit, int width);
-    // Puts a text into a checked edit as its new accepted text, whatever its width.
+    // Fields-to-controls for a checked edit: the text becomes its new accepted text, whatever
+    // its width (showField would let the keystroke check refuse a burn file's other widths).
     void showText(QLineEdit* edit, const std::string& text);
 
     void onReadCommand();
