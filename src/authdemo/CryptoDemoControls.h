@@ -3,8 +3,6 @@
 
 namespace velmar::demo {
 
-inline constexpr int kDialogId = 132;
-
 // The set and zone boxes.
 inline constexpr int kPasswordSet = 1113;
 inline constexpr int kAuthSet = 1119;

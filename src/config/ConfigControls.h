@@ -6,8 +6,6 @@
 
 namespace velmar::config {
 
-inline constexpr int kDialogId = 130;
-
 inline constexpr int kSecureCode = 1000;
 inline constexpr int kCardType = 1002;
 inline constexpr int kUserZone0 = 1183;  // user zones 1 to 3 follow
@@ -29,14 +27,12 @@ inline constexpr int kGangProgram = 1165;
 
 // Dialog 133 "计算权限": two boxes to look values up in.
 namespace access {
-inline constexpr int kDialogId = 133;
 inline constexpr int kBoxes[] = {1133, 1134};
 inline constexpr int kOk = 1;
 }  // namespace access
 
 // Dialog 134 "计算组": the value grows with each choice in the three boxes.
 namespace password {
-inline constexpr int kDialogId = 134;
 inline constexpr int kValue = 1097;
 inline constexpr int kPasswordSetBox = 1070;
 inline constexpr int kKeySetBox = 1077;

@@ -3,8 +3,6 @@
 
 namespace velmar::userzone {
 
-inline constexpr int kDialogId = 131;
-
 inline constexpr int kZone = 1106;
 inline constexpr int kAddress = 1107;
 inline constexpr int kLength = 1108;
