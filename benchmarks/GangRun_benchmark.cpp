@@ -129,15 +129,16 @@ public:
     std::string path;
 };
 
-void loadSample(PauseRecorder& op, const TempFolder& folder)
+GangBurnFields loadSample(PauseRecorder& op, const TempFolder& folder)
 {
     op.file = folder.path + "/burn.txt";
     if (!writeFileAtomically(op.file, composeBurnFile(sampleImage()), nullptr))
         throw std::runtime_error("cannot write the burn file");
-    resetGangBurnFields();
-    chooseGangBurnFilePath(op);
-    if (!loadGangBurnFields(op))
+    GangBurnFields fields;
+    chooseGangBurnFilePath(fields, op);
+    if (!loadGangBurnFields(fields, op))
         throw std::runtime_error("cannot load the burn file");
+    return fields;
 }
 
 GangRunRequest fourSeatsBothOptions()
@@ -176,7 +177,7 @@ void BM_GangRunSimulatedReader(benchmark::State& state)
 {
     PauseRecorder op;
     TempFolder folder;
-    loadSample(op, folder);
+    const GangBurnFields fields = loadSample(op, folder);
     double programSeconds = 0;
     int failed = 0;
     int run = 0;
@@ -190,7 +191,7 @@ void BM_GangRunSimulatedReader(benchmark::State& state)
         state.ResumeTiming();
 
         const auto start = std::chrono::steady_clock::now();
-        const GangRunReport report = OnStartBurn(*reader, op, request);
+        const GangRunReport report = OnStartBurn(*reader, op, fields, request);
         programSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
         state.PauseTiming();
@@ -199,7 +200,6 @@ void BM_GangRunSimulatedReader(benchmark::State& state)
         state.ResumeTiming();
     }
     reportCounters(state, programSeconds, op.pausedMs, failed);
-    resetGangBurnFields();
 }
 BENCHMARK(BM_GangRunSimulatedReader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
@@ -208,19 +208,18 @@ void BM_GangRunProceduresOnly(benchmark::State& state)
 {
     PauseRecorder op;
     TempFolder folder;
-    loadSample(op, folder);
+    const GangBurnFields fields = loadSample(op, folder);
     double programSeconds = 0;
     int failed = 0;
     for (auto _ : state) {
         MemoryReader reader;
         GangRunRequest request = fourSeatsBothOptions();
         const auto start = std::chrono::steady_clock::now();
-        const GangRunReport report = OnStartBurn(reader, op, request);
+        const GangRunReport report = OnStartBurn(reader, op, fields, request);
         programSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         failed += countFailed(report);
     }
     reportCounters(state, programSeconds, op.pausedMs, failed);
-    resetGangBurnFields();
 }
 BENCHMARK(BM_GangRunProceduresOnly)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -234,7 +234,7 @@ void CMainFrame::runCommand(int command)
         return;
     }
     if (const DialogCommand* dialog = dialogCommand(command); dialog && dialog->launch) {
-        dialog->launch(this, *m_driver);
+        dialog->launch(this, *m_driver, m_programState);
         return;
     }
     runFileCommand(command);

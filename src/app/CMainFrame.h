@@ -2,6 +2,7 @@
 // view, and the reader driver, loaded when the window is built and released with it.
 #pragma once
 
+#include "app/ProgramState.h"
 #include "common/Operator.h"
 #include "driver/TrackedReaderDriver.h"
 
@@ -27,6 +28,8 @@ public:
     // What the calls made so far say about the reader, as the status bar shows it.
     const velmar::ReaderState& readerState() const { return m_driver->state(); }
     CVelmarReaderDoc& document() { return *m_document; }
+    // What the dialogs opened from the menu keep between openings.
+    velmar::ProgramState& programState() { return m_programState; }
 
     // The action of a menu or toolbar command number, or nullptr.
     QAction* action(int command) const;
@@ -56,6 +59,8 @@ private:
     std::unique_ptr<velmar::TrackedReaderDriver> m_driver;
     std::unique_ptr<velmar::Operator> m_ownOperator;
     velmar::Operator* m_op;
+    // Lives as long as the window, the whole program run: the dialogs come and go.
+    velmar::ProgramState m_programState;
     CVelmarReaderDoc* m_document;
     QToolBar* m_toolBar = nullptr;
     QLabel* m_readerStatus = nullptr;

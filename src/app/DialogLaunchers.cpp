@@ -3,7 +3,7 @@
 #include "app/MainMenu.h"
 #include "authdemo/CCryptoDemoDlg.h"
 #include "config/CConfigZoneDlg.h"
-#include "gang/GangProgramLauncher.h"
+#include "gang/CGangProgramDlg.h"
 #include "userzone/CUserZoneDlg.h"
 
 #include <array>
@@ -12,10 +12,20 @@ namespace velmar {
 
 namespace {
 constexpr std::array<DialogCommand, 4> kDialogCommands{{
-    {cmd::kConfigZoneDialog, &runConfigZoneDialog},
-    {cmd::kUserZoneDialog, &launchUserZoneDialog},
-    {cmd::kGangProgramDialog, &runGangProgramDialog},
-    {cmd::kCryptoDemoDialog, &launchCryptoDemoDialog},
+    {cmd::kConfigZoneDialog,
+     [](QWidget* owner, ReaderDriver& driver, ProgramState& state) {
+         runModal<CConfigZoneDlg>(owner, driver, state.lastWritten, state.gangFields);
+     }},
+    {cmd::kUserZoneDialog,
+     [](QWidget* owner, ReaderDriver& driver, ProgramState&) { runModal<CUserZoneDlg>(owner, driver); }},
+    {cmd::kGangProgramDialog,
+     [](QWidget* owner, ReaderDriver& driver, ProgramState& state) {
+         runModal<CGangProgramDlg>(owner, driver, state.gangFields);
+     }},
+    {cmd::kCryptoDemoDialog,
+     [](QWidget* owner, ReaderDriver& driver, ProgramState& state) {
+         runModal<CCryptoDemoDlg>(owner, driver, state.demo);
+     }},
 }};
 }  // namespace
 

@@ -1,7 +1,9 @@
 // The menu commands that open a working dialog, one row each: each subsystem's dialog puts
-// its launcher in the row. A row without a launcher stands in the menu, disabled.
+// its launcher in the row (runModal of the dialog). A row without a launcher stands in the
+// menu, disabled.
 #pragma once
 
+#include "app/ProgramState.h"
 #include "driver/ReaderDriver.h"
 
 #include <span>
@@ -11,7 +13,7 @@ class QWidget;
 namespace velmar {
 
 // Constructs the dialog owned by owner, runs it modally and destroys it.
-using DialogLauncher = void (*)(QWidget* owner, ReaderDriver& driver);
+using DialogLauncher = void (*)(QWidget* owner, ReaderDriver& driver, ProgramState& state);
 
 struct DialogCommand {
     int command;            // the menu command (app/MainMenu.h)

@@ -2,23 +2,24 @@
 
 #include "ui_CCryptoDemoDlg.h"
 
+#include "authdemo/CryptoDemoControls.h"
 #include "authdemo/CryptoDemoSteps.h"
+#include "common/ControlIds.h"
 #include "common/FieldExchange.h"
 #include "common/HexText.h"
 #include "common/KeystrokeGuard.h"
-#include "common/QtOperator.h"
 #include "userzone/UserZoneTransfer.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 using namespace velmar;
 using namespace velmar::demo;
 
 namespace {
 constexpr int kPasswordWidth = 6;
-
-std::unique_ptr<Operator> ownOperatorUnless(Operator* op, QWidget* owner)
-{
-    return op ? nullptr : std::make_unique<QtOperator>(owner);
-}
 
 template <std::size_t N>
 std::string hexOf(const std::array<std::uint8_t, N>& bytes)
@@ -33,12 +34,12 @@ int itemValue(const QComboBox* combo, int index)
 }
 }  // namespace
 
-CCryptoDemoDlg::CCryptoDemoDlg(ReaderDriver& driver, Operator* op, QWidget* parent)
-    : QDialog(parent), m_driver(driver), m_ownOperator(ownOperatorUnless(op, this)),
-      m_op(op ? *op : *m_ownOperator), m_ui(std::make_unique<Ui::CCryptoDemoDlg>()), m_settings(loadDemoSettings())
+CCryptoDemoDlg::CCryptoDemoDlg(ReaderDriver& driver, DemoState& state, Operator* op, QWidget* parent)
+    : ReaderDialog(driver, op, parent), m_ui(std::make_unique<Ui::CCryptoDemoDlg>()), m_state(state),
+      m_settings(loadDemoSettings())
 {
     m_ui->setupUi(this);
-    KeystrokeGuard::attach(m_ui->passwordEdit, kPasswordWidth);
+    KeystrokeGuard::attach(findControl<QLineEdit>(this, kPassword), kPasswordWidth);
     fieldsToControls();
     connectButtons();
 }
@@ -47,78 +48,68 @@ CCryptoDemoDlg::~CCryptoDemoDlg() = default;
 
 void CCryptoDemoDlg::connectButtons()
 {
-    connect(m_ui->passwordSetCombo, &QComboBox::activated, this, &CCryptoDemoDlg::onPasswordSetChosen);
-    connect(m_ui->verifyPasswordButton, &QPushButton::clicked, this, &CCryptoDemoDlg::onVerifyPassword);
-    connect(m_ui->authSetCombo, &QComboBox::activated, this, &CCryptoDemoDlg::onAuthenticationSetChosen);
-    connect(m_ui->readConfigButton, &QPushButton::clicked, this, &CCryptoDemoDlg::onReadConfiguration);
-    connect(m_ui->computeGcButton, &QPushButton::clicked, this, &CCryptoDemoDlg::onComputeGc);
-    connect(m_ui->initAuthButton, &QPushButton::clicked, this, &CCryptoDemoDlg::onInitAuthentication);
-    connect(m_ui->authenticateButton, &QPushButton::clicked, this, &CCryptoDemoDlg::onAuthenticate);
-    connect(m_ui->initEncryptedButton, &QPushButton::clicked, this, &CCryptoDemoDlg::onInitEncryptedAuthentication);
-    connect(m_ui->encryptedAuthButton, &QPushButton::clicked, this, &CCryptoDemoDlg::onEncryptedAuthenticate);
-    connect(m_ui->softResetButton, &QPushButton::clicked, this, &CCryptoDemoDlg::onSoftReset);
-    connect(m_ui->readAac0Button, &QPushButton::clicked, this, &CCryptoDemoDlg::onReadAttemptsCounter);
-    connect(m_ui->zoneCombo, &QComboBox::activated, this, &CCryptoDemoDlg::onZoneChosen);
-    connect(m_ui->readZoneButton, &QPushButton::clicked, this, &CCryptoDemoDlg::onReadUserZone);
-    connect(m_ui->writeZoneButton, &QPushButton::clicked, this, &CCryptoDemoDlg::onWriteUserZone);
-    connect(m_ui->clearButton, &QPushButton::clicked, this, &CCryptoDemoDlg::onClear);
-    connect(m_ui->exitButton, &QPushButton::clicked, this, &CCryptoDemoDlg::accept);
+    using Step = void (CCryptoDemoDlg::*)();
+    const std::pair<int, Step> buttons[] = {
+        {kVerify, &CCryptoDemoDlg::onVerifyPassword},
+        {kReadConfig, &CCryptoDemoDlg::onReadConfiguration},
+        {kComputeGc, &CCryptoDemoDlg::onComputeGc},
+        {kInit, &CCryptoDemoDlg::onInitAuthentication},
+        {kAuthenticate, &CCryptoDemoDlg::onAuthenticate},
+        {kInitEncrypted, &CCryptoDemoDlg::onInitEncryptedAuthentication},
+        {kEncryptedAuth, &CCryptoDemoDlg::onEncryptedAuthenticate},
+        {kSoftReset, &CCryptoDemoDlg::onSoftReset},
+        {kReadAac0, &CCryptoDemoDlg::onReadAttemptsCounter},
+        {kReadZone, &CCryptoDemoDlg::onReadUserZone},
+        {kWriteZone, &CCryptoDemoDlg::onWriteUserZone},
+        {kClear, &CCryptoDemoDlg::onClear},
+    };
+    for (const auto& [button, step] : buttons)
+        connect(findControl<QPushButton>(this, button), &QPushButton::clicked, this, step);
+    connect(findControl<QPushButton>(this, kExit), &QPushButton::clicked, this, &CCryptoDemoDlg::accept);
+
+    using Choice = void (CCryptoDemoDlg::*)(int);
+    const std::pair<int, Choice> boxes[] = {
+        {kPasswordSet, &CCryptoDemoDlg::onPasswordSetChosen},
+        {kAuthSet, &CCryptoDemoDlg::onAuthenticationSetChosen},
+        {kZone, &CCryptoDemoDlg::onZoneChosen},
+    };
+    for (const auto& [box, choice] : boxes)
+        connect(findControl<QComboBox>(this, box), &QComboBox::activated, this, choice);
+}
+
+std::array<std::pair<int, std::string*>, 16> CCryptoDemoDlg::lineFields()
+{
+    return {{{kPassword, &m_password}, {kCi, &m_ci}, {kNc, &m_nc}, {kKs, &m_ks}, {kGc, &m_gc}, {kQ0, &m_q0},
+             {kQ1, &m_q1}, {kQ2, &m_q2}, {kQ3, &m_q3}, {kNewCi, &m_newCi}, {kNewQ0, &m_newQ0}, {kSk, &m_sk},
+             {kNewQ1, &m_newQ1}, {kNewQ2, &m_newQ2}, {kNewQ3, &m_newQ3}, {kAac0, &m_aac0}}};
 }
 
 bool CCryptoDemoDlg::controlsToFields()
 {
     ControlsToFields exchange(m_op);
-    exchange.choice(m_ui->authSetCombo, m_authenticationSetChoice)
-        .choice(m_ui->passwordSetCombo, m_passwordSetChoice)
-        .choice(m_ui->zoneCombo, m_zoneChoice)
-        .text(m_ui->writeDataEdit, m_writeData)
-        .text(m_ui->readDataEdit, m_readData)
-        .integer(m_ui->lengthEdit, m_length)
-        .integer(m_ui->addressEdit, m_address)
-        .text(m_ui->passwordEdit, m_password)
-        .text(m_ui->ciEdit, m_ci)
-        .text(m_ui->ncEdit, m_nc)
-        .text(m_ui->ksEdit, m_ks)
-        .text(m_ui->gcEdit, m_gc)
-        .text(m_ui->q0Edit, m_q0)
-        .text(m_ui->q1Edit, m_q1)
-        .text(m_ui->q2Edit, m_q2)
-        .text(m_ui->q3Edit, m_q3)
-        .text(m_ui->newCiEdit, m_newCi)
-        .text(m_ui->newQ0Edit, m_newQ0)
-        .text(m_ui->skEdit, m_sk)
-        .text(m_ui->newQ1Edit, m_newQ1)
-        .text(m_ui->newQ2Edit, m_newQ2)
-        .text(m_ui->newQ3Edit, m_newQ3)
-        .text(m_ui->aac0Edit, m_aac0);
+    exchange.choice(findControl<QComboBox>(this, kAuthSet), m_authenticationSetChoice)
+        .choice(findControl<QComboBox>(this, kPasswordSet), m_passwordSetChoice)
+        .choice(findControl<QComboBox>(this, kZone), m_zoneChoice)
+        .text(findControl<QPlainTextEdit>(this, kWriteData), m_writeData)
+        .text(findControl<QPlainTextEdit>(this, kReadData), m_readData)
+        .integer(findControl<QLineEdit>(this, kLength), m_length)
+        .integer(findControl<QLineEdit>(this, kAddress), m_address);
+    for (const auto& [edit, field] : lineFields())
+        exchange.text(findControl<QLineEdit>(this, edit), *field);
     return exchange.accepted();
 }
 
 void CCryptoDemoDlg::fieldsToControls()
 {
-    showChoice(m_ui->authSetCombo, m_authenticationSetChoice);
-    showChoice(m_ui->passwordSetCombo, m_passwordSetChoice);
-    showChoice(m_ui->zoneCombo, m_zoneChoice);
-    showField(m_ui->writeDataEdit, m_writeData);
-    showField(m_ui->readDataEdit, m_readData);
-    showInteger(m_ui->lengthEdit, m_length);
-    showInteger(m_ui->addressEdit, m_address);
-    showField(m_ui->passwordEdit, m_password);
-    showField(m_ui->ciEdit, m_ci);
-    showField(m_ui->ncEdit, m_nc);
-    showField(m_ui->ksEdit, m_ks);
-    showField(m_ui->gcEdit, m_gc);
-    showField(m_ui->q0Edit, m_q0);
-    showField(m_ui->q1Edit, m_q1);
-    showField(m_ui->q2Edit, m_q2);
-    showField(m_ui->q3Edit, m_q3);
-    showField(m_ui->newCiEdit, m_newCi);
-    showField(m_ui->newQ0Edit, m_newQ0);
-    showField(m_ui->skEdit, m_sk);
-    showField(m_ui->newQ1Edit, m_newQ1);
-    showField(m_ui->newQ2Edit, m_newQ2);
-    showField(m_ui->newQ3Edit, m_newQ3);
-    showField(m_ui->aac0Edit, m_aac0);
+    showChoice(findControl<QComboBox>(this, kAuthSet), m_authenticationSetChoice);
+    showChoice(findControl<QComboBox>(this, kPasswordSet), m_passwordSetChoice);
+    showChoice(findControl<QComboBox>(this, kZone), m_zoneChoice);
+    showField(findControl<QPlainTextEdit>(this, kWriteData), m_writeData);
+    showField(findControl<QPlainTextEdit>(this, kReadData), m_readData);
+    showInteger(findControl<QLineEdit>(this, kLength), m_length);
+    showInteger(findControl<QLineEdit>(this, kAddress), m_address);
+    for (const auto& [edit, field] : lineFields())
+        showField(findControl<QLineEdit>(this, edit), *field);
 }
 
 void CCryptoDemoDlg::accept()
@@ -131,7 +122,7 @@ void CCryptoDemoDlg::onPasswordSetChosen(int index)
 {
     controlsToFields();
     m_passwordSetChoice = index;
-    choosePasswordSet(demoState(), itemValue(m_ui->passwordSetCombo, index));
+    choosePasswordSet(m_state, itemValue(findControl<QComboBox>(this, kPasswordSet), index));
     m_password = m_settings.defaultPassword;
     fieldsToControls();
 }
@@ -142,7 +133,7 @@ void CCryptoDemoDlg::onVerifyPassword()
     // password field may still hold an older password than the box, so nothing is presented.
     if (!controlsToFields())
         return;
-    verifyPassword(m_driver, m_op, demoState(), m_password);
+    verifyPassword(m_driver, m_op, m_state, m_password);
     fieldsToControls();
 }
 
@@ -150,16 +141,16 @@ void CCryptoDemoDlg::onAuthenticationSetChosen(int index)
 {
     // The set box keeps showing the set chosen last, also after the fields-to-controls.
     m_authenticationSetChoice = index;
-    chooseAuthenticationSet(demoState(), itemValue(m_ui->authSetCombo, index));
+    chooseAuthenticationSet(m_state, itemValue(findControl<QComboBox>(this, kAuthSet), index));
     fieldsToControls();
 }
 
 void CCryptoDemoDlg::onReadConfiguration()
 {
     controlsToFields();
-    const ConfigurationRead read = readConfiguration(m_driver, m_op, demoState());
-    m_ci = read.ci ? hexOf(demoState().ci) : std::string();
-    m_nc = read.nc ? hexOf(demoState().nc) : std::string();
+    const ConfigurationRead read = readConfiguration(m_driver, m_op, m_state);
+    m_ci = read.ci ? hexOf(m_state.ci) : std::string();
+    m_nc = read.nc ? hexOf(m_state.nc) : std::string();
     // A master key is never shown: the box stays empty when Gc comes from the key file.
     m_ks = m_settings.masterKeyFile.empty() ? toHex({&m_settings.keyByte, 1}) : std::string();
     fieldsToControls();
@@ -168,9 +159,9 @@ void CCryptoDemoDlg::onReadConfiguration()
 void CCryptoDemoDlg::onComputeGc()
 {
     const bool computed = m_settings.masterKeyFile.empty()
-                              ? computeGc(m_driver, m_op, demoState(), m_settings.keyByte)
-                              : computeGcFromMasterKey(m_op, demoState(), m_settings.masterKeyFile);
-    m_gc = computed ? hexOf(demoState().gc) : std::string();
+                              ? computeGc(m_driver, m_op, m_state, m_settings.keyByte)
+                              : computeGcFromMasterKey(m_op, m_state, m_settings.masterKeyFile);
+    m_gc = computed ? hexOf(m_state.gc) : std::string();
     fieldsToControls();
 }
 
@@ -178,17 +169,17 @@ void CCryptoDemoDlg::onInitAuthentication()
 {
     controlsToFields();
     m_q0 = hexOf(kHostChallenge);
-    initAuthentication(m_driver, m_op, demoState());
+    initAuthentication(m_driver, m_op, m_state);
     fieldsToControls();
 }
 
 void CCryptoDemoDlg::onAuthenticate()
 {
     controlsToFields();
-    const bool done = authenticate(m_driver, m_op, demoState());
-    m_q1 = done ? hexOf(demoState().q1) : std::string();
-    m_q2 = done ? hexOf(demoState().q2) : std::string();
-    m_q3 = done ? hexOf(demoState().q3) : std::string();
+    const bool done = authenticate(m_driver, m_op, m_state);
+    m_q1 = done ? hexOf(m_state.q1) : std::string();
+    m_q2 = done ? hexOf(m_state.q2) : std::string();
+    m_q3 = done ? hexOf(m_state.q3) : std::string();
     fieldsToControls();
 }
 
@@ -196,20 +187,20 @@ void CCryptoDemoDlg::onInitEncryptedAuthentication()
 {
     controlsToFields();
     // Show the bytes that go to the reader, which the Q2 and Q3 boxes may no longer show.
-    m_newCi = hexOf(demoState().q2);
+    m_newCi = hexOf(m_state.q2);
     m_newQ0 = hexOf(kHostChallenge);
-    m_sk = hexOf(demoState().q3);
-    initEncryptedAuthentication(m_driver, m_op, demoState());
+    m_sk = hexOf(m_state.q3);
+    initEncryptedAuthentication(m_driver, m_op, m_state);
     fieldsToControls();
 }
 
 void CCryptoDemoDlg::onEncryptedAuthenticate()
 {
     controlsToFields();
-    const bool done = encryptedAuthenticate(m_driver, m_op, demoState());
-    m_newQ1 = done ? hexOf(demoState().newQ1) : std::string();
-    m_newQ2 = done ? hexOf(demoState().newQ2) : std::string();
-    m_newQ3 = done ? hexOf(demoState().newQ3) : std::string();
+    const bool done = encryptedAuthenticate(m_driver, m_op, m_state);
+    m_newQ1 = done ? hexOf(m_state.newQ1) : std::string();
+    m_newQ2 = done ? hexOf(m_state.newQ2) : std::string();
+    m_newQ3 = done ? hexOf(m_state.newQ3) : std::string();
     fieldsToControls();
 }
 
@@ -220,7 +211,7 @@ void CCryptoDemoDlg::onSoftReset()
 
 void CCryptoDemoDlg::onReadAttemptsCounter()
 {
-    const auto counter = readAttemptsCounter(m_driver, m_op, demoState());
+    const auto counter = readAttemptsCounter(m_driver, m_op, m_state);
     m_aac0 = counter ? toHex({&*counter, 1}) : std::string();
     fieldsToControls();
 }
@@ -229,7 +220,7 @@ void CCryptoDemoDlg::onZoneChosen(int index)
 {
     controlsToFields();
     m_zoneChoice = index;
-    selectUserZone(m_driver, m_op, itemValue(m_ui->zoneCombo, index));
+    selectUserZone(m_driver, m_op, itemValue(findControl<QComboBox>(this, kZone), index));
     fieldsToControls();
 }
 
@@ -258,11 +249,3 @@ void CCryptoDemoDlg::onClear()
     m_length = 0;
     fieldsToControls();
 }
-
-namespace velmar {
-void launchCryptoDemoDialog(QWidget* owner, ReaderDriver& driver)
-{
-    CCryptoDemoDlg dialog(driver, nullptr, owner);
-    dialog.exec();
-}
-}  // namespace velmar

@@ -5,23 +5,24 @@
 #pragma once
 
 #include "authdemo/CryptoDemoSettings.h"
-#include "common/Operator.h"
-#include "driver/ReaderDriver.h"
+#include "authdemo/DemoState.h"
+#include "common/ReaderDialog.h"
 
-#include <QDialog>
-
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace Ui {
 class CCryptoDemoDlg;
 }
 
-class CCryptoDemoDlg : public QDialog {
+class CCryptoDemoDlg : public velmar::ReaderDialog {
     Q_OBJECT
 public:
-    explicit CCryptoDemoDlg(velmar::ReaderDriver& driver, velmar::Operator* op = nullptr, QWidget* parent = nullptr);
+    CCryptoDemoDlg(velmar::ReaderDriver& driver, velmar::demo::DemoState& state, velmar::Operator* op = nullptr,
+                   QWidget* parent = nullptr);
     ~CCryptoDemoDlg() override;
 
     // Data exchange, in the order of the fields below. controlsToFields() is false when an
@@ -34,6 +35,8 @@ public:
 
 private:
     void connectButtons();
+    // The one-line edits after the address, in exchange order, with their fields.
+    std::array<std::pair<int, std::string*>, 16> lineFields();
     void onPasswordSetChosen(int index);
     void onVerifyPassword();
     void onAuthenticationSetChosen(int index);
@@ -50,10 +53,8 @@ private:
     void onWriteUserZone();
     void onClear();
 
-    velmar::ReaderDriver& m_driver;
-    std::unique_ptr<velmar::Operator> m_ownOperator;
-    velmar::Operator& m_op;
     std::unique_ptr<Ui::CCryptoDemoDlg> m_ui;
+    velmar::demo::DemoState& m_state;
     const velmar::demo::DemoSettings m_settings;
 
     // Fields, in exchange order.
@@ -71,8 +72,3 @@ private:
     std::string m_newQ1, m_newQ2, m_newQ3;
     std::string m_aac0;
 };
-
-namespace velmar {
-// Menu command 32775: runs dialog 132 modally over owner.
-void launchCryptoDemoDialog(QWidget* owner, ReaderDriver& driver);
-}  // namespace velmar

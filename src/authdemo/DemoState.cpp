@@ -2,20 +2,6 @@
 
 namespace velmar::demo {
 
-namespace {
-DemoState g_state;
-}  // namespace
-
-DemoState& demoState()
-{
-    return g_state;
-}
-
-void resetDemoState()
-{
-    g_state = DemoState{};
-}
-
 std::uint8_t encryptedAuthenticationCode(const DemoState& state)
 {
     return static_cast<std::uint8_t>(16 + state.authenticationSet);

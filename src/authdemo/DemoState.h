@@ -1,5 +1,6 @@
-// The authentication demo's state: what each step leaves for the next one. It lives for the
-// whole program run, across any number of openings of the demo dialog, and starts all zero.
+// The authentication demo's state: what each step leaves for the next one. It starts all zero
+// and outlives the demo dialog: the window program keeps one for its whole run and hands it
+// to each demo dialog it opens.
 #pragma once
 
 #include <array>
@@ -23,11 +24,6 @@ struct DemoState {
     Block q1{}, q2{}, q3{};              // answer of the authentication: Q2 new Ci, Q3 session key
     Block newQ1{}, newQ2{}, newQ3{};     // answer of the encrypted authentication
 };
-
-// The program's one demo state.
-DemoState& demoState();
-// Back to all zero, as at program start (for tests).
-void resetDemoState();
 
 // The code of the encrypted authentication: 16 plus the authentication set.
 std::uint8_t encryptedAuthenticationCode(const DemoState& state);

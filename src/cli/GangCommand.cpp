@@ -94,17 +94,19 @@ void checkSeatBeforeRun(ReaderDriver& driver, SeatOutcome& outcome, bool force)
 
 // Loads the gang burn fields through the dialog's own loader, the command line's file
 // answering its file dialog, and makes sure that they are what the file held when checked.
-void loadGangFields(CommandContext& context, const BurnFileInput& file)
+GangBurnFields loadGangFields(CommandContext& context, const BurnFileInput& file)
 {
+    GangBurnFields fields;
     context.op.answerOpenFile(file.path);
-    chooseGangBurnFilePath(context.op);
+    chooseGangBurnFilePath(fields, context.op);
     {
         HeldMessages held(context.op);
-        if (!loadGangBurnFields(context.op))
+        if (!loadGangBurnFields(fields, context.op))
             held.fail(exitcode::kUsage);
     }
-    if (!(gangBurnFields().image == file.image) || gangBurnFields().problems.size() != file.problems.size())
+    if (!(fields.image == file.image) || fields.problems.size() != file.problems.size())
         throw CommandError(exitcode::kUsage, msg::kCliFileChanged + file.path);
+    return fields;
 }
 
 // After the seat's run: the check's verdict, and the chip's number and lot code read back.
@@ -174,9 +176,10 @@ std::string outcomeText(const SeatOutcome& outcome)
 class GangRecorder {
 public:
     GangRecorder(ReaderDriver& driver, SecureCodeWatch& watch, std::vector<SeatOutcome>& outcomes,
-                 const std::string& sha, ChipLog& log, Production& production, const StopOnSignal& stop)
+                 const BurnImage& base, const std::string& sha, ChipLog& log, Production& production,
+                 const StopOnSignal& stop)
         : m_driver(driver), m_watch(watch), m_outcomes(outcomes), m_sha(sha), m_log(log),
-          m_production(production), m_stop(stop), m_base(gangBurnFields().image)
+          m_production(production), m_stop(stop), m_base(base)
     {
     }
 
@@ -350,7 +353,7 @@ int runGang(CommandContext& context)
         ++firstSeat;
     ReaderSession session(context.readerSpec);
     session.selectAndPower(firstSeat, true);
-    loadGangFields(context, file);
+    const GangBurnFields fields = loadGangFields(context, file);
 
     GangRunRequest request;
     request.adminPassword = toHex(*code);
@@ -372,12 +375,12 @@ int runGang(CommandContext& context)
 
     SecureCodeWatch watch(session.driver());
     nameBars(context.op);
-    GangRecorder recorder(session.driver(), watch, outcomes, sha, *log, production, stop);
+    GangRecorder recorder(session.driver(), watch, outcomes, fields.image, sha, *log, production, stop);
     request.imageFor = [&recorder](int seat) { return recorder.imageFor(seat); };
     request.seatEnded = [&recorder](const GangSeatResult& result) { return recorder.seatEnded(result); };
     // After a signal before the run, no chip has been touched beyond its counter's read.
     if (!stop.requested()) {
-        const GangRunReport report = OnStartBurn(watch, context.op, request);
+        const GangRunReport report = OnStartBurn(watch, context.op, fields, request);
         // The file passed every check on its first read: a refusal now means it changed since.
         if (report.refused)
             throw CommandError(exitcode::kUsage, msg::kCliFileChanged + path);

@@ -50,7 +50,7 @@ int runRead(CommandContext& context)
     const auto type = readCardTypeName(session.driver());
     if (!type)
         throw CommandError(exitcode::kReader, msg::kCliCardTypeUnread);
-    context.op.nameBar(kConfigProgressBar, msg::kCliReadingBar);
+    context.op.nameBar(config::kProgressBar, msg::kCliReadingBar);
     BurnImage image;
     {
         HeldMessages held(context.op);

@@ -1,5 +1,4 @@
 // velmar verify: reads the chip back and lists every field that differs from a burn file.
-#include "burnfile/ChipVerify.h"
 #include "cli/ChipAccess.h"
 #include "cli/Command.h"
 #include "cli/ExitCodes.h"
@@ -7,6 +6,7 @@
 #include "cli/ReaderSession.h"
 #include "cli/SecureCode.h"
 #include "common/Messages.h"
+#include "config/ChipVerify.h"
 
 namespace velmar::cli {
 
@@ -19,14 +19,14 @@ int runVerify(CommandContext& context)
     session.selectAndPower(context.seat);
     if (code)
         presentGuardedSecureCode(session.driver(), context.op, *code, context.call.has("--force"));
-    context.op.nameBar(kConfigProgressBar, msg::kCliVerifyingBar);
+    context.op.nameBar(config::kProgressBar, msg::kCliVerifyingBar);
     // The chip is compared with the file's configuration text as if it had just been written from it.
-    setLastWrittenConfigurationText(BuildConfigurationText(file.image.config));
+    const LastWrittenConfiguration written{BuildConfigurationText(file.image.config)};
     BurnImage found;
     VerifyOutcome outcome = VerifyOutcome::ReadFailed;
     {
         HeldMessages held(context.op);
-        outcome = verifyChip(session.driver(), context.op, found.config, {});
+        outcome = verifyChip(session.driver(), context.op, found.config, written, {});
         if (outcome == VerifyOutcome::ReadFailed)
             held.fail(exitcode::kReader);
     }

@@ -75,10 +75,11 @@ int runWrite(CommandContext& context)
     int exitCode = exitcode::kSuccess;
     try {
         presentGuardedSecureCode(driver, context.op, *code, context.call.has("--force"));
-        context.op.nameBar(kConfigProgressBar, msg::kCliWritingBar);
+        context.op.nameBar(config::kProgressBar, msg::kCliWritingBar);
         ConfigImage image = file.image.config;
         // The image comes back holding what the verify read from the chip.
-        const WriteOutcome outcome = writeConfigZone(driver, context.op, image, {});
+        LastWrittenConfiguration written;
+        const WriteOutcome outcome = writeConfigZone(driver, context.op, image, written, {});
         const auto differences = outcome.verified == VerifyOutcome::ReadFailed
                                      ? std::vector<FieldDifference>{}
                                      : differingFields(file.image, BurnImage{image, {}}, false);

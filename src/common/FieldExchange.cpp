@@ -3,6 +3,7 @@
 #include "common/IntegerText.h"
 #include "common/Messages.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +48,13 @@ ControlsToFields& ControlsToFields::integer(QLineEdit* edit, std::int16_t& field
     return *this;
 }
 
+ControlsToFields& ControlsToFields::check(const QAbstractButton* box, bool& field)
+{
+    if (!m_refused)
+        field = box->isChecked();
+    return *this;
+}
+
 void showField(QLineEdit* edit, const std::string& field)
 {
     const QString text = QString::fromStdString(field);
@@ -69,6 +77,11 @@ void showChoice(QComboBox* combo, int field)
 void showInteger(QLineEdit* edit, std::int16_t field)
 {
     showField(edit, int16Text(field));
+}
+
+void showCheck(QAbstractButton* box, bool field)
+{
+    box->setChecked(field);
 }
 
 std::string buddyLabelText(const QWidget* control)

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+class QAbstractButton;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -31,6 +32,8 @@ public:
     // The index of the chosen item; -1 when none is chosen.
     ControlsToFields& choice(const QComboBox* combo, int& field);
     ControlsToFields& integer(QLineEdit* edit, std::int16_t& field);
+    // Whether a check box (or any checkable button) is ticked.
+    ControlsToFields& check(const QAbstractButton* box, bool& field);
 
     // False once a control was refused.
     bool accepted() const { return !m_refused; }
@@ -46,6 +49,7 @@ void showField(QLineEdit* edit, const std::string& field);
 void showField(QPlainTextEdit* edit, const std::string& field);
 void showChoice(QComboBox* combo, int field);
 void showInteger(QLineEdit* edit, std::int16_t field);
+void showCheck(QAbstractButton* box, bool field);
 
 // The text of the label whose buddy is the control, without mnemonic marks; empty when none.
 std::string buddyLabelText(const QWidget* control);

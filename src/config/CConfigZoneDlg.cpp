@@ -4,19 +4,20 @@
 #include "ui_CConfigZoneDlg.h"
 
 #include "burnfile/BurnFileCommands.h"
-#include "burnfile/ChipVerify.h"
 #include "common/ControlIds.h"
+#include "common/FieldExchange.h"
 #include "common/KeystrokeCheck.h"
 #include "common/KeystrokeGuard.h"
 #include "common/Messages.h"
-#include "common/QtOperator.h"
 #include "config/CAccessRegisterDlg.h"
 #include "config/CPasswordRegisterDlg.h"
+#include "config/ChipVerify.h"
+#include "config/ConfigControls.h"
 #include "config/ConfigZoneRead.h"
 #include "config/ConfigZoneWrite.h"
 #include "config/SeatChoice.h"
 #include "config/SecureCode.h"
-#include "gang/GangProgramLauncher.h"
+#include "gang/CGangProgramDlg.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -30,23 +31,7 @@
 using namespace velmar;
 
 namespace {
-namespace id {
-constexpr int kExit = 1;
-constexpr int kSecureCode = 1000;
-constexpr int kCardType = 1002;
-constexpr int kViewBurnFile = 1066;
-constexpr int kMakeBurnFile = 1068;
-constexpr int kGangProgram = 1165;
-constexpr int kCalculateAccess = 1094;
-constexpr int kCalculatePassword = 1095;
-constexpr int kRead = 1099;
-constexpr int kSecureCodeCommand = 1100;
-constexpr int kClear = 1101;
-constexpr int kWrite = 1102;
-constexpr int kSeat = 1166;
-constexpr int kVerify = 1182;
-constexpr int kUserZone0 = 1183;  // user zones 1 to 3 follow
-}  // namespace id
+namespace id = velmar::config;
 
 using chip::kSecureCodeWidth;
 constexpr char kWidestCardType[] = "unsupport card";
@@ -72,13 +57,12 @@ int editWidthFor(QLineEdit* edit, int textAdvance)
 }
 }  // namespace
 
-CConfigZoneDlg::CConfigZoneDlg(ReaderDriver& driver, Operator* op, QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::CConfigZoneDlg>()), m_driver(driver)
+CConfigZoneDlg::CConfigZoneDlg(ReaderDriver& driver, LastWrittenConfiguration& written, GangBurnFields& gangFields,
+                               Operator* op, QWidget* parent)
+    : ReaderDialog(driver, op, parent), m_ui(std::make_unique<Ui::CConfigZoneDlg>()), m_written(written),
+      m_gangFields(gangFields)
 {
     m_ui->setupUi(this);
-    if (!op)
-        m_ownOperator = std::make_unique<QtOperator>(this);
-    m_op = op ? op : m_ownOperator.get();
     bindControls();
     connectCommands();
     if (auto name = readCardTypeName(m_driver))
@@ -144,25 +128,24 @@ void CConfigZoneDlg::connectCommands()
     const auto button = [this](int control) { return findControl<QPushButton>(this, control); };
     connect(button(id::kRead), &QPushButton::clicked, this, &CConfigZoneDlg::onReadCommand);
     connect(button(id::kClear), &QPushButton::clicked, this, &CConfigZoneDlg::onClearCommand);
-    connect(button(id::kSecureCodeCommand), &QPushButton::clicked, this, &CConfigZoneDlg::onSecureCodeCommand);
+    connect(button(id::kPresent), &QPushButton::clicked, this, &CConfigZoneDlg::onSecureCodeCommand);
     connect(button(id::kWrite), &QPushButton::clicked, this, &CConfigZoneDlg::onWriteCommand);
     connect(button(id::kVerify), &QPushButton::clicked, this, &CConfigZoneDlg::onVerifyCommand);
     connect(button(id::kExit), &QPushButton::clicked, this, &CConfigZoneDlg::onExit);
-    connect(button(id::kCalculateAccess), &QPushButton::clicked, this, [this] {
-        CAccessRegisterDlg calculator(this);
-        calculator.exec();
+    connect(button(id::kCalcAccess), &QPushButton::clicked, this, [this] {
+        runModal<CAccessRegisterDlg>(this);
     });
-    connect(button(id::kCalculatePassword), &QPushButton::clicked, this, [this] {
-        CPasswordRegisterDlg calculator(this);
-        calculator.exec();
+    connect(button(id::kCalcPassword), &QPushButton::clicked, this, [this] {
+        runModal<CPasswordRegisterDlg>(this);
     });
     connect(findControl<QComboBox>(this, id::kSeat), &QComboBox::activated, this, &CConfigZoneDlg::onSeatChosen);
     connect(button(id::kMakeBurnFile), &QPushButton::clicked, this, &CConfigZoneDlg::onMakeBurnFile);
     connect(button(id::kViewBurnFile), &QPushButton::clicked, this, &CConfigZoneDlg::onViewBurnFile);
-    // The gang programming dialog runs modally over this one; nothing passes between them.
-    // It selects and powers other seats, so the secure code counts as no longer presented.
+    // The gang programming dialog runs modally over this one with the program's gang burn
+    // fields; no field of this dialog passes to it. It selects and powers other seats, so the
+    // secure code counts as no longer presented.
     connect(button(id::kGangProgram), &QPushButton::clicked, this, [this] {
-        runGangProgramDialog(this, m_driver);
+        runModal<CGangProgramDlg>(this, m_driver, m_gangFields);
         m_secureCodePresented = false;
     });
 }
@@ -171,9 +154,9 @@ void CConfigZoneDlg::onMakeBurnFile()
 {
     controlsToFields();
     const std::string hidden = m_hiddenValues.labelsIn(m_image);
-    if (!hidden.empty() && !m_op->confirm(msg::kHiddenFieldsSaveQuestion, hidden))
+    if (!hidden.empty() && !m_op.confirm(msg::kHiddenFieldsSaveQuestion, hidden))
         return;
-    if (makeBurnFileCommand(burnImage(), *m_op))
+    if (makeBurnFileCommand(burnImage(), m_op))
         m_unsavedEdits = false;
 }
 
@@ -181,7 +164,7 @@ void CConfigZoneDlg::onViewBurnFile()
 {
     // No controls-to-fields first: what the file does not carry returns to its stored value.
     // A file that could not be read leaves the dialog as it was.
-    if (const auto loaded = viewBurnFileCommand(*m_op)) {
+    if (const auto loaded = viewBurnFileCommand(m_op)) {
         setBurnImage(*loaded);
         m_hiddenValues.clear();
         m_unsavedEdits = false;
@@ -191,13 +174,13 @@ void CConfigZoneDlg::onViewBurnFile()
 
 bool CConfigZoneDlg::controlsToFields()
 {
+    ControlsToFields exchange(m_op);
     for (std::size_t i = 0; i < m_fieldEdits.size(); ++i)
-        m_image.fields[i] = m_fieldEdits[i]->text().toStdString();
+        exchange.text(m_fieldEdits[i], m_image.fields[i]);
     for (std::size_t k = 0; k < m_userZoneEdits.size(); ++k)
-        m_userZones[k] = m_userZoneEdits[k]->text().toStdString();
-    m_secureCode = m_secureCodeEdit->text().toStdString();
-    m_cardType = m_cardTypeEdit->text().toStdString();
-    return true;
+        exchange.text(m_userZoneEdits[k], m_userZones[k]);
+    exchange.text(m_secureCodeEdit, m_secureCode).text(m_cardTypeEdit, m_cardType);
+    return exchange.accepted();
 }
 
 void CConfigZoneDlg::showText(QLineEdit* edit, const std::string& text)
@@ -245,7 +228,7 @@ void CConfigZoneDlg::setBurnImage(const BurnImage& image)
 void CConfigZoneDlg::onReadCommand()
 {
     controlsToFields();
-    readConfigZone(m_driver, *m_op, m_image, [this] { fieldsToControls(); });
+    readConfigZone(m_driver, m_op, m_image, [this] { fieldsToControls(); });
     m_hiddenValues.afterRead(m_secureCodePresented);
 }
 
@@ -261,7 +244,7 @@ void CConfigZoneDlg::onClearCommand()
 void CConfigZoneDlg::onSecureCodeCommand()
 {
     controlsToFields();
-    switch (presentSecureCodeAfterCounterCheck(m_driver, *m_op, m_secureCode)) {
+    switch (presentSecureCodeAfterCounterCheck(m_driver, m_op, m_secureCode)) {
     case SecureCodeOutcome::Presented: m_secureCodePresented = true; break;
     case SecureCodeOutcome::WrongCode:
     case SecureCodeOutcome::Failed: m_secureCodePresented = false; break;
@@ -276,22 +259,22 @@ void CConfigZoneDlg::onWriteCommand()
     controlsToFields();
     // The fuse byte shown in place of a key or password must never become the chip's value.
     if (const std::string hidden = m_hiddenValues.labelsIn(m_image); !hidden.empty()) {
-        m_op->message(msg::kHiddenFieldsNotWritten, hidden);
+        m_op.message(msg::kHiddenFieldsNotWritten, hidden);
         return;
     }
-    if (writeConfigZone(m_driver, *m_op, m_image, [this] { fieldsToControls(); }).written)
+    if (writeConfigZone(m_driver, m_op, m_image, m_written, [this] { fieldsToControls(); }).written)
         m_unsavedEdits = false;
 }
 
 void CConfigZoneDlg::onVerifyCommand()
 {
-    verifyChip(m_driver, *m_op, m_image, [this] { fieldsToControls(); });
+    verifyChip(m_driver, m_op, m_image, m_written, [this] { fieldsToControls(); });
 }
 
 void CConfigZoneDlg::onSeatChosen(int index)
 {
     auto* seatBox = findControl<QComboBox>(this, id::kSeat);
-    selectSeatFromItem(m_driver, *m_op, seatBox->itemText(index).toStdString());
+    selectSeatFromItem(m_driver, m_op, seatBox->itemText(index).toStdString());
     m_secureCodePresented = false;  // another chip, or the same one chosen again
 }
 
@@ -310,7 +293,7 @@ void CConfigZoneDlg::reject()
 
 bool CConfigZoneDlg::mayDiscardEdits()
 {
-    return !m_unsavedEdits || m_op->confirm(msg::kDiscardEditsQuestion);
+    return !m_unsavedEdits || m_op.confirm(msg::kDiscardEditsQuestion);
 }
 
 void CConfigZoneDlg::keyPressEvent(QKeyEvent* event)
@@ -323,11 +306,3 @@ void CConfigZoneDlg::keyPressEvent(QKeyEvent* event)
     }
     QDialog::keyPressEvent(event);
 }
-
-namespace velmar {
-void runConfigZoneDialog(QWidget* owner, ReaderDriver& driver)
-{
-    CConfigZoneDlg dialog(driver, nullptr, owner);
-    dialog.exec();
-}
-}  // namespace velmar

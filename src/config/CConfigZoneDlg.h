@@ -4,12 +4,11 @@
 #pragma once
 
 #include "burnfile/BurnFileLayout.h"
-#include "common/Operator.h"
+#include "common/ReaderDialog.h"
+#include "config/ChipVerify.h"
 #include "config/ConfigZoneMap.h"
 #include "config/HiddenFields.h"
-#include "driver/ReaderDriver.h"
-
-#include <QDialog>
+#include "gang/GangBurnFields.h"
 
 #include <array>
 #include <memory>
@@ -22,12 +21,14 @@ class CConfigZoneDlg;
 class QKeyEvent;
 class QLineEdit;
 
-class CConfigZoneDlg : public QDialog {
+class CConfigZoneDlg : public velmar::ReaderDialog {
     Q_OBJECT
 public:
-    // Names the chip type at once: reads zone byte 0x07 of the chosen seat. Without an
-    // operator the dialog makes its own on Qt widgets.
-    explicit CConfigZoneDlg(velmar::ReaderDriver& driver, velmar::Operator* op = nullptr, QWidget* parent = nullptr);
+    // Names the chip type at once: reads zone byte 0x07 of the chosen seat.
+    // The write command stores what it wrote in written, which the verify command compares
+    // with; the gang dialog opened from here loads into and programs from gangFields.
+    CConfigZoneDlg(velmar::ReaderDriver& driver, velmar::LastWrittenConfiguration& written,
+                   velmar::GangBurnFields& gangFields, velmar::Operator* op = nullptr, QWidget* parent = nullptr);
     ~CConfigZoneDlg() override;
 
     // Data exchange: every control's text into its field, and every field into its control.
@@ -46,14 +47,12 @@ public:
     velmar::BurnImage burnImage() const;
     void setBurnImage(const velmar::BurnImage& image);
 
-    velmar::ReaderDriver& driver() { return m_driver; }
-    velmar::Operator& operatorSeam() { return *m_op; }
-
 private:
     void bindControls();
     void connectCommands();
     void sizeHexEdit(QLineEdit* edit, int width);
-    // Puts a text into a checked edit as its new accepted text, whatever its width.
+    // Fields-to-controls for a checked edit: the text becomes its new accepted text, whatever
+    // its width (showField would let the keystroke check refuse a burn file's other widths).
     void showText(QLineEdit* edit, const std::string& text);
 
     void onReadCommand();
@@ -71,9 +70,8 @@ private:
     void keyPressEvent(QKeyEvent* event) override;
 
     std::unique_ptr<Ui::CConfigZoneDlg> m_ui;
-    velmar::ReaderDriver& m_driver;
-    std::unique_ptr<velmar::Operator> m_ownOperator;
-    velmar::Operator* m_op;
+    velmar::LastWrittenConfiguration& m_written;
+    velmar::GangBurnFields& m_gangFields;
 
     std::array<QLineEdit*, velmar::kConfigFieldCount> m_fieldEdits{};
     std::array<QLineEdit*, velmar::kUserZoneLines> m_userZoneEdits{};
@@ -91,8 +89,3 @@ private:
     bool m_unsavedEdits = false;
     velmar::HiddenFieldValues m_hiddenValues;
 };
-
-namespace velmar {
-// Opens the configuration dialog modally, owned by owner.
-void runConfigZoneDialog(QWidget* owner, ReaderDriver& driver);
-}  // namespace velmar

@@ -46,10 +46,10 @@ bool readConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& image, cons
     std::vector<std::string> failures;
     {
         WaitCursor wait(op);
-        op.progressRange(kConfigProgressBar, 0, 5);
-        op.progress(kConfigProgressBar, 0);
+        op.progressRange(config::kProgressBar, 0, 5);
+        op.progress(config::kProgressBar, 0);
         failures = runZoneReads(driver, op, kReads, image, showFields);
-        op.progress(kConfigProgressBar, 0);
+        op.progress(config::kProgressBar, 0);
         if (showFields)
             showFields();
     }

@@ -135,12 +135,13 @@ std::span<const ZoneWrite> configZoneWrites()
     return kWrites;
 }
 
-WriteOutcome writeConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& image, const ShowFields& showFields)
+WriteOutcome writeConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& image, LastWrittenConfiguration& written,
+                             const ShowFields& showFields)
 {
-    op.progressRange(kConfigProgressBar, 0, 10);
-    op.progress(kConfigProgressBar, 0);
+    op.progressRange(config::kProgressBar, 0, 10);
+    op.progress(config::kProgressBar, 0);
     // Kept before anything reaches the chip, whatever the outcome: the verify compares with it.
-    setLastWrittenConfigurationText(BuildConfigurationText(image));
+    written.text = BuildConfigurationText(image);
     std::vector<std::string> failures;
     {
         WaitCursor wait(op);
@@ -148,7 +149,7 @@ WriteOutcome writeConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& im
             if (makeWrite(driver, image, row, failures) || row.always)
                 op.pause(row.pauseMs);
             if (row.progressAfter != 0)
-                op.progress(kConfigProgressBar, row.progressAfter);
+                op.progress(config::kProgressBar, row.progressAfter);
         }
         if (showFields)
             showFields();
@@ -164,8 +165,8 @@ WriteOutcome writeConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& im
     if (!outcome.written && allPortNotOpen(failures))
         outcome.verified = VerifyOutcome::ReadFailed;
     else
-        outcome.verified = verifyChip(driver, op, image, showFields);
-    op.progress(kConfigProgressBar, 0);
+        outcome.verified = verifyChip(driver, op, image, written, showFields);
+    op.progress(config::kProgressBar, 0);
     return outcome;
 }
 

@@ -2,7 +2,7 @@
 // order with the pauses the chips need, then verifying what arrived.
 #pragma once
 
-#include "burnfile/ChipVerify.h"
+#include "config/ChipVerify.h"
 #include "config/ZoneReadPlan.h"
 
 #include <span>
@@ -34,6 +34,7 @@ struct WriteOutcome {
 // The write command: stores the image's configuration text as the last written one, writes
 // every complete field (progress 1 to 10), shows the fields, reports "写完成" or the fields
 // that failed, then verifies the chip against the stored text and puts the bar back to 0.
-WriteOutcome writeConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& image, const ShowFields& showFields);
+WriteOutcome writeConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& image, LastWrittenConfiguration& written,
+                             const ShowFields& showFields);
 
 }  // namespace velmar

@@ -56,12 +56,12 @@ std::vector<std::string> runZoneReads(ReaderDriver& driver, Operator& op, std::s
                 if (showFields)
                     showFields();
             } else {
-                op.progress(kConfigProgressBar, read.between);
+                op.progress(config::kProgressBar, read.between);
             }
             takeBytes(image, read, buffer.data(), ok, 8, read.used - 8);
         }
         if (read.progressAfter != 0)
-            op.progress(kConfigProgressBar, read.progressAfter);
+            op.progress(config::kProgressBar, read.progressAfter);
     }
     return failures;
 }

@@ -3,8 +3,9 @@
 // progress bar after it. The read command and the chip verification each have their plan.
 #pragma once
 
-#include "config/ConfigZoneMap.h"
 #include "common/Operator.h"
+#include "config/ConfigControls.h"
+#include "config/ConfigZoneMap.h"
 #include "driver/ReaderDriver.h"
 
 #include <cstdint>
@@ -14,9 +15,6 @@
 #include <vector>
 
 namespace velmar {
-
-// The progress bar of the configuration dialog, moved by its read, write and verify.
-inline constexpr int kConfigProgressBar = 1169;
 
 // Shows the fields of the image in the dialog's controls (fields-to-controls); may be empty.
 using ShowFields = std::function<void()>;

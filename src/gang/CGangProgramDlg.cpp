@@ -3,9 +3,9 @@
 #include "ui_CGangProgramDlg.h"
 
 #include "common/ControlIds.h"
+#include "common/FieldExchange.h"
 #include "common/KeystrokeGuard.h"
 #include "common/Messages.h"
-#include "common/QtOperator.h"
 #include "gang/CGangProductionDlg.h"
 #include "gang/GangBurnFields.h"
 #include "gang/GangControls.h"
@@ -25,16 +25,11 @@
 using namespace velmar;
 using namespace velmar::gang;
 
-CGangProgramDlg::CGangProgramDlg(ReaderDriver& driver, Operator* op, QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::CGangProgramDlg>()), m_driver(driver)
+CGangProgramDlg::CGangProgramDlg(ReaderDriver& driver, GangBurnFields& fields, Operator* op, QWidget* parent)
+    : ReaderDialog(driver, op, parent), m_ui(std::make_unique<Ui::CGangProgramDlg>()), m_fields(fields)
 {
     m_ui->setupUi(this);
     setControlId(this, kDialogId);
-    if (!op) {
-        m_ownOperator = std::make_unique<QtOperator>(this);
-        op = m_ownOperator.get();
-    }
-    m_op = op;
     KeystrokeGuard::attach(findControl<QLineEdit>(this, kAdminPasswordEdit), kSecureCodeWidth);
 
     connect(findControl<QPushButton>(this, kStartBurnButton), &QPushButton::clicked, this, &CGangProgramDlg::OnStartBurn);
@@ -45,7 +40,7 @@ CGangProgramDlg::CGangProgramDlg(ReaderDriver& driver, Operator* op, QWidget* pa
     connect(findControl<QPushButton>(this, 1), &QPushButton::clicked, this, &QDialog::accept);
     connect(findControl<QPushButton>(this, 2), &QPushButton::clicked, this, &QDialog::reject);
     // The fields outlive the dialog: show the file they came from.
-    m_strBurnFilePath = QString::fromStdString(gangBurnFields().loadedPath);
+    m_strBurnFilePath = m_fields.loadedPath;
     fieldsToControls();
 }
 
@@ -53,54 +48,54 @@ CGangProgramDlg::~CGangProgramDlg() = default;
 
 void CGangProgramDlg::controlsToFields()
 {
-    m_strBurnFilePath = findControl<QLineEdit>(this, kBurnFilePathEdit)->text();
-    m_strAdminPassword = findControl<QLineEdit>(this, kAdminPasswordEdit)->text();
+    ControlsToFields exchange(m_op);
+    exchange.text(findControl<QLineEdit>(this, kBurnFilePathEdit), m_strBurnFilePath)
+        .text(findControl<QLineEdit>(this, kAdminPasswordEdit), m_strAdminPassword);
     for (int seat = 1; seat <= kSeatCount; ++seat)
-        m_bSeat[static_cast<std::size_t>(seat)] = findControl<QCheckBox>(this, seatBox(seat))->isChecked();
-    m_bAllSeats = findControl<QCheckBox>(this, kAllSeatsBox)->isChecked();
-    m_bUserZoneToo = findControl<QCheckBox>(this, kUserZoneTooBox)->isChecked();
-    m_bBlowFuses = findControl<QCheckBox>(this, kBlowFusesBox)->isChecked();
+        exchange.check(findControl<QCheckBox>(this, seatBox(seat)), m_bSeat[chip::seatIndex(seat)]);
+    exchange.check(findControl<QCheckBox>(this, kAllSeatsBox), m_bAllSeats)
+        .check(findControl<QCheckBox>(this, kUserZoneTooBox), m_bUserZoneToo)
+        .check(findControl<QCheckBox>(this, kBlowFusesBox), m_bBlowFuses);
 }
 
 void CGangProgramDlg::fieldsToControls()
 {
-    findControl<QLineEdit>(this, kBurnFilePathEdit)->setText(m_strBurnFilePath);
-    findControl<QLineEdit>(this, kAdminPasswordEdit)->setText(m_strAdminPassword);
+    showField(findControl<QLineEdit>(this, kBurnFilePathEdit), m_strBurnFilePath);
+    showField(findControl<QLineEdit>(this, kAdminPasswordEdit), m_strAdminPassword);
     for (int seat = 1; seat <= kSeatCount; ++seat)
-        findControl<QCheckBox>(this, seatBox(seat))->setChecked(m_bSeat[static_cast<std::size_t>(seat)]);
-    findControl<QCheckBox>(this, kAllSeatsBox)->setChecked(m_bAllSeats);
-    findControl<QCheckBox>(this, kUserZoneTooBox)->setChecked(m_bUserZoneToo);
-    findControl<QCheckBox>(this, kBlowFusesBox)->setChecked(m_bBlowFuses);
+        showCheck(findControl<QCheckBox>(this, seatBox(seat)), m_bSeat[chip::seatIndex(seat)]);
+    showCheck(findControl<QCheckBox>(this, kAllSeatsBox), m_bAllSeats);
+    showCheck(findControl<QCheckBox>(this, kUserZoneTooBox), m_bUserZoneToo);
+    showCheck(findControl<QCheckBox>(this, kBlowFusesBox), m_bBlowFuses);
 }
 
 void CGangProgramDlg::OnSelectBurnFile()
 {
     controlsToFields();
-    chooseGangBurnFilePath(*m_op);
-    loadGangBurnFields(*m_op);
+    chooseGangBurnFilePath(m_fields, m_op);
+    loadGangBurnFields(m_fields, m_op);
     // A file that could not be loaded leaves the fields, and the path shown, as they were.
-    m_strBurnFilePath = QString::fromStdString(gangBurnFields().loadedPath);
+    m_strBurnFilePath = m_fields.loadedPath;
     fieldsToControls();
 }
 
 void CGangProgramDlg::OnStartBurn()
 {
     controlsToFields();
-    if (gangBurnFields().loadedPath.empty()) {
-        m_op->message(msg::kGangNoBurnFile);
+    if (m_fields.loadedPath.empty()) {
+        m_op.message(msg::kGangNoBurnFile);
         return;
     }
     GangRunRequest request;
-    request.adminPassword = m_strAdminPassword.toStdString();
-    for (int seat = 1; seat <= kSeatCount; ++seat)
-        request.seats[static_cast<std::size_t>(seat - 1)] = m_bSeat[static_cast<std::size_t>(seat)];
+    request.adminPassword = m_strAdminPassword;
+    request.seats = m_bSeat;
     request.allSeats = m_bAllSeats;
     request.userZoneToo = m_bUserZoneToo;
     request.blowFuses = m_bBlowFuses;
     // With production on, each chip its own number and a record; nothing runs without them.
     std::unique_ptr<GangProduction> production;
     if (const GangProductionOptions options = loadGangProductionOptions(); options.enabled) {
-        production = GangProduction::prepare(*m_op, options, gangBurnFields().loadedPath, gangBurnFields().sha256);
+        production = GangProduction::prepare(m_op, options, m_fields);
         if (!production)
             return;
     }
@@ -113,15 +108,14 @@ void CGangProgramDlg::OnStartBurn()
         request.seatEnded = [keepGoing](const GangSeatResult&) { return keepGoing(); };
     followRun(request);
 
-    const GangRunReport report = velmar::OnStartBurn(m_driver, *m_op, request);
+    const GangRunReport report = velmar::OnStartBurn(m_driver, m_op, m_fields, request);
     markActiveSeat(0);
     if (production && !production->failure().empty()) {
         const std::string notDone = seatsNotDone(request, report);
-        m_op->message(production->failure(), notDone.empty() ? std::string() : msg::kGangRunStopped + notDone);
+        m_op.message(production->failure(), notDone.empty() ? std::string() : msg::kGangRunStopped + notDone);
     }
 
-    for (int seat = 1; seat <= kSeatCount; ++seat)
-        m_bSeat[static_cast<std::size_t>(seat)] = request.seats[static_cast<std::size_t>(seat - 1)];
+    m_bSeat = request.seats;  // all four, when all seats were chosen
     fieldsToControls();
     if (!report.refused)
         showSeatResults(report);

@@ -2,26 +2,23 @@
 // chips from them, one seat after another, with a single button.
 #pragma once
 
-#include "common/Operator.h"
-#include "driver/ReaderDriver.h"
+#include "common/ReaderDialog.h"
 #include "gang/GangRun.h"
-
-#include <QDialog>
-#include <QString>
 
 #include <array>
 #include <memory>
+#include <string>
 
 namespace Ui {
 class CGangProgramDlg;
 }
 
-class CGangProgramDlg : public QDialog {
+class CGangProgramDlg : public velmar::ReaderDialog {
     Q_OBJECT
 public:
-    // Without an operator the dialog talks to people through message boxes of its own.
-    explicit CGangProgramDlg(velmar::ReaderDriver& driver, velmar::Operator* op = nullptr,
-                             QWidget* parent = nullptr);
+    // Loads into fields and programs from them; they outlive the dialog.
+    CGangProgramDlg(velmar::ReaderDriver& driver, velmar::GangBurnFields& fields, velmar::Operator* op = nullptr,
+                    QWidget* parent = nullptr);
     ~CGangProgramDlg() override;
 
     // Button 1066: choose a burn file (a cancel keeps the earlier one) and load it.
@@ -35,9 +32,9 @@ public:
     void fieldsToControls();
 
     // Bound fields.
-    QString m_strBurnFilePath;
-    QString m_strAdminPassword;
-    std::array<bool, 5> m_bSeat{};  // seats 1 to 4; element 0 is unused
+    std::string m_strBurnFilePath;
+    std::string m_strAdminPassword;
+    std::array<bool, velmar::chip::kSeatCount> m_bSeat{};  // seat n at chip::seatIndex(n)
     bool m_bAllSeats = false;
     bool m_bUserZoneToo = false;
     bool m_bBlowFuses = false;
@@ -51,7 +48,5 @@ private:
     void showSeatResults(const velmar::GangRunReport& report);
 
     std::unique_ptr<Ui::CGangProgramDlg> m_ui;
-    velmar::ReaderDriver& m_driver;
-    std::unique_ptr<velmar::Operator> m_ownOperator;
-    velmar::Operator* m_op;
+    velmar::GangBurnFields& m_fields;
 };

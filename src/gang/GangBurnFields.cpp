@@ -4,40 +4,22 @@
 
 namespace velmar {
 
-namespace {
-GangBurnFields& state()
-{
-    static GangBurnFields fields;
-    return fields;
-}
-}  // namespace
-
-const GangBurnFields& gangBurnFields()
-{
-    return state();
-}
-
-void resetGangBurnFields()
-{
-    state() = GangBurnFields{};
-}
-
-const std::string& chooseGangBurnFilePath(Operator& op)
+const std::string& chooseGangBurnFilePath(GangBurnFields& fields, Operator& op)
 {
     if (std::optional<std::string> chosen = op.chooseOpenFile(FileDialogSpec{}))
-        state().path = std::move(*chosen);
-    return state().path;
+        fields.path = std::move(*chosen);
+    return fields.path;
 }
 
-bool loadGangBurnFields(Operator& op)
+bool loadGangBurnFields(GangBurnFields& fields, Operator& op)
 {
-    std::optional<LoadedBurnFile> loaded = loadBurnFileForProgramming(state().path, op);
+    std::optional<LoadedBurnFile> loaded = loadBurnFileForProgramming(fields.path, op);
     if (!loaded)
         return false;
-    state().image = std::move(loaded->image);
-    state().problems = std::move(loaded->problems);
-    state().loadedPath = state().path;
-    state().sha256 = std::move(loaded->sha256);
+    fields.image = std::move(loaded->image);
+    fields.problems = std::move(loaded->problems);
+    fields.loadedPath = fields.path;
+    fields.sha256 = std::move(loaded->sha256);
     return true;
 }
 

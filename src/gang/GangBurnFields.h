@@ -1,7 +1,7 @@
 // The gang burn fields: the 67 field texts of the last burn file loaded for gang
-// programming and the path it was chosen from. They belong to the process, not to the
-// dialog: empty at start, kept across openings of the dialog, changed only by a load that
-// read the whole file.
+// programming and the path it was chosen from. They outlive the dialog: the window program
+// keeps one set for its whole run and hands it to each gang dialog it opens. Empty at start,
+// changed only by a load that read the whole file.
 #pragma once
 
 #include "burnfile/BurnFileLayout.h"
@@ -21,21 +21,15 @@ struct GangBurnFields {
     std::string sha256;      // of that file's bytes as loaded
 };
 
-// What the run programs from.
-const GangBurnFields& gangBurnFields();
-
-// Back to the empty state of program start (for tests).
-void resetGangBurnFields();
-
 // Shows the file-open dialog ("TXT", "Text file(*.txt)|*.TXT|"). A confirmed file becomes
 // the chosen path; a cancel keeps the earlier one, possibly empty. Returns the chosen path.
-const std::string& chooseGangBurnFilePath(Operator& op);
+const std::string& chooseGangBurnFilePath(GangBurnFields& fields, Operator& op);
 
 // Reads the file at the chosen path and takes its fields for programming: line by line from
 // a file whose only faults are its line ends, otherwise by position (the run then refuses
 // it), and notes that path as theirs. A file not in its canonical shape is warned about as it
 // loads. On any failure the operator is told why and the fields keep their texts and their
 // path; false then.
-bool loadGangBurnFields(Operator& op);
+bool loadGangBurnFields(GangBurnFields& fields, Operator& op);
 
 }  // namespace velmar

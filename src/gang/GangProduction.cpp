@@ -54,9 +54,9 @@ bool beginSeries(Operator& op, production::ProductionJob& job, const GangProduct
 }  // namespace
 
 std::unique_ptr<GangProduction> GangProduction::prepare(Operator& op, const GangProductionOptions& options,
-                                                        const std::string& burnFilePath,
-                                                        const std::string& burnFileSha256)
+                                                        const GangBurnFields& fields)
 {
+    const std::string& burnFilePath = fields.loadedPath;
     auto production = std::unique_ptr<GangProduction>(new GangProduction);
     production::ProductionJob& job = production->m_job;
     job.job = options.job.empty() ? std::filesystem::path(burnFilePath).filename().string() : options.job;
@@ -81,8 +81,8 @@ std::unique_ptr<GangProduction> GangProduction::prepare(Operator& op, const Gang
     }
     if (!beginSeries(op, job, options))
         return nullptr;
-    production->m_sha256 = burnFileSha256;
-    production->m_base = gangBurnFields().image;
+    production->m_sha256 = fields.sha256;
+    production->m_base = fields.image;
     return production;
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/Operator.h"
 #include "driver/ReaderDriver.h"
+#include "gang/GangBurnFields.h"
 #include "gang/GangRun.h"
 #include "production/ProductionJob.h"
 
@@ -33,9 +34,10 @@ struct GangProductionOptions {
 class GangProduction {
 public:
     // Opens the database, reads the key file and begins or continues the job's series, before
-    // any seat is touched. Nothing, after telling the operator why, when any of it fails.
+    // any seat is touched, for the burn file loaded in fields. Nothing, after telling the
+    // operator why, when any of it fails.
     static std::unique_ptr<GangProduction> prepare(Operator& op, const GangProductionOptions& options,
-                                                   const std::string& burnFilePath, const std::string& burnFileSha256);
+                                                   const GangBurnFields& fields);
 
     // Gives the run each chip's image and records each seat as it ends, then asks
     // keepGoing whether to go on.

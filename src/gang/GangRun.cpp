@@ -169,7 +169,7 @@ GangSeatResult runSeat(ReaderDriver& driver, Operator& op, GangSeatSteps& steps,
 }
 }  // namespace
 
-GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, GangRunRequest& request)
+GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, const GangBurnFields& fields, GangRunRequest& request)
 {
     GangRunReport report;
     if (request.allSeats)
@@ -185,7 +185,7 @@ GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, GangRunRequest& re
     }
     const std::vector<std::uint8_t> bytes = *hexToBytes(code);
     const std::array<std::uint8_t, 3> secureCode{bytes[0], bytes[1], bytes[2]};
-    if (!burnFieldsAccepted(op, request, gangBurnFields())) {
+    if (!burnFieldsAccepted(op, request, fields)) {
         report.refused = true;
         return report;
     }
@@ -196,7 +196,7 @@ GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, GangRunRequest& re
         return report;
     }
 
-    GangSeatSteps steps(driver, op, gangBurnFields().image);
+    GangSeatSteps steps(driver, op, fields.image);
     bool stopping = false;
     for (int seat = 1; seat <= kSeatCount; ++seat) {
         if (!request.seats[static_cast<std::size_t>(seat - 1)])

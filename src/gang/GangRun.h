@@ -7,6 +7,7 @@
 #include "common/Operator.h"
 #include "driver/ChipFacts.h"
 #include "driver/ReaderDriver.h"
+#include "gang/GangBurnFields.h"
 
 #include <array>
 #include <functional>
@@ -84,7 +85,7 @@ struct GangRunReport {
 // Yes to the one question asked at its start. Each seat's attempts counter is read before
 // its code is presented: a seat with one attempt left or none is left out, and a seat that
 // refuses the code is stopped at once; both before anything is written to it.
-GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, GangRunRequest& request);
+GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, const GangBurnFields& fields, GangRunRequest& request);
 
 // "通过 3 个，失败 1 个".
 std::string gangSummaryText(int passed, int failed);

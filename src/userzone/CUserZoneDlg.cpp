@@ -2,39 +2,39 @@
 
 #include "ui_CUserZoneDlg.h"
 
+#include "common/ControlIds.h"
 #include "common/FieldExchange.h"
 #include "common/Messages.h"
-#include "common/QtOperator.h"
 #include "userzone/FuseProcedures.h"
+#include "userzone/UserZoneControls.h"
 #include "userzone/UserZoneTransfer.h"
 
-using namespace velmar;
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
-namespace {
-std::unique_ptr<Operator> ownOperatorUnless(Operator* op, QWidget* owner)
-{
-    return op ? nullptr : std::make_unique<QtOperator>(owner);
-}
-}  // namespace
+using namespace velmar;
+using namespace velmar::userzone;
 
 CUserZoneDlg::CUserZoneDlg(ReaderDriver& driver, Operator* op, QWidget* parent)
-    : QDialog(parent), m_driver(driver), m_ownOperator(ownOperatorUnless(op, this)),
-      m_op(op ? *op : *m_ownOperator), m_ui(std::make_unique<Ui::CUserZoneDlg>())
+    : ReaderDialog(driver, op, parent), m_ui(std::make_unique<Ui::CUserZoneDlg>())
 {
     m_ui->setupUi(this);
     fieldsToControls();
 
-    connect(m_ui->zoneCombo, &QComboBox::activated, this, &CUserZoneDlg::onZoneChosen);
-    connect(m_ui->readDataButton, &QPushButton::clicked, this, &CUserZoneDlg::onReadData);
-    connect(m_ui->writeDataButton, &QPushButton::clicked, this, &CUserZoneDlg::onWriteData);
-    connect(m_ui->readFuseButton, &QPushButton::clicked, this, &CUserZoneDlg::onReadFuse);
-    connect(m_ui->writeFuseButton, &QPushButton::clicked, this, &CUserZoneDlg::onWriteFuse);
-    connect(m_ui->secRadio, &QRadioButton::clicked, this, &CUserZoneDlg::onSecRadio);
-    connect(m_ui->fabRadio, &QRadioButton::clicked, this, [this] { onFuseRadio(kFabFuseCode); });
-    connect(m_ui->cmaRadio, &QRadioButton::clicked, this, [this] { onFuseRadio(kCmaFuseCode); });
-    connect(m_ui->perRadio, &QRadioButton::clicked, this, [this] { onFuseRadio(kPerFuseCode); });
-    connect(m_ui->clearButton, &QPushButton::clicked, this, &CUserZoneDlg::onClear);
-    connect(m_ui->exitButton, &QPushButton::clicked, this, &CUserZoneDlg::accept);
+    connect(findControl<QComboBox>(this, kZone), &QComboBox::activated, this, &CUserZoneDlg::onZoneChosen);
+    connect(findControl<QPushButton>(this, kRead), &QPushButton::clicked, this, &CUserZoneDlg::onReadData);
+    connect(findControl<QPushButton>(this, kWrite), &QPushButton::clicked, this, &CUserZoneDlg::onWriteData);
+    connect(findControl<QPushButton>(this, kReadFuse), &QPushButton::clicked, this, &CUserZoneDlg::onReadFuse);
+    connect(findControl<QPushButton>(this, kWriteFuse), &QPushButton::clicked, this, &CUserZoneDlg::onWriteFuse);
+    connect(findControl<QRadioButton>(this, kSec), &QRadioButton::clicked, this, &CUserZoneDlg::onSecRadio);
+    connect(findControl<QRadioButton>(this, kFab), &QRadioButton::clicked, this, [this] { onFuseRadio(kFabFuseCode); });
+    connect(findControl<QRadioButton>(this, kCma), &QRadioButton::clicked, this, [this] { onFuseRadio(kCmaFuseCode); });
+    connect(findControl<QRadioButton>(this, kPer), &QRadioButton::clicked, this, [this] { onFuseRadio(kPerFuseCode); });
+    connect(findControl<QPushButton>(this, kClear), &QPushButton::clicked, this, &CUserZoneDlg::onClear);
+    connect(findControl<QPushButton>(this, kExit), &QPushButton::clicked, this, &CUserZoneDlg::accept);
 }
 
 CUserZoneDlg::~CUserZoneDlg() = default;
@@ -42,23 +42,23 @@ CUserZoneDlg::~CUserZoneDlg() = default;
 bool CUserZoneDlg::controlsToFields()
 {
     ControlsToFields exchange(m_op);
-    exchange.choice(m_ui->zoneCombo, m_zoneChoice)
-        .integer(m_ui->addressEdit, m_address)
-        .integer(m_ui->lengthEdit, m_length)
-        .text(m_ui->readDataEdit, m_readData)
-        .text(m_ui->writeDataEdit, m_writeData)
-        .text(m_ui->fuseCodeEdit, m_fuseCode);
+    exchange.choice(findControl<QComboBox>(this, kZone), m_zoneChoice)
+        .integer(findControl<QLineEdit>(this, kAddress), m_address)
+        .integer(findControl<QLineEdit>(this, kLength), m_length)
+        .text(findControl<QPlainTextEdit>(this, kReadData), m_readData)
+        .text(findControl<QPlainTextEdit>(this, kWriteData), m_writeData)
+        .text(findControl<QLineEdit>(this, kFuseCode), m_fuseCode);
     return exchange.accepted();
 }
 
 void CUserZoneDlg::fieldsToControls()
 {
-    showChoice(m_ui->zoneCombo, m_zoneChoice);
-    showInteger(m_ui->addressEdit, m_address);
-    showInteger(m_ui->lengthEdit, m_length);
-    showField(m_ui->readDataEdit, m_readData);
-    showField(m_ui->writeDataEdit, m_writeData);
-    showField(m_ui->fuseCodeEdit, m_fuseCode);
+    showChoice(findControl<QComboBox>(this, kZone), m_zoneChoice);
+    showInteger(findControl<QLineEdit>(this, kAddress), m_address);
+    showInteger(findControl<QLineEdit>(this, kLength), m_length);
+    showField(findControl<QPlainTextEdit>(this, kReadData), m_readData);
+    showField(findControl<QPlainTextEdit>(this, kWriteData), m_writeData);
+    showField(findControl<QLineEdit>(this, kFuseCode), m_fuseCode);
 }
 
 void CUserZoneDlg::accept()
@@ -83,7 +83,7 @@ void CUserZoneDlg::onZoneChosen(int index)
 {
     // The zone box keeps showing the zone chosen last, also after a later fields-to-controls.
     m_zoneChoice = index;
-    selectUserZone(m_driver, m_op, m_ui->zoneCombo->itemText(index).toInt(nullptr, 16));
+    selectUserZone(m_driver, m_op, findControl<QComboBox>(this, kZone)->itemText(index).toInt(nullptr, 16));
 }
 
 void CUserZoneDlg::onReadData()
@@ -144,11 +144,3 @@ void CUserZoneDlg::onClear()
     m_fuseCode.clear();
     fieldsToControls();
 }
-
-namespace velmar {
-void launchUserZoneDialog(QWidget* owner, ReaderDriver& driver)
-{
-    CUserZoneDlg dialog(driver, nullptr, owner);
-    dialog.exec();
-}
-}  // namespace velmar

@@ -3,10 +3,7 @@
 // its fields; the work is done by the user-zone and fuse procedures.
 #pragma once
 
-#include "common/Operator.h"
-#include "driver/ReaderDriver.h"
-
-#include <QDialog>
+#include "common/ReaderDialog.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +13,7 @@ namespace Ui {
 class CUserZoneDlg;
 }
 
-class CUserZoneDlg : public QDialog {
+class CUserZoneDlg : public velmar::ReaderDialog {
     Q_OBJECT
 public:
     explicit CUserZoneDlg(velmar::ReaderDriver& driver, velmar::Operator* op = nullptr, QWidget* parent = nullptr);
@@ -43,9 +40,6 @@ private:
     void onClear();
     bool mayDiscardWriteData();
 
-    velmar::ReaderDriver& m_driver;
-    std::unique_ptr<velmar::Operator> m_ownOperator;
-    velmar::Operator& m_op;
     std::unique_ptr<Ui::CUserZoneDlg> m_ui;
 
     // Fields, in exchange order.
@@ -57,8 +51,3 @@ private:
     std::string m_fuseCode;
     std::string m_writtenData;  // the write data last written to the chip
 };
-
-namespace velmar {
-// Menu command 32774: runs dialog 131 modally over owner.
-void launchUserZoneDialog(QWidget* owner, ReaderDriver& driver);
-}  // namespace velmar

@@ -1,5 +1,6 @@
 // The authentication demo: each step's call and hand-over, password and settings, transfers, the simulated walk.
 #include "authdemo/CCryptoDemoDlg.h"
+#include "authdemo/CryptoDemoControls.h"
 #include "authdemo/CryptoDemoSettings.h"
 #include "authdemo/DemoState.h"
 #include "common/ControlIds.h"
@@ -31,15 +32,7 @@ using namespace velmar;
 using namespace velmar::test;
 
 namespace {
-namespace id {
-constexpr int kAuthSet = 1119, kPasswordSet = 1113, kZone = 1106;
-constexpr int kWriteData = 1110, kReadData = 1109, kLength = 1112, kAddress = 1111, kPassword = 1000;
-constexpr int kCi = 1120, kNc = 1121, kKs = 1122, kGc = 1002, kQ0 = 1123, kQ1 = 1124, kQ2 = 1125, kQ3 = 1126;
-constexpr int kNewCi = 1127, kNewQ0 = 1129, kSk = 1128, kNewQ1 = 1130, kNewQ2 = 1131, kNewQ3 = 1132, kAac0 = 1138;
-constexpr int kVerify = 1141, kReadConfig = 1066, kComputeGc = 1118, kInit = 1116, kAuthenticate = 1117;
-constexpr int kInitEncrypted = 1080, kEncryptedAuth = 1082, kSoftReset = 1081, kReadAac0 = 1065, kClear = 1101;
-constexpr int kReadZone = 1104, kWriteZone = 1105, kExit = 1;
-}  // namespace id
+namespace id = velmar::demo;
 
 const std::string kChallenge = "3e81d4a7c05b92f6";
 
@@ -133,15 +126,12 @@ struct CryptoDemoDialog : ::testing::Test {
     PatternDriver chip;
     RecordingDriver driver{log, &chip};
     RecordingOperator op{log};
+    demo::DemoState state;  // the program's, as the window program keeps it
     std::unique_ptr<CCryptoDemoDlg> dialog;
 
-    CryptoDemoDialog()
-    {
-        demo::resetDemoState();
-        reopen();
-    }
+    CryptoDemoDialog() { reopen(); }
 
-    void reopen() { dialog = std::make_unique<CCryptoDemoDlg>(driver, &op); }
+    void reopen() { dialog = std::make_unique<CCryptoDemoDlg>(driver, state, &op); }
     QLineEdit* edit(int control) { return findControl<QLineEdit>(dialog.get(), control); }
     std::string text(int control)
     {
@@ -387,7 +377,7 @@ TEST_F(CryptoDemoDialog, FailedStepsAreReportedAndShowNothingNew)
               (Transcript{auth, auth, config, failureMessage("ComputeGc", status::kNotSupported), config}));
     expectBoxes({{id::kQ1, ""}, {id::kQ2, ""}, {id::kQ3, ""}, {id::kNewQ1, ""}, {id::kGc, ""},
                  {id::kCi, "5051525354555657"}, {id::kNc, ""}, {id::kAac0, "50"}});
-    EXPECT_EQ(toHex(demo::demoState().q2), repeated("22"));  // kept from the authentication that succeeded
+    EXPECT_EQ(toHex(state.q2), repeated("22"));  // kept from the authentication that succeeded
     log->clear();
     driver.injectFailure("Reset_Crypto", 0, status::kNotPowered);
     findControl<QPushButton>(dialog.get(), id::kSoftReset)->click();
@@ -537,11 +527,11 @@ TEST(CryptoDemoOnSimulatedReader, EncryptedAuthenticationAndUserZoneRoundTrip)
         GTEST_SKIP() << "the reader does not compute Gc yet";
 
     PrivateSettings settings;
-    demo::resetDemoState();
+    demo::DemoState demoState;
     SharedTranscript log = std::make_shared<Transcript>();
     RecordingDriver driver(log, &reader);
     RecordingOperator op(log);
-    CCryptoDemoDlg dialog(driver, &op);
+    CCryptoDemoDlg dialog(driver, demoState, &op);
     auto click = [&](int control) { findControl<QPushButton>(&dialog, control)->click(); };
     auto choose = [&](int combo, int index) {
         auto* box = findControl<QComboBox>(&dialog, combo);
@@ -563,5 +553,4 @@ TEST(CryptoDemoOnSimulatedReader, EncryptedAuthenticationAndUserZoneRoundTrip)
     click(id::kReadZone);
     EXPECT_EQ(linesStartingWith(*log, "message"), Transcript{message(msg::kWriteOk)});
     EXPECT_EQ(findControl<QPlainTextEdit>(&dialog, id::kReadData)->toPlainText(), QStringLiteral("0123456789abcdef"));
-    demo::resetDemoState();
 }

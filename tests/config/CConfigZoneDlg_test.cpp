@@ -5,6 +5,7 @@
 #include "app/CMainFrame.h"
 #include "app/MainMenu.h"
 #include "common/Messages.h"
+#include "config/ConfigControls.h"
 #include "SimulatedSeat.h"
 #include "WidgetDriving.h"
 
@@ -16,14 +17,16 @@
 
 using namespace velmar;
 using namespace velmar::test;
+using namespace velmar::config;
 
 namespace {
 struct ConfigDialog : SimulatedSeat {
+    GangBurnFields gangFields;
     std::unique_ptr<CConfigZoneDlg> dialog;
 
     void open()
     {
-        dialog = std::make_unique<CConfigZoneDlg>(driver, &op);
+        dialog = std::make_unique<CConfigZoneDlg>(driver, lastWritten, gangFields, &op);
         dialog->show();
     }
     QLineEdit* edit(int id) { return findControl<QLineEdit>(dialog.get(), id); }
@@ -38,10 +41,6 @@ struct ConfigDialog : SimulatedSeat {
     Transcript messages() { return linesStartingWith(*log, "message"); }
 };
 
-constexpr int kSecureCode = 1000, kCardType = 1002, kUserZone0 = 1183;
-constexpr int kCalcAccess = 1094, kCalcPassword = 1095, kRead = 1099, kPresent = 1100, kClear = 1101, kWrite = 1102,
-              kVerify = 1182, kSeat = 1166, kExit = 1,
-              kMakeBurnFile = 1068, kViewBurnFile = 1066, kGangProgram = 1165;
 }  // namespace
 
 TEST_F(ConfigDialog, FormCarriesEveryControlWithItsLabel)

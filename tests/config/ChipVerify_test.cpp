@@ -1,5 +1,5 @@
 // Verifying a chip against the last written configuration text.
-#include "burnfile/ChipVerify.h"
+#include "config/ChipVerify.h"
 
 #include "common/Messages.h"
 #include "driver/Status.h"
@@ -16,7 +16,7 @@ struct ChipVerify : SimulatedSeat {
 
     VerifyOutcome verify()
     {
-        return verifyChip(driver, op, image, [this] { log->push_back("show fields"); });
+        return verifyChip(driver, op, image, lastWritten, [this] { log->push_back("show fields"); });
     }
 
     // The configuration text of the chip as it is now.
@@ -35,7 +35,7 @@ struct ChipVerify : SimulatedSeat {
 TEST_F(ChipVerify, NoWriteSinceStartIsAnError)
 {
     seedAddressPattern();
-    EXPECT_EQ(lastWrittenConfigurationText(), "");
+    EXPECT_EQ(lastWritten.text, "");
     EXPECT_EQ(verify(), VerifyOutcome::Differs);
     EXPECT_EQ(linesStartingWith(*log, "message"), Transcript{"message 校验错误"});
     EXPECT_EQ(log->back(), "show fields");
@@ -47,16 +47,16 @@ TEST_F(ChipVerify, ComparesTheBytesWhateverTheCaseOfTheStoredText)
     std::string upper = chipText();
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    setLastWrittenConfigurationText(upper);
+    lastWritten.text = upper;
     EXPECT_EQ(verify(), VerifyOutcome::Verified);
     EXPECT_EQ(linesStartingWith(*log, "message"), Transcript{"message 校验正确"});
-    EXPECT_EQ(lastWrittenConfigurationText(), upper);  // kept as it was stored
+    EXPECT_EQ(lastWritten.text, upper);  // kept as it was stored
 }
 
 TEST_F(ChipVerify, OneDifferingByteIsAnError)
 {
     seedAddressPattern();
-    setLastWrittenConfigurationText(chipText());
+    lastWritten.text = chipText();
     chip().config()[0xEF] ^= 0x01;
     EXPECT_EQ(verify(), VerifyOutcome::Differs);
     EXPECT_EQ(image[readPassword(7)], "edeeee");
@@ -69,7 +69,7 @@ TEST_F(ChipVerify, ReadsOnlyTheWrittenFields)
     verify();
     EXPECT_EQ(image[ConfigFieldId::LotHistoryCode], "kept");
     EXPECT_EQ(image[ConfigFieldId::IdentificationNumber], "191a1b1c1d1e1f");
-    setLastWrittenConfigurationText(BuildConfigurationText(image));
+    lastWritten.text = BuildConfigurationText(image);
     log->clear();
     EXPECT_EQ(verify(), VerifyOutcome::Verified);
 }
@@ -77,7 +77,7 @@ TEST_F(ChipVerify, ReadsOnlyTheWrittenFields)
 TEST_F(ChipVerify, FailedReadIsReportedInsteadOfCompared)
 {
     seedAddressPattern();
-    setLastWrittenConfigurationText(chipText());
+    lastWritten.text = chipText();
     for (std::string& field : image.fields)
         field = "stale";
     driver.injectFailure("Read_Config_Zone", 3, status::kTransportError);  // AR0 to PR3

@@ -4,6 +4,7 @@
 #include "config/CConfigZoneDlg.h"
 
 #include "common/Messages.h"
+#include "config/ConfigControls.h"
 #include "SimulatedSeat.h"
 #include "WidgetDriving.h"
 
@@ -15,16 +16,16 @@
 
 using namespace velmar;
 using namespace velmar::test;
+using namespace velmar::config;
 
 namespace {
-constexpr int kSecureCode = 1000, kRead = 1099, kPresent = 1100, kWrite = 1102, kSeat = 1166, kMakeBurnFile = 1068;
-
 struct ConfigDialogGuards : SimulatedSeat {
+    GangBurnFields gangFields;
     std::unique_ptr<CConfigZoneDlg> dialog;
 
     void open()
     {
-        dialog = std::make_unique<CConfigZoneDlg>(driver, &op);
+        dialog = std::make_unique<CConfigZoneDlg>(driver, lastWritten, gangFields, &op);
         dialog->show();
     }
     QLineEdit* edit(int id) { return findControl<QLineEdit>(dialog.get(), id); }

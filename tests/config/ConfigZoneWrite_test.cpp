@@ -49,7 +49,7 @@ struct ConfigZoneWrite : SimulatedSeat {
 
     WriteOutcome write()
     {
-        return writeConfigZone(driver, op, image, [this] { log->push_back("show fields"); });
+        return writeConfigZone(driver, op, image, lastWritten, [this] { log->push_back("show fields"); });
     }
 };
 
@@ -59,10 +59,9 @@ struct WriteWithoutReader : ::testing::Test {
     RecordingDriver driver{log};
     RecordingOperator op{log};
     ConfigImage image;
+    LastWrittenConfiguration lastWritten;
 
-    void SetUp() override { resetLastWrittenConfigurationText(); }
-    void TearDown() override { resetLastWrittenConfigurationText(); }
-    void write() { writeConfigZone(driver, op, image, [this] { log->push_back("show fields"); }); }
+    void write() { writeConfigZone(driver, op, image, lastWritten, [this] { log->push_back("show fields"); }); }
 };
 }  // namespace
 
@@ -100,7 +99,7 @@ TEST_F(WriteWithoutReader, FullWriteOrderPausesAndProgress)
     ASSERT_GT(log->size(), expected.size());
     EXPECT_EQ(Transcript(log->begin(), log->begin() + static_cast<long>(expected.size())), expected);
     EXPECT_EQ(op.pausedMilliseconds, 1060);
-    EXPECT_EQ(lastWrittenConfigurationText(), BuildConfigurationText(addressPatternImage()));
+    EXPECT_EQ(lastWritten.text, BuildConfigurationText(addressPatternImage()));
 
     // Then the verify, and the bar back to 0.
     const Transcript verify(log->begin() + static_cast<long>(expected.size()), log->end());
@@ -149,7 +148,7 @@ TEST_F(ConfigZoneWrite, EmptyImageWritesNothingButPausesAndVerifies)
     std::string emptyLines;
     for (int i = 0; i < 25; ++i)
         emptyLines += "\r\n";
-    EXPECT_EQ(lastWrittenConfigurationText(), emptyLines);
+    EXPECT_EQ(lastWritten.text, emptyLines);
     EXPECT_EQ(linesStartingWith(*log, "message"), (Transcript{"message 写完成", "message 校验错误"}));
     EXPECT_EQ(driver.calls("Read_Config_Zone"), 14);
     EXPECT_TRUE(outcome.written);
@@ -178,11 +177,11 @@ TEST_P(IncompleteFields, AreSkippedSilently)
     ConfigImage image;
     for (const auto& [field, text] : c.fields)
         image[field] = text;
-    writeConfigZone(driver, op, image, {});
+    LastWrittenConfiguration lastWritten;
+    writeConfigZone(driver, op, image, lastWritten, {});
     EXPECT_EQ(linesStartingWith(*log, "Write_Config_Zone"), c.writes);
     EXPECT_EQ(op.pausedMilliseconds, c.pausedMs);
     EXPECT_EQ(linesStartingWith(*log, "message").front(), "message 写完成");
-    resetLastWrittenConfigurationText();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -263,7 +262,7 @@ TEST_P(IssuerCodeNotHex, NeitherHalfIsWritten)
     std::string issuer = "00112233445566778899aabbccddeeff";
     issuer[GetParam()] = 'g';
     image[ConfigFieldId::IssuerCode] = issuer;
-    const WriteOutcome outcome = writeConfigZone(driver, op, image, {});
+    const WriteOutcome outcome = writeConfigZone(driver, op, image, lastWritten, {});
     EXPECT_FALSE(outcome.written);
     EXPECT_EQ(driver.calls("Write_Config_Zone"), 0);
     EXPECT_EQ(linesStartingWith(*log, "message").front(),
@@ -302,7 +301,7 @@ TEST_F(ConfigZoneWrite, WriteThenVerifyOnTheSimulatedReader)
         EXPECT_EQ(zoneText(0x40, 16), "fedcba9876543210fedcba9876543210");
         EXPECT_EQ(zoneText(0xBD, 3), "abcdef");
         // The stored text keeps what the operator typed; the fields now show the chip's bytes.
-        EXPECT_EQ(lastWrittenConfigurationText().find("ABCDEF") != std::string::npos, upperCase);
+        EXPECT_EQ(lastWritten.text.find("ABCDEF") != std::string::npos, upperCase);
         EXPECT_EQ(image[ConfigFieldId::IdentificationNumber], "0123456789abcd");
     }
 }
@@ -317,10 +316,10 @@ TEST_F(ConfigZoneWrite, SecondChipIsComparedWithTheFirstChipsText)
     ASSERT_EQ(reader.SelectSeat(2), 0);
     presentDirectly(2, {0xDD, 0x42, 0x97});
     ConfigImage second;
-    EXPECT_EQ(verifyChip(driver, op, second, {}), VerifyOutcome::Verified);
+    EXPECT_EQ(verifyChip(driver, op, second, lastWritten, {}), VerifyOutcome::Verified);
 
     presentDirectly(3, {0xDD, 0x42, 0x97});  // a fresh chip
-    EXPECT_EQ(verifyChip(driver, op, second, {}), VerifyOutcome::Differs);
+    EXPECT_EQ(verifyChip(driver, op, second, lastWritten, {}), VerifyOutcome::Differs);
     EXPECT_EQ(log->back(), "message 校验错误");
 }
 

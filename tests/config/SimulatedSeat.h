@@ -2,7 +2,7 @@
 // powered, seen through a recording driver and a recording operator that share a transcript.
 #pragma once
 
-#include "burnfile/ChipVerify.h"
+#include "config/ChipVerify.h"
 #include "driver/HostReaderDriver.h"
 #include "driver/sim/SimulatedTransport.h"
 #include "support/RecordingDriver.h"
@@ -24,15 +24,14 @@ struct SimulatedSeat : ::testing::Test {
     SharedTranscript log = std::make_shared<Transcript>();
     RecordingDriver driver{log, &reader};
     RecordingOperator op{log};
+    LastWrittenConfiguration lastWritten;
 
     void SetUp() override
     {
-        resetLastWrittenConfigurationText();
         ASSERT_EQ(reader.Open_Device(), 0);
         ASSERT_EQ(reader.SelectSeat(1), 0);
         ASSERT_EQ(reader.Chip_Power_On(), 0);
     }
-    void TearDown() override { resetLastWrittenConfigurationText(); }
 
     sim::EmulatedChip& chip(int seat = 1)
     {

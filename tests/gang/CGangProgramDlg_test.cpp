@@ -12,7 +12,6 @@
 #include "gang/CGangProgramDlg.h"
 #include "gang/GangControls.h"
 #include "gang/GangFixture.h"
-#include "gang/GangProgramLauncher.h"
 
 #include <QApplication>
 #include <QStatusBar>
@@ -23,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace velmar;
 using namespace velmar::test;
@@ -51,7 +51,7 @@ protected:
 
 TEST_F(GangDialogFixture, FormHasItsControlsBarsAndLabels)
 {
-    CGangProgramDlg dialog(*driver, &op);
+    CGangProgramDlg dialog(*driver, fields, &op);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("一烧四"));
     const std::pair<int, const char*> boxes[] = {
         {1173, "座子1"}, {1174, "座子2"}, {1175, "座子3"}, {1176, "座子4"}, {1177, "4个座子同时烧录"},
@@ -98,7 +98,7 @@ TEST_F(GangDialogFixture, FormHasItsControlsBarsAndLabels)
 
 TEST_F(GangDialogFixture, SecureCodeEntryTakesAtMostSixHexDigits)
 {
-    CGangProgramDlg dialog(*driver, &op);
+    CGangProgramDlg dialog(*driver, fields, &op);
     QLineEdit* edit = control<QLineEdit>(dialog, 1001);
     const std::pair<const char*, const char*> cases[] = {
         {"dd4297", "dd4297"}, {"dd42971", "dd4297"}, {"DDg4", "DD4"}, {"1 2", "12"},
@@ -114,7 +114,7 @@ TEST_F(GangDialogFixture, LoadedPathIsShownAndAReopenedDialogProgramsFromTheEarl
     const std::string path = dir.file("master.txt");
     writeFile(path, sampleBurnFile());
     {
-        CGangProgramDlg dialog(*driver, &op);
+        CGangProgramDlg dialog(*driver, fields, &op);
         op.fileChoices.push_back(path);
         click(dialog, 1066);
         EXPECT_EQ(control<QLineEdit>(dialog, 1000)->text().toStdString(), path);
@@ -122,7 +122,7 @@ TEST_F(GangDialogFixture, LoadedPathIsShownAndAReopenedDialogProgramsFromTheEarl
         EXPECT_EQ(control<QLineEdit>(dialog, 1000)->text().toStdString(), path);
     }
     log->clear();
-    CGangProgramDlg reopened(*driver, &op);
+    CGangProgramDlg reopened(*driver, fields, &op);
     EXPECT_EQ(control<QLineEdit>(reopened, 1000)->text().toStdString(), path);  // the file the fields came from
     typeCode(reopened, kFactorySecureCode);
     tick(reopened, 1173);
@@ -135,7 +135,7 @@ TEST_F(GangDialogFixture, LoadedPathIsShownAndAReopenedDialogProgramsFromTheEarl
 TEST_F(GangDialogFixture, AllSeatsRunTicksEveryBoxAndShowsEachResultUntilTheNextRun)
 {
     load(sampleBurnFile());
-    CGangProgramDlg dialog(*driver, &op);
+    CGangProgramDlg dialog(*driver, fields, &op);
     typeCode(dialog, kFactorySecureCode);
     tick(dialog, 1177);
     click(dialog, 1065);
@@ -164,17 +164,17 @@ TEST_F(GangDialogFixture, AFileThatFailsToLoadKeepsTheEarlierPathShown)
 {
     const std::string path = dir.file("master.txt");
     writeFile(path, sampleBurnFile());
-    CGangProgramDlg dialog(*driver, &op);
+    CGangProgramDlg dialog(*driver, fields, &op);
     op.fileChoices = {path, dir.file("missing.txt")};
     click(dialog, 1066);
     click(dialog, 1066);
     EXPECT_EQ(control<QLineEdit>(dialog, 1000)->text().toStdString(), path);
-    EXPECT_EQ(gangBurnFields().loadedPath, path);
+    EXPECT_EQ(fields.loadedPath, path);
 }
 
 TEST_F(GangDialogFixture, StartWithoutALoadedFileIsRefused)
 {
-    CGangProgramDlg dialog(*driver, &op);
+    CGangProgramDlg dialog(*driver, fields, &op);
     typeCode(dialog, kFactorySecureCode);
     tick(dialog, 1177);
     click(dialog, 1065);
@@ -186,7 +186,7 @@ TEST_F(GangDialogFixture, StartWithoutALoadedFileIsRefused)
 TEST_F(GangDialogFixture, FusesAreAskedForOnceNamingTheSeats)
 {
     load(sampleBurnFile());
-    CGangProgramDlg dialog(*driver, &op);
+    CGangProgramDlg dialog(*driver, fields, &op);
     typeCode(dialog, kFactorySecureCode);
     tick(dialog, 1174);
     tick(dialog, 1176);
@@ -210,7 +210,7 @@ TEST_F(GangDialogFixture, FusesAreAskedForOnceNamingTheSeats)
 TEST_F(GangDialogFixture, WrongCodeRunsStopBeforeTheLastAttempt)
 {
     load(sampleBurnFile());
-    CGangProgramDlg dialog(*driver, &op);
+    CGangProgramDlg dialog(*driver, fields, &op);
     typeCode(dialog, "123456");
     tick(dialog, 1175);
     for (int run = 1; run <= 4; ++run)
@@ -228,6 +228,23 @@ TEST_F(GangDialogFixture, MenuCommandOpensTheGangDialog)
     EXPECT_EQ(shown, gang::kDialogId);
 }
 
+// The burn fields belong to the program run, not to one dialog: the menu opens each gang
+// dialog on the main window's fields.
+TEST_F(GangDialogFixture, MenuOpensTheDialogOnTheWindowsBurnFields)
+{
+    CMainFrame frame{std::make_unique<RecordingDriver>(log), &op};
+    frame.programState().gangFields.loadedPath = "/media/lot7/master.txt";
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = findControl<QLineEdit>(modal, gang::kBurnFilePathEdit)->text();
+            modal->close();
+        }
+    });
+    frame.action(cmd::kGangProgramDialog)->trigger();
+    EXPECT_EQ(shown, QStringLiteral("/media/lot7/master.txt"));
+}
+
 // The start button of a dialog whose file failed its shape check: the load warns, the start
 // refuses with the shape message, and no seat is touched or given a result.
 TEST_F(GangDialogFixture, StartRefusesAFileThatFailedItsShapeCheck)
@@ -235,7 +252,7 @@ TEST_F(GangDialogFixture, StartRefusesAFileThatFailedItsShapeCheck)
     const std::string path = dir.file("short.txt");
     const std::string bytes = sampleBurnFile().substr(0, 466);
     writeFile(path, bytes);
-    CGangProgramDlg dialog(*driver, &op);
+    CGangProgramDlg dialog(*driver, fields, &op);
     op.fileChoices.push_back(path);
     click(dialog, 1066);
     EXPECT_EQ(lines("message").size(), 1u) << "the warning after loading, as before";
@@ -256,7 +273,7 @@ TEST_F(GangDialogFixture, StartAsksOnceAboutARiskyFileAndNoLeavesTheChips)
     BurnImage image = sampleImage();
     image.config[writeCounter(7)] = "00";
     load(composeBurnFile(image));
-    CGangProgramDlg dialog(*driver, &op);
+    CGangProgramDlg dialog(*driver, fields, &op);
     typeCode(dialog, kFactorySecureCode);
     tick(dialog, 1177);
     click(dialog, 1065);
@@ -298,7 +315,7 @@ TEST_F(GangDialogFixture, ClosingTheMainWindowDuringARunWaitsForTheSeatInProgres
     auto* hooked = new HookedDriver(log);
     CMainFrame frame{std::unique_ptr<ReaderDriver>(hooked), &op};
     frame.show();
-    CGangProgramDlg dialog(*hooked, &op, &frame);
+    CGangProgramDlg dialog(*hooked, fields, &op, &frame);
     dialog.show();
     typeCode(dialog, kFactorySecureCode);
     tick(dialog, 1177);
@@ -356,7 +373,7 @@ TEST_F(GangDialogFixture, TheOperatorCanFollowARun)
 {
     load(sampleBurnFile());
     WatchingOperator watching(log);
-    CGangProgramDlg dialog(*driver, &watching);
+    CGangProgramDlg dialog(*driver, fields, &watching);
     const auto bold = [&](int seat) { return control<QCheckBox>(dialog, gang::seatBox(seat))->font().bold(); };
     typeCode(dialog, kFactorySecureCode);
     tick(dialog, 1177);

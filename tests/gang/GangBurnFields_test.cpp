@@ -12,8 +12,8 @@ protected:
     bool select(std::optional<std::string> choice)
     {
         op.fileChoices.push_back(std::move(choice));
-        chooseGangBurnFilePath(op);
-        return loadGangBurnFields(op);
+        chooseGangBurnFilePath(fields, op);
+        return loadGangBurnFields(fields, op);
     }
 };
 }  // namespace
@@ -26,8 +26,8 @@ TEST_F(GangLoadFixture, CancelWithoutAnEarlierFileReportsOpeningError)
     ASSERT_EQ(log->size(), 2u);
     EXPECT_EQ((*log)[0], "open-file");
     EXPECT_EQ((*log)[1].rfind("message Openning file error", 0), 0u) << (*log)[1];
-    EXPECT_EQ(gangBurnFields().path, "");
-    EXPECT_EQ(gangBurnFields().image, BurnImage{});
+    EXPECT_EQ(fields.path, "");
+    EXPECT_EQ(fields.image, BurnImage{});
 }
 
 TEST_F(GangLoadFixture, CancelAfterAChoiceReadsThatFileAgainFromDisk)
@@ -40,8 +40,8 @@ TEST_F(GangLoadFixture, CancelAfterAChoiceReadsThatFileAgainFromDisk)
     writeFile(path, composeBurnFile(changed));
 
     ASSERT_TRUE(select(std::nullopt));
-    EXPECT_EQ(gangBurnFields().path, path);
-    EXPECT_EQ(gangBurnFields().image.config[ConfigFieldId::AnswerToReset], "3bb2110010800001");
+    EXPECT_EQ(fields.path, path);
+    EXPECT_EQ(fields.image.config[ConfigFieldId::AnswerToReset], "3bb2110010800001");
 }
 
 TEST_F(GangLoadFixture, AFailedLoadKeepsTheEarlierFields)
@@ -50,7 +50,7 @@ TEST_F(GangLoadFixture, AFailedLoadKeepsTheEarlierFields)
     ASSERT_TRUE(select(dir.file("master.txt")));
     EXPECT_FALSE(select(dir.file("missing.txt")));
     EXPECT_EQ(lines("message Openning file error").size(), 1u);
-    EXPECT_EQ(gangBurnFields().image, takeFieldsByPosition(sampleBurnFile()));
+    EXPECT_EQ(fields.image, takeFieldsByPosition(sampleBurnFile()));
 }
 
 TEST_F(GangLoadFixture, FilesWithAndWithoutUserZoneLines)
@@ -60,11 +60,11 @@ TEST_F(GangLoadFixture, FilesWithAndWithoutUserZoneLines)
 
     writeFile(dir.file("full.txt"), sampleBurnFile());
     ASSERT_TRUE(select(dir.file("full.txt")));
-    EXPECT_EQ(gangBurnFields().image.config, sampleImage().config);
-    EXPECT_EQ(gangBurnFields().image.userZones, sampleImage().userZones);
+    EXPECT_EQ(fields.image.config, sampleImage().config);
+    EXPECT_EQ(fields.image.userZones, sampleImage().userZones);
 
     writeFile(dir.file("config-only.txt"), sampleBurnFile().substr(0, 466));
     ASSERT_TRUE(select(dir.file("config-only.txt")));
-    EXPECT_EQ(gangBurnFields().image.config, full.config);
-    EXPECT_EQ(gangBurnFields().image.userZones, (std::array<std::string, 4>{}));
+    EXPECT_EQ(fields.image.config, full.config);
+    EXPECT_EQ(fields.image.userZones, (std::array<std::string, 4>{}));
 }

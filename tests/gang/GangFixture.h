@@ -89,7 +89,6 @@ class GangFixture : public ::testing::Test {
 protected:
     explicit GangFixture(bool withChips = true)
     {
-        resetGangBurnFields();
         if (withChips) {
             m_reader = std::make_unique<HostReaderDriver>(std::make_unique<sim::SimulatedTransport>(dir.file("sim")));
             EXPECT_EQ(m_reader->Open_Device(), 0);
@@ -97,15 +96,14 @@ protected:
         }
         driver = std::make_unique<RecordingDriver>(log, m_reader.get());
     }
-    ~GangFixture() override { resetGangBurnFields(); }
 
     // Loads a burn file with these bytes into the gang burn fields; the transcript starts afresh.
     void load(const std::string& bytes)
     {
         writeFile(dir.file("burn.txt"), bytes);
         op.fileChoices.push_back(dir.file("burn.txt"));
-        chooseGangBurnFilePath(op);
-        ASSERT_TRUE(loadGangBurnFields(op));
+        chooseGangBurnFilePath(fields, op);
+        ASSERT_TRUE(loadGangBurnFields(fields, op));
         log->clear();
     }
 
@@ -115,7 +113,7 @@ protected:
     {
         request.fusesConfirmed = true;
         request.attemptsChecked = !m_reader;
-        return OnStartBurn(*driver, op, request);
+        return OnStartBurn(*driver, op, fields, request);
     }
 
     Transcript lines(std::string_view prefix) const { return linesStartingWith(*log, prefix); }
@@ -141,6 +139,7 @@ protected:
     TempDir dir;
     SharedTranscript log = std::make_shared<Transcript>();
     RecordingOperator op{log};
+    GangBurnFields fields;  // the program's, as the window program keeps them
     std::unique_ptr<HostReaderDriver> m_reader;  // the simulated reader, or none
     std::unique_ptr<RecordingDriver> driver;
 };

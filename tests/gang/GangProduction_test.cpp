@@ -80,7 +80,7 @@ protected:
     void runDialog(std::initializer_list<int> seats)
     {
         saveGangProductionOptions(options);
-        CGangProgramDlg dialog(*driver, &op);
+        CGangProgramDlg dialog(*driver, fields, &op);
         QLineEdit* code = findControl<QLineEdit>(&dialog, gang::kAdminPasswordEdit);
         QTest::keyClicks(code, QString::fromLatin1(kFactorySecureCode));
         for (int seat : seats)
@@ -241,7 +241,7 @@ TEST_F(GangProductionFixture, ADatabaseThatFailsStopsTheRunBeforeTheNextChip)
     saveGangProductionOptions(options);
     const std::string seat2Nc = chipField(2, ConfigFieldId::IdentificationNumber);
     BreakingOperator breaking(log, options.records);
-    CGangProgramDlg dialog(*driver, &breaking);
+    CGangProgramDlg dialog(*driver, fields, &breaking);
     QTest::keyClicks(findControl<QLineEdit>(&dialog, gang::kAdminPasswordEdit), QString::fromLatin1(kFactorySecureCode));
     findControl<QCheckBox>(&dialog, gang::kAllSeatsBox)->setChecked(true);
     findControl<QPushButton>(&dialog, gang::kStartBurnButton)->click();
@@ -258,7 +258,7 @@ TEST_F(GangProductionFixture, TheSettingsDialogStoresWhatItShowsAndNoKey)
 {
     QSettings().clear();
     {
-        CGangProgramDlg gang(*driver, &op);
+        CGangProgramDlg gang(*driver, fields, &op);
         EXPECT_EQ(findControl<QPushButton>(&gang, gang::kProductionButton)->text().toStdString(), msg::kGangProductionButton);
     }
     CGangProductionDlg settings;

@@ -95,7 +95,7 @@ TEST_F(GangRecorderFixture, SeatsAreChosenByTheirBoxesOrAllTogether)
         log->clear();
         GangRunRequest request = seatsRequest(c.ticked);
         request.allSeats = c.allSeats;
-        const GangRunReport report = OnStartBurn(*driver, op, request);
+        const GangRunReport report = OnStartBurn(*driver, op, fields, request);
         EXPECT_EQ(lines("SelectSeat"), c.selected);
         EXPECT_EQ(report.seats.size(), c.selected.size());
         if (c.selected.empty()) {
@@ -256,7 +256,7 @@ TEST_P(RiskConfirmation, AskedOnceBeforeAnySeatAndNoStopsEverything)
         return;
     }
     EXPECT_TRUE(report.refused);
-    const RiskQuestion question = burnRiskQuestion(checkBurnFileRisks(gangBurnFields().image.config));
+    const RiskQuestion question = burnRiskQuestion(checkBurnFileRisks(fields.image.config));
     EXPECT_EQ(*log, (Transcript{"confirm " + question.question + " | " + question.details,
                                 std::string("message ") + msg::kRiskRefused}));
 
@@ -341,7 +341,7 @@ TEST_F(GangFixture, AFailingFirstSeatKeepsItsFusesAndTheSecondIsCheckedAgainstTh
     EXPECT_EQ(std::count(log->begin() + static_cast<std::ptrdiff_t>(seat2), log->end(), writeLine(0x00, 8)), 1);
     EXPECT_EQ(fuseByte(1) & 0x07, 0x07);
     EXPECT_EQ(fuseByte(2) & 0x07, 0x00);
-    EXPECT_EQ(gangBurnFields().image, takeFieldsByPosition(sampleBurnFile())) << "the run never changes the fields";
+    EXPECT_EQ(fields.image, takeFieldsByPosition(sampleBurnFile())) << "the run never changes the fields";
     ASSERT_EQ(report.seats.size(), 2u);
     EXPECT_EQ(gangSeatResultText(report.seats[0]), "配置区校验错误，写配置区失败：芯片拒绝：未授权或密码、认证错误，熔丝未烧");
     EXPECT_EQ(report.seats[0].details, failureText("Write_Config_Zone", status::kNotAuthorised));
@@ -409,13 +409,13 @@ TEST_F(GangFixture, BlowingFusesIsAskedOnceAndNoStopsEverything)
 {
     load(sampleBurnFile());
     GangRunRequest request = seatsRequest({1, 3}, false, true);
-    const GangRunReport report = OnStartBurn(*driver, op, request);
+    const GangRunReport report = OnStartBurn(*driver, op, fields, request);
     EXPECT_TRUE(report.refused);
     EXPECT_EQ(*log, Transcript{std::string("confirm ") + msg::kGangBlowFusesQuestion + "1、3"});
 
     log->clear();
     op.confirmAnswers = {true};
-    OnStartBurn(*driver, op, request);
+    OnStartBurn(*driver, op, fields, request);
     EXPECT_EQ(lines("confirm").size(), 1u);
     EXPECT_EQ(lines("Write_Fuse").size(), 6u);
 }
@@ -493,7 +493,7 @@ TEST_F(GangFixture, EachSeatIsWrittenAndCheckedAgainstItsOwnImage)
         asked.push_back(seat);
         if (seat == 4)
             return std::nullopt;
-        BurnImage image = gangBurnFields().image;
+        BurnImage image = fields.image;
         image.config[ConfigFieldId::IdentificationNumber] = "0000000000000" + std::to_string(seat);
         image.config[secretSeed(0)] = "00000000000000a" + std::to_string(seat);
         return image;

@@ -88,12 +88,12 @@ struct PcscGangRun : ::testing::Test {
     SharedTranscript log = std::make_shared<Transcript>();
     std::unique_ptr<VirtualCardRig> rig;
     std::unique_ptr<HostReaderDriver> reader;
+    GangBurnFields fields;
 
     void SetUp() override
     {
         if (const std::string why = pcscTestServiceUnavailable(); !why.empty())
             GTEST_SKIP() << why;
-        resetGangBurnFields();
         rig = std::make_unique<VirtualCardRig>(dir.path());
         for (int seat = 1; seat <= 4; ++seat)
             rig->putChip(seat, chipFor(seat));
@@ -111,7 +111,6 @@ struct PcscGangRun : ::testing::Test {
         if (rig) {
             EXPECT_TRUE(rig->pullAll());
         }
-        resetGangBurnFields();
     }
 
     // Loads the burn file, written by the burn file code, as the gang's fields.
@@ -119,8 +118,8 @@ struct PcscGangRun : ::testing::Test {
     {
         writeFile(dir.file("burn.txt"), composeBurnFile(burnImage()));
         op.fileChoices.push_back(dir.file("burn.txt"));
-        chooseGangBurnFilePath(op);
-        ASSERT_TRUE(loadGangBurnFields(op));
+        chooseGangBurnFilePath(fields, op);
+        ASSERT_TRUE(loadGangBurnFields(fields, op));
         log->clear();
     }
 
@@ -128,7 +127,7 @@ struct PcscGangRun : ::testing::Test {
     {
         GangRunRequest request = seatsRequest({}, true);
         request.allSeats = true;
-        return OnStartBurn(*reader, op, request);
+        return OnStartBurn(*reader, op, fields, request);
     }
 };
 }  // namespace

@@ -8,6 +8,7 @@
 #include "support/RecordingOperator.h"
 #include "support/TempDir.h"
 #include "userzone/CUserZoneDlg.h"
+#include "userzone/UserZoneControls.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -23,11 +24,7 @@ using namespace velmar;
 using namespace velmar::test;
 
 namespace {
-namespace id {
-constexpr int kZone = 1106, kAddress = 1107, kLength = 1108, kReadData = 1109, kWriteData = 1110, kFuseCode = 1004;
-constexpr int kRead = 1104, kWrite = 1105, kReadFuse = 1067, kWriteFuse = 1142, kClear = 1101, kExit = 1;
-constexpr int kSec = 1073, kFab = 1074, kCma = 1089, kPer = 1090;
-}  // namespace id
+namespace id = velmar::userzone;
 
 std::string message(const std::string& text)
 {

@@ -1,4 +1,4 @@
-#include "burnfile/ChipVerify.h"
+#include "config/ChipVerify.h"
 
 #include "common/HexText.h"
 #include "common/Messages.h"
@@ -8,12 +8,6 @@
 namespace velmar {
 
 namespace {
-std::string& lastWrittenText()
-{
-    static std::string text;
-    return text;
-}
-
 // address, length, bytes used, between the halves, progress after, the gang run's seat bar
 // after (the gang run checks a seat with the same reads)
 constexpr std::array<ZoneRead, 14> kReads{{
@@ -34,41 +28,27 @@ constexpr std::array<ZoneRead, 14> kReads{{
 }};
 }  // namespace
 
-const std::string& lastWrittenConfigurationText()
-{
-    return lastWrittenText();
-}
-
-void setLastWrittenConfigurationText(std::string text)
-{
-    lastWrittenText() = std::move(text);
-}
-
-void resetLastWrittenConfigurationText()
-{
-    lastWrittenText().clear();
-}
-
 std::span<const ZoneRead> chipVerifyReads()
 {
     return kReads;
 }
 
-VerifyOutcome verifyChip(ReaderDriver& driver, Operator& op, ConfigImage& image, const ShowFields& showFields)
+VerifyOutcome verifyChip(ReaderDriver& driver, Operator& op, ConfigImage& image, const LastWrittenConfiguration& written,
+                         const ShowFields& showFields)
 {
     std::vector<std::string> failures;
     {
         WaitCursor wait(op);
-        op.progressRange(kConfigProgressBar, 0, 5);
-        op.progress(kConfigProgressBar, 0);
+        op.progressRange(config::kProgressBar, 0, 5);
+        op.progress(config::kProgressBar, 0);
         failures = runZoneReads(driver, op, kReads, image, {});
-        op.progress(kConfigProgressBar, 5);
-        op.progress(kConfigProgressBar, 0);
+        op.progress(config::kProgressBar, 5);
+        op.progress(config::kProgressBar, 0);
     }
     VerifyOutcome outcome = VerifyOutcome::ReadFailed;
     if (!failures.empty()) {
         reportFailures(op, msg::kVerifyReadFailed, failures);
-    } else if (hexTextEquals(BuildConfigurationText(image), lastWrittenConfigurationText())) {
+    } else if (hexTextEquals(BuildConfigurationText(image), written.text)) {
         outcome = VerifyOutcome::Verified;
         op.message(msg::kVerifyOk);
     } else {
