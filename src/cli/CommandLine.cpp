@@ -16,7 +16,7 @@ const std::vector<OptionSpec>& knownOptions()
         {"--force", "", false},     {"--user-zones", "", false}, {"--seats", "", true},
         {"--blow-fuses", "", false}, {"--yes", "", false},       {"--zone", "", true},
         {"--addr", "", true},       {"--len", "", true},         {"--type", "", true},
-        {"--accept-risks", "", false},
+        {"--accept-risks", "", false}, {"--parallel", "", false},
     };
     return options;
 }

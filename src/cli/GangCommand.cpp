@@ -6,6 +6,8 @@
 #include "cli/ChipLog.h"
 #include "cli/Command.h"
 #include "cli/ExitCodes.h"
+#include "cli/GangSeat.h"
+#include "cli/ParallelSeats.h"
 #include "cli/ReaderSession.h"
 #include "cli/SecureCode.h"
 #include "cli/SecureCodeWatch.h"
@@ -13,92 +15,18 @@
 #include "cli/StopOnSignal.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "driver/DriverFactory.h"
 #include "driver/Status.h"
 #include "gang/GangBurnFields.h"
 #include "gang/GangControls.h"
 #include "gang/GangRun.h"
 
+#include <mutex>
 #include <sstream>
 
 namespace velmar::cli {
 
 namespace {
-// The seats of --seats: "all", or numbers 1 to 4 separated by commas.
-std::array<bool, gang::kSeatCount> parseSeats(const Invocation& call)
-{
-    const auto text = call.value("--seats");
-    if (!text)
-        throw CommandError(exitcode::kUsage, msg::kCliOptionMissing + std::string("--seats"));
-    std::array<bool, gang::kSeatCount> seats{};
-    if (*text == "all") {
-        seats.fill(true);
-        return seats;
-    }
-    std::istringstream list(*text);
-    for (std::string item; std::getline(list, item, ',');) {
-        const auto seat = parseNumber(item, 1, gang::kSeatCount);
-        if (!seat)
-            throw CommandError(exitcode::kUsage, msg::kCliBadSeats + *text);
-        seats[static_cast<std::size_t>(*seat - 1)] = true;
-    }
-    if (text->empty() || text->back() == ',')
-        throw CommandError(exitcode::kUsage, msg::kCliBadSeats + *text);
-    return seats;
-}
-
-// What became of one chosen seat.
-struct SeatOutcome {
-    int seat = 0;
-    bool run = false;            // handed to the gang run
-    bool done = false;           // its record is settled: the run did it, or it was left out
-    bool guarded = false;        // left out: the attempts counter guard refused it
-    bool codeRefused = false;    // the chip refused the secure code in the run
-    bool hasChip = true;
-    std::string reason;          // why it was left out or failed
-    GangSeatResult result;
-    std::optional<std::string> chipId;
-    std::optional<std::string> lotHistoryCode;
-
-    bool passed() const { return run && result.passed() && !codeRefused; }
-};
-
-// Before the run: power the seat and check its secure code's attempts counter. A seat that
-// fails this is left out of the run with the reason; no code is presented to it.
-void checkSeatBeforeRun(ReaderDriver& driver, SeatOutcome& outcome, bool force)
-{
-    if (const int selected = driver.SelectSeat(outcome.seat); selected != status::kOk) {
-        outcome.reason = failureText("SelectSeat", selected);
-        return;
-    }
-    if (const int powered = driver.Chip_Power_On(); powered != status::kOk) {
-        outcome.hasChip = powered != status::kNoChip;
-        outcome.reason = failureText("Chip_Power_On", powered);
-        return;
-    }
-    try {
-        guardAttemptsCounter(driver, force);
-        outcome.run = true;
-    } catch (const CommandError& error) {
-        outcome.guarded = error.exitCode() == exitcode::kSecureCode;
-        outcome.reason = error.what();
-    }
-}
-
-// Loads the gang burn fields through the dialog's own loader, the command line's file
-// answering its file dialog, and makes sure that they are what the file held when checked.
-void loadGangFields(CommandContext& context, const BurnFileInput& file)
-{
-    context.op.answerOpenFile(file.path);
-    chooseGangBurnFilePath(context.op);
-    {
-        HeldMessages held(context.op);
-        if (!loadGangBurnFields(context.op))
-            held.fail(exitcode::kUsage);
-    }
-    if (!(gangBurnFields().image == file.image) || gangBurnFields().problems.size() != file.problems.size())
-        throw CommandError(exitcode::kUsage, msg::kCliFileChanged + file.path);
-}
-
 json::Value outcomeJson(const SeatOutcome& outcome)
 {
     json::Value entry = json::Value::object();
@@ -120,12 +48,6 @@ json::Value outcomeJson(const SeatOutcome& outcome)
     return entry;
 }
 
-// What the seat's line and its record say.
-std::string outcomeText(const SeatOutcome& outcome)
-{
-    return outcome.run ? outcome.reason : msg::kCliSeatLeftOut + outcome.reason;
-}
-
 // Writes each seat's record as soon as the seat is settled, in seat order: a seat the run
 // did when the run tells of it, a seat left out before the run when the run passes it.
 class GangRecorder {
@@ -141,7 +63,7 @@ public:
     {
         for (SeatOutcome& outcome : m_outcomes) {
             if (outcome.seat == result.seat)
-                settleRunSeat(outcome, result);
+                settleRunSeat(m_driver, m_watch, outcome, result);
         }
         return recordUpTo(result.seat) && !m_stop.requested();
     }
@@ -152,20 +74,6 @@ public:
     const std::string& logError() const { return m_logError; }
 
 private:
-    void settleRunSeat(SeatOutcome& outcome, const GangSeatResult& result)
-    {
-        outcome.result = result;
-        outcome.done = true;
-        outcome.codeRefused = m_watch.secureCodeStatus(outcome.seat) == status::kNotAuthorised;
-        outcome.reason = gangSeatResultText(outcome.result);
-        if (outcome.codeRefused)
-            outcome.reason = msg::kCliSecureCodeRefused + outcome.reason;
-        if (m_driver.SelectSeat(outcome.seat) == status::kOk) {
-            outcome.chipId = readChipId(m_driver);
-            outcome.lotHistoryCode = readLotHistoryCode(m_driver);
-        }
-    }
-
     bool recordUpTo(int lastSeat)
     {
         for (SeatOutcome& outcome : m_outcomes) {
@@ -180,9 +88,7 @@ private:
             m_recorded = outcome.seat;
             if (!outcome.hasChip)
                 continue;
-            const ChipLogEntry entry{"gang", outcome.seat, m_sha, outcome.chipId, outcome.lotHistoryCode,
-                                     outcome.passed(), outcome.passed() ? "" : outcomeText(outcome)};
-            if (!m_log.append(entry, &m_logError))
+            if (!m_log.append(logEntryOf(outcome, m_sha), &m_logError))
                 return false;
         }
         return true;
@@ -240,6 +146,38 @@ int reportGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes
     return secureCodeTrouble ? exitcode::kSecureCode : exitcode::kMismatch;
 }
 
+// Every chosen seat at once, each on its own thread. A seat whose work throws fails alone.
+void runGangInParallel(CommandContext& context, ReaderDriver& reader, std::vector<SeatOutcome>& outcomes,
+                       const GangRunRequest& request, bool force, const StopOnSignal& stop, SharedLog& log,
+                       const std::string& sha)
+{
+    auto seatDrivers = createSeatDrivers(reader);
+    if (seatDrivers.empty())
+        throw CommandError(exitcode::kUsage, msg::kCliSeatsNotIndependent);
+    std::array<bool, gang::kSeatCount> chosen{};
+    for (const SeatOutcome& outcome : outcomes)
+        chosen[static_cast<std::size_t>(outcome.seat - 1)] = true;
+    std::mutex terminal;
+    const auto thrown = runSeatsInParallel(chosen, seatDrivers, context.op, terminal,
+                                           [&](int seat, ReaderDriver& driver, Operator& op) {
+                                               for (SeatOutcome& outcome : outcomes) {
+                                                   if (outcome.seat == seat)
+                                                       runOneSeat(driver, op, outcome, request, force, stop, log, sha);
+                                               }
+                                           });
+    for (SeatOutcome& outcome : outcomes) {
+        const std::string& error = thrown[static_cast<std::size_t>(outcome.seat - 1)];
+        if (error.empty())
+            continue;
+        outcome.done = true;
+        outcome.run = true;
+        outcome.result = GangSeatResult{};
+        outcome.result.driverFailed = true;
+        outcome.reason = error;
+        log.append(outcome, sha);
+    }
+}
+
 void nameBars(TerminalOperator& op)
 {
     for (int seat = 1; seat <= gang::kSeatCount; ++seat) {
@@ -292,6 +230,27 @@ int runGang(CommandContext& context)
     request.fusesConfirmed = blowFuses;  // --yes, checked above
     request.attemptsChecked = true;      // checkSeatBeforeRun, which --force overrides
     std::vector<SeatOutcome> outcomes;
+    if (context.call.has("--parallel")) {
+        for (int seat = 1; seat <= gang::kSeatCount; ++seat) {
+            if (!chosen[static_cast<std::size_t>(seat - 1)])
+                continue;
+            SeatOutcome outcome;
+            outcome.seat = seat;
+            outcomes.push_back(std::move(outcome));
+        }
+        SharedLog shared{*log, {}, {}};
+        nameBars(context.op);
+        if (!stop.requested())
+            runGangInParallel(context, session.driver(), outcomes, request, force, stop, shared, sha);
+        const int exitCode = reportGang(context, outcomes, sha);
+        if (!shared.error.empty())
+            throw CommandError(exitcode::kUsage, shared.error + "；" + msg::kCliLogStopped);
+        if (stop.requested()) {
+            context.out.warning(msg::kCliInterrupted);
+            return stop.exitCode();
+        }
+        return exitCode;
+    }
     for (int seat = 1; seat <= gang::kSeatCount; ++seat) {
         if (!chosen[static_cast<std::size_t>(seat - 1)])
             continue;

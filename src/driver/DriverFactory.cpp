@@ -2,6 +2,7 @@
 
 #include "driver/HostReaderDriver.h"
 #include "driver/pcsc/PcscTransport.h"
+#include "driver/sim/SimSeatTransport.h"
 #include "driver/sim/SimulatedTransport.h"
 
 #include <algorithm>
@@ -38,6 +39,40 @@ bool parseReaderNames(const std::string& list, std::vector<std::string>& names, 
     }
     return true;
 }
+
+// The simulated reader of "sim" or "sim:DIR", with an optional "?timing=count" or
+// "?timing=real" at the end. Only an ending that starts with "?timing=" is taken as the
+// option, so a folder whose name holds a '?' still works as before.
+std::unique_ptr<ReaderDriver> createSimulated(const std::string& spec, std::string& error)
+{
+    std::string place = spec;
+    sim::TimingModel timing;
+    constexpr std::string_view kTiming = "?timing=";
+    if (const auto mark = spec.rfind(kTiming); mark != std::string::npos) {
+        const std::string value = spec.substr(mark + kTiming.size());
+        if (value == "real") {
+            timing = sim::TimingModel::realTimeModel();
+        } else if (value == "count") {
+            timing.enabled = true;
+        } else {
+            error = "unknown timing \"" + value + "\" in \"" + spec + "\" (expected count or real)";
+            return nullptr;
+        }
+        place = spec.substr(0, mark);
+    }
+    std::string folder;
+    if (place == "sim") {
+        folder = sim::defaultStateFolder();
+    } else if (place.rfind("sim:", 0) == 0 && place.size() > 4) {
+        folder = place.substr(4);
+    } else {
+        error = "unknown reader \"" + spec + "\" (expected " + kReaderSpecHelp + ")";
+        return nullptr;
+    }
+    auto transport = std::make_unique<sim::SimulatedTransport>(folder);
+    transport->setTimingModel(timing);
+    return std::make_unique<HostReaderDriver>(std::move(transport));
+}
 }  // namespace
 
 std::string openFailureCause(ReaderDriver& driver)
@@ -48,10 +83,8 @@ std::string openFailureCause(ReaderDriver& driver)
 
 std::unique_ptr<ReaderDriver> createReaderDriver(const std::string& spec, std::string& error)
 {
-    if (spec == "sim")
-        return std::make_unique<HostReaderDriver>(std::make_unique<sim::SimulatedTransport>(sim::defaultStateFolder()));
-    if (spec.rfind("sim:", 0) == 0 && spec.size() > 4)
-        return std::make_unique<HostReaderDriver>(std::make_unique<sim::SimulatedTransport>(spec.substr(4)));
+    if (spec == "sim" || spec.rfind("sim:", 0) == 0 || spec.rfind("sim?", 0) == 0)
+        return createSimulated(spec, error);
     if (spec == "pcsc")
         return std::make_unique<HostReaderDriver>(std::make_unique<pcsc::PcscTransport>());
     if (spec.rfind("pcsc:", 0) == 0) {
@@ -62,6 +95,18 @@ std::unique_ptr<ReaderDriver> createReaderDriver(const std::string& spec, std::s
     }
     error = "unknown reader \"" + spec + "\" (expected " + kReaderSpecHelp + ")";
     return nullptr;
+}
+
+std::vector<std::unique_ptr<ReaderDriver>> createSeatDrivers(ReaderDriver& reader)
+{
+    std::vector<std::unique_ptr<ReaderDriver>> seats;
+    auto* host = dynamic_cast<HostReaderDriver*>(&reader);
+    auto* simulated = host ? dynamic_cast<sim::SimulatedTransport*>(&host->transport()) : nullptr;
+    if (!simulated)
+        return seats;
+    for (int seat = 1; seat <= sim::kSeatCount; ++seat)
+        seats.push_back(std::make_unique<HostReaderDriver>(std::make_unique<sim::SimSeatTransport>(*simulated, seat)));
+    return seats;
 }
 
 }  // namespace velmar

@@ -5,10 +5,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace velmar {
 
-// "sim" (the simulated reader in its default state folder), "sim:DIR", "pcsc" (the first
+// "sim" (the simulated reader in its default state folder), "sim:DIR", either with
+// "?timing=count" (the timing model counts hardware time) or "?timing=real" (it also sleeps
+// for it, so the simulator runs as fast as the hardware would), "pcsc" (the first
 // four PC/SC readers in name order are seats 1 to 4) or "pcsc:NAME1,NAME2,..." (up to four
 // readers by name, seat 1 first). Nothing, with the cause in error, for a name no backend
 // answers to.
@@ -18,7 +21,12 @@ std::unique_ptr<ReaderDriver> createReaderDriver(const std::string& spec, std::s
 // process that holds the simulated reader, or the damaged seat file); empty when nothing.
 std::string openFailureCause(ReaderDriver& driver);
 
+// One host driver per seat (1 to 4, in order) over an open reader whose seats are
+// independent, for seats that work in parallel, each on its own thread; the reader must
+// stay open while they are used. Empty for a reader whose seats cannot work apart.
+std::vector<std::unique_ptr<ReaderDriver>> createSeatDrivers(ReaderDriver& reader);
+
 // The names the factory takes, for help texts.
-inline constexpr char kReaderSpecHelp[] = "sim | sim:DIR | pcsc | pcsc:NAME1,NAME2,...";
+inline constexpr char kReaderSpecHelp[] = "sim[:DIR][?timing=count|real] | pcsc | pcsc:NAME1,NAME2,...";
 
 }  // namespace velmar

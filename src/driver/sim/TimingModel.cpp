@@ -1,5 +1,7 @@
 #include "driver/sim/TimingModel.h"
 
+#include <thread>
+
 namespace velmar::sim {
 
 namespace {
@@ -11,6 +13,20 @@ std::chrono::microseconds TimingModel::commandTime(const Apdu& command, const Ca
 {
     const long bytes = kFramingBytes + static_cast<long>(command.data.size()) + static_cast<long>(answer.data.size());
     return perByte * bytes + (changed ? writeCycle : std::chrono::microseconds{0});
+}
+
+void TimingModel::spend(std::chrono::microseconds time) const
+{
+    if (enabled && realTime && time.count() > 0)
+        std::this_thread::sleep_for(time);
+}
+
+TimingModel TimingModel::realTimeModel()
+{
+    TimingModel model;
+    model.enabled = true;
+    model.realTime = true;
+    return model;
 }
 
 }  // namespace velmar::sim
