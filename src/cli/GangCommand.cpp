@@ -162,7 +162,7 @@ void runGangInParallel(CommandContext& context, ReaderDriver& reader, std::vecto
                                            [&](int seat, ReaderDriver& driver, Operator& op) {
                                                for (SeatOutcome& outcome : outcomes) {
                                                    if (outcome.seat == seat)
-                                                       runOneSeat(driver, op, outcome, request, force, stop, log, sha);
+                                                       runOneSeat(driver, op, outcome, request, force, [&] { return stop.requested(); }, log, sha);
                                                }
                                            });
     for (SeatOutcome& outcome : outcomes) {

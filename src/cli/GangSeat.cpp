@@ -106,10 +106,10 @@ ChipLogEntry logEntryOf(const SeatOutcome& outcome, const std::string& sha, cons
 // One seat of a parallel gang run, on its own thread with its own driver: the attempts
 // counter's guard, the run for this seat alone, and its record.
 void runOneSeat(ReaderDriver& driver, Operator& op, SeatOutcome& outcome, const GangRunRequest& request,
-                bool force, const StopOnSignal& stop, SharedLog& log, const std::string& sha, const char* command)
+                bool force, const std::function<bool()>& stopped, SharedLog& log, const std::string& sha, const char* command)
 {
     checkSeatBeforeRun(driver, outcome, force);
-    if (outcome.run && !stop.requested()) {
+    if (outcome.run && !stopped()) {
         SecureCodeWatch watch(driver);
         GangRunRequest own = request;
         own.seats = {};
@@ -138,6 +138,12 @@ void SharedLog::append(const SeatOutcome& outcome, const std::string& sha, const
     std::string failure;
     if (error.empty() && !log.append(logEntryOf(outcome, sha, command), &failure))
         error = failure;
+}
+
+bool SharedLog::failed()
+{
+    const std::lock_guard held(lock);
+    return !error.empty();
 }
 
 }  // namespace velmar::cli

@@ -12,6 +12,7 @@
 #include "gang/GangRun.h"
 
 #include <array>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -64,13 +65,15 @@ struct SharedLog {
 
     // The seat's record; after the first failure nothing more is written.
     void append(const SeatOutcome& outcome, const std::string& sha, const char* command = "gang");
+    // Whether a record could not be written.
+    bool failed();
 };
 
 // One seat on its own thread with its own driver: the attempts counter's guard, the gang
 // run for this seat alone, and its record. Throws CommandError when the burn fields were
 // refused (the file changed since it was checked).
 void runOneSeat(ReaderDriver& driver, Operator& op, SeatOutcome& outcome, const GangRunRequest& request,
-                bool force, const StopOnSignal& stop, SharedLog& log, const std::string& sha,
+                bool force, const std::function<bool()>& stopped, SharedLog& log, const std::string& sha,
                 const char* command = "gang");
 
 }  // namespace velmar::cli

@@ -97,11 +97,24 @@ std::unique_ptr<ReaderDriver> createReaderDriver(const std::string& spec, std::s
     return nullptr;
 }
 
+namespace {
+sim::SimulatedTransport* simulatedTransportOf(ReaderDriver& reader)
+{
+    auto* host = dynamic_cast<HostReaderDriver*>(&reader);
+    return host ? dynamic_cast<sim::SimulatedTransport*>(&host->transport()) : nullptr;
+}
+}  // namespace
+
+void takeSeatChanges(ReaderDriver& reader)
+{
+    if (auto* simulated = simulatedTransportOf(reader))
+        simulated->takeHandRequests();
+}
+
 std::vector<std::unique_ptr<ReaderDriver>> createSeatDrivers(ReaderDriver& reader)
 {
     std::vector<std::unique_ptr<ReaderDriver>> seats;
-    auto* host = dynamic_cast<HostReaderDriver*>(&reader);
-    auto* simulated = host ? dynamic_cast<sim::SimulatedTransport*>(&host->transport()) : nullptr;
+    auto* simulated = simulatedTransportOf(reader);
     if (!simulated)
         return seats;
     for (int seat = 1; seat <= sim::kSeatCount; ++seat)

@@ -26,6 +26,10 @@ std::string openFailureCause(ReaderDriver& driver);
 // stay open while they are used. Empty for a reader whose seats cannot work apart.
 std::vector<std::unique_ptr<ReaderDriver>> createSeatDrivers(ReaderDriver& reader);
 
+// Applies chips put in or taken out from another process while this one holds the reader
+// (the simulated reader's hand requests); nothing for a reader that sees its cards itself.
+void takeSeatChanges(ReaderDriver& reader);
+
 // The names the factory takes, for help texts.
 inline constexpr char kReaderSpecHelp[] = "sim[:DIR][?timing=count|real] | pcsc | pcsc:NAME1,NAME2,...";
 
