@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace velmar::cli {
 
@@ -34,6 +35,7 @@ void StationBoard::passed(int seat, const std::string& chipId)
     const std::lock_guard held(m_lock);
     m_seats.at(static_cast<std::size_t>(seat - 1)) = Seat{State::Passed, 100, chipId};
     ++m_passed;
+    m_results.push_back(seatLine(seat, m_seats.at(static_cast<std::size_t>(seat - 1))));
 }
 
 void StationBoard::failed(int seat, const std::string& reason)
@@ -41,6 +43,7 @@ void StationBoard::failed(int seat, const std::string& reason)
     const std::lock_guard held(m_lock);
     m_seats.at(static_cast<std::size_t>(seat - 1)) = Seat{State::Failed, 0, reason};
     ++m_failed;
+    m_results.push_back(seatLine(seat, m_seats.at(static_cast<std::size_t>(seat - 1))));
 }
 
 StationBoard::State StationBoard::state(int seat) const
@@ -71,6 +74,12 @@ std::string StationBoard::seatLine(int seat, const Seat& line) const
     case State::Failed: return text + msg::kStationFailed + " " + line.detail + msg::kStationTakeOut;
     }
     return text;
+}
+
+std::vector<std::string> StationBoard::takeResults()
+{
+    const std::lock_guard held(m_lock);
+    return std::exchange(m_results, {});
 }
 
 std::vector<std::string> StationBoard::lines() const

@@ -29,6 +29,9 @@ public:
     int failedCount() const;
     // The four seat lines and the totals line.
     std::vector<std::string> lines() const;
+    // The seat lines of the chips done since the last call, each once, for a display that
+    // must show every result even when the chip was taken out before it looked.
+    std::vector<std::string> takeResults();
 
 private:
     struct Seat {
@@ -43,6 +46,7 @@ private:
     std::array<Seat, 4> m_seats;
     int m_passed = 0;
     int m_failed = 0;
+    std::vector<std::string> m_results;
     std::chrono::steady_clock::time_point m_start;
 };
 

@@ -22,6 +22,7 @@
 #include "driver/Status.h"
 #include "gang/GangControls.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <thread>
@@ -135,8 +136,9 @@ class BoardDisplay {
 public:
     BoardDisplay(Output& out, bool json) : m_out(out), m_redraw(!json && ::isatty(STDOUT_FILENO)) {}
 
-    void show(const StationBoard& board)
+    void show(StationBoard& board)
     {
+        const auto results = board.takeResults();
         const auto lines = board.lines();
         if (m_redraw) {
             if (!m_shown.empty())
@@ -145,11 +147,18 @@ public:
                 std::printf("\r\x1b[K%s\n", line.c_str());
             std::fflush(stdout);
         } else {
-            // The totals line changes with the clock: it is shown only when the counts do.
+            // Every result once, then the lines that changed since; the totals line changes
+            // with the clock and is left for the end.
+            for (const std::string& result : results)
+                m_out.line(result);
             for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+                if (std::find(results.begin(), results.end(), lines[i]) != results.end())
+                    continue;
                 if (m_shown.size() != lines.size() || m_shown[i] != lines[i])
                     m_out.line(lines[i]);
             }
+            // Whoever follows the output (a log, a pipe) sees each change as it happens.
+            std::fflush(stdout);
         }
         m_shown = lines;
     }
@@ -205,8 +214,9 @@ int runStation(CommandContext& context)
     std::atomic<bool> finished = false;
     std::thread seats([&] {
         runSeatsInParallel(chosen, seatDrivers, context.op, terminal,
-                           [&](int seat, ReaderDriver& driver, Operator& shared) {
-                               StationSeatOperator op(shared, terminal, board, seat);
+                           [&](int seat, ReaderDriver& driver, Operator&) {
+                               // In place of the plain seat operator, over the same terminal.
+                               StationSeatOperator op(context.op, terminal, board, seat);
                                runStationSeat(job, seat, driver, op);
                            });
         finished = true;

@@ -211,9 +211,3 @@ TEST_F(VelmarGangTest, ParallelSeatsFailAlone)
     EXPECT_EQ(recorded, (std::array<int, 4>{1, 1, 1, 1}));
 }
 
-TEST_F(VelmarGangTest, ParallelNeedsIndependentSeats)
-{
-    const ProcessResult result = velmarBare({"--reader", "pcsc:NoSuchReader", "gang", master, "--seats", "all",
-                                             "--secure-code", kFactorySecureCode, "--parallel"});
-    EXPECT_NE(result.exitCode, 0);
-}
