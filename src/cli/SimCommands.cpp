@@ -16,8 +16,11 @@
 namespace velmar::cli {
 
 namespace {
-std::string stateFolderOf(const std::string& readerSpec)
+std::string stateFolderOf(std::string readerSpec)
 {
+    // The timing option of the reader name does not change which folder it is.
+    if (const auto mark = readerSpec.rfind("?timing="); mark != std::string::npos)
+        readerSpec.erase(mark);
     if (readerSpec == "sim")
         return sim::defaultStateFolder();
     if (readerSpec.rfind("sim:", 0) == 0 && readerSpec.size() > 4)
