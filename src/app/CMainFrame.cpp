@@ -6,6 +6,7 @@
 #include "app/DialogLaunchers.h"
 #include "app/MainMenu.h"
 #include "app/ReaderMenuCommands.h"
+#include "app/ReaderStatusText.h"
 #include "app/RecentFiles.h"
 #include "common/Messages.h"
 #include "common/QtOperator.h"
@@ -52,12 +53,6 @@ QIcon toolbarIcon(int command)
     }
 }
 
-bool isDialogCommand(int command)
-{
-    return command == cmd::kConfigZoneDialog || command == cmd::kUserZoneDialog ||
-           command == cmd::kGangProgramDialog || command == cmd::kCryptoDemoDialog;
-}
-
 QString toolbarText(int command)
 {
     switch (command) {
@@ -75,7 +70,7 @@ QString toolbarText(int command)
 }  // namespace
 
 CMainFrame::CMainFrame(std::unique_ptr<ReaderDriver> driver, Operator* op, QWidget* parent)
-    : QMainWindow(parent), m_driver(std::move(driver)), m_document(new CVelmarReaderDoc(this))
+    : QMainWindow(parent), m_driver(std::make_unique<TrackedReaderDriver>(std::move(driver))), m_document(new CVelmarReaderDoc(this))
 {
     if (!op) {
         m_ownOperator = std::make_unique<QtOperator>(this);
@@ -93,7 +88,10 @@ CMainFrame::CMainFrame(std::unique_ptr<ReaderDriver> driver, Operator* op, QWidg
     resize(640, 480);
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    m_driver->setListener({});
+}
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
@@ -102,6 +100,9 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     event->ignore();
+    // Said where the operator looks, without a box that would wait inside the run.
+    statusBar()->showMessage(QString::fromUtf8(msg::kCloseAfterSeatInProgress));
+    statusBar()->repaint();
     QPointer<CMainFrame> self(this);
     GangRunGuard::deferUntilRunEnds([self] {
         if (self)
@@ -127,7 +128,6 @@ void CMainFrame::createMenus()
 {
     QMenu* menu = nullptr;
     std::string_view popup;
-    const auto& launchers = dialogLaunchers();
     auto addEntry = [&](const MenuEntry& entry) {
         if (!menu || entry.popup != popup) {
             menu = menuBar()->addMenu(qs(entry.popup));
@@ -146,8 +146,8 @@ void CMainFrame::createMenus()
         QAction* act = makeAction(entry.command, label);
         if (text.contains('\t'))
             act->setShortcut(QKeySequence(text.section('\t', 1)));
-        if (isDialogCommand(entry.command))
-            act->setEnabled(launchers.count(entry.command) != 0);
+        if (const DialogCommand* dialog = dialogCommand(entry.command))
+            act->setEnabled(dialog->launch != nullptr);
         menu->addAction(act);
     };
     for (const MenuEntry& entry : kMainMenu)
@@ -186,6 +186,11 @@ void CMainFrame::createToolBar()
 void CMainFrame::createStatusBar()
 {
     statusBar()->showMessage(QStringLiteral("Ready"));
+    m_readerStatus = new QLabel(this);
+    m_readerStatus->setObjectName(QStringLiteral("readerStatus"));
+    statusBar()->addPermanentWidget(m_readerStatus);
+    showReaderState(m_driver->state());
+    m_driver->setListener([this](const ReaderState& state) { showReaderState(state); });
     for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
         auto* pane = new QLabel(QString::fromLatin1(indicator), this);
         pane->setObjectName(QStringLiteral("indicator%1").arg(QString::fromLatin1(indicator)));
@@ -194,7 +199,19 @@ void CMainFrame::createStatusBar()
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
         if (text.isEmpty())
             statusBar()->showMessage(QStringLiteral("Ready"));
+    m_readerStatus = new QLabel(this);
+    m_readerStatus->setObjectName(QStringLiteral("readerStatus"));
+    statusBar()->addPermanentWidget(m_readerStatus);
+    showReaderState(m_driver->state());
+    m_driver->setListener([this](const ReaderState& state) { showReaderState(state); });
     });
+}
+
+void CMainFrame::showReaderState(const ReaderState& state)
+{
+    m_readerStatus->setText(QString::fromStdString(readerStatusText(state)));
+    // Shown at once, also while a dialog's command is still running.
+    m_readerStatus->repaint();
 }
 
 void CMainFrame::runCommand(int command)
@@ -212,12 +229,12 @@ void CMainFrame::runCommand(int command)
     }
     default: break;
     }
-    if (command >= cmd::kSeat1 && command <= cmd::kSeat1 + 3) {
+    if (command >= cmd::kSeat1 && command < cmd::kSeat1 + chip::kSeatCount) {
         selectSeatCommand(*m_driver, *m_op, command - cmd::kSeat1 + 1);
         return;
     }
-    if (const auto launcher = dialogLaunchers().find(command); launcher != dialogLaunchers().end()) {
-        launcher->second(this, *m_driver);
+    if (const DialogCommand* dialog = dialogCommand(command); dialog && dialog->launch) {
+        dialog->launch(this, *m_driver);
         return;
     }
     runFileCommand(command);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/Operator.h"
-#include "driver/ReaderDriver.h"
+#include "driver/TrackedReaderDriver.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -24,6 +24,8 @@ public:
     ~CMainFrame() override;
 
     velmar::ReaderDriver& driver() { return *m_driver; }
+    // What the calls made so far say about the reader, as the status bar shows it.
+    const velmar::ReaderState& readerState() const { return m_driver->state(); }
     CVelmarReaderDoc& document() { return *m_document; }
 
     // The action of a menu or toolbar command number, or nullptr.
@@ -48,11 +50,15 @@ private:
     void addRecentFile(const QString& path);
     void saveDocumentAs();
 
-    std::unique_ptr<velmar::ReaderDriver> m_driver;
+    void showReaderState(const velmar::ReaderState& state);
+
+    // Every command and dialog goes through it, so the status bar follows them all.
+    std::unique_ptr<velmar::TrackedReaderDriver> m_driver;
     std::unique_ptr<velmar::Operator> m_ownOperator;
     velmar::Operator* m_op;
     CVelmarReaderDoc* m_document;
     QToolBar* m_toolBar = nullptr;
+    QLabel* m_readerStatus = nullptr;
     QMenu* m_recentMenu = nullptr;
     QStringList m_recentFiles;
 };

@@ -22,7 +22,7 @@ void CVelmarReaderApp::describeCommandLine(QCommandLineParser& parser)
     parser.addVersionOption();
     parser.addOption(QCommandLineOption(
         QStringLiteral("reader"),
-        QStringLiteral("Reader backend: %1 (default sim).").arg(QString::fromLatin1(velmar::kReaderSpecHelp)),
+        QStringLiteral("Reader backend: %1 (default sim).").arg(QString::fromStdString(velmar::readerSpecHelp())),
         QStringLiteral("SPEC"), QStringLiteral("sim")));
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A file to open as the document."));
 }

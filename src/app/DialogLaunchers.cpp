@@ -6,17 +6,28 @@
 #include "gang/GangProgramLauncher.h"
 #include "userzone/CUserZoneDlg.h"
 
+#include <array>
+
 namespace velmar {
 
-const std::map<int, DialogLauncher>& dialogLaunchers()
+namespace {
+constexpr std::array<DialogCommand, 4> kDialogCommands{{
+    {cmd::kConfigZoneDialog, &runConfigZoneDialog},
+    {cmd::kUserZoneDialog, &launchUserZoneDialog},
+    {cmd::kGangProgramDialog, &runGangProgramDialog},
+    {cmd::kCryptoDemoDialog, &launchCryptoDemoDialog},
+}};
+}  // namespace
+
+std::span<const DialogCommand> dialogCommands() { return kDialogCommands; }
+
+const DialogCommand* dialogCommand(int command)
 {
-    static const std::map<int, DialogLauncher> launchers = {
-        {cmd::kConfigZoneDialog, &runConfigZoneDialog},
-        {cmd::kUserZoneDialog, &launchUserZoneDialog},
-        {cmd::kGangProgramDialog, &runGangProgramDialog},
-        {cmd::kCryptoDemoDialog, &launchCryptoDemoDialog},
-    };
-    return launchers;
+    for (const DialogCommand& row : kDialogCommands) {
+        if (row.command == command)
+            return &row;
+    }
+    return nullptr;
 }
 
 }  // namespace velmar

@@ -1,10 +1,10 @@
-// The menu commands that open a working dialog: each subsystem's dialog registers its
-// launcher here. A command without a launcher stands in the menu, disabled.
+// The menu commands that open a working dialog, one row each: each subsystem's dialog puts
+// its launcher in the row. A row without a launcher stands in the menu, disabled.
 #pragma once
 
 #include "driver/ReaderDriver.h"
 
-#include <map>
+#include <span>
 
 class QWidget;
 
@@ -13,7 +13,14 @@ namespace velmar {
 // Constructs the dialog owned by owner, runs it modally and destroys it.
 using DialogLauncher = void (*)(QWidget* owner, ReaderDriver& driver);
 
-// Command number -> launcher.
-const std::map<int, DialogLauncher>& dialogLaunchers();
+struct DialogCommand {
+    int command;            // the menu command (app/MainMenu.h)
+    DialogLauncher launch;  // nullptr: listed in the menu, disabled
+};
+
+std::span<const DialogCommand> dialogCommands();
+
+// The row of a menu command; nullptr when the command opens no dialog.
+const DialogCommand* dialogCommand(int command);
 
 }  // namespace velmar

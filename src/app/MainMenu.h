@@ -2,6 +2,8 @@
 // bar from this table, and tests compare against it.
 #pragma once
 
+#include "driver/ChipFacts.h"
+
 #include <array>
 #include <string_view>
 
@@ -23,7 +25,7 @@ inline constexpr int kEditPaste = 57637;
 inline constexpr int kAppAbout = 57664;
 inline constexpr int kOpenPort = 32776;
 inline constexpr int kClosePort = 32772;
-inline constexpr int kSeat1 = 32781;  // seats 2 to 4 follow
+inline constexpr int kSeat1 = 32781;  // seats 2 to chip::kSeatCount follow
 inline constexpr int kPowerOn = 32777;
 inline constexpr int kPowerOff = 32778;
 inline constexpr int kTestReader = 32779;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "config/ConfigZoneMap.h"
+#include "driver/ChipFacts.h"
 
 #include <array>
 #include <string>
@@ -11,8 +12,8 @@
 
 namespace velmar {
 
-inline constexpr int kUserZoneLines = 4;
-inline constexpr int kUserZoneWidth = 64;  // 32 bytes, the user zone of an AT88SC0104
+inline constexpr int kUserZoneLines = chip::kBurnUserZones;
+inline constexpr int kUserZoneWidth = 2 * chip::kBurnUserZoneBytes;  // hex digits
 inline constexpr int kBurnFieldCount = kConfigFieldCount - 1 + kUserZoneLines;  // 67
 inline constexpr int kBurnFileLines = kConfigTextLines + kUserZoneLines;        // 29
 inline constexpr int kLineEndWidth = 2;                                          // CR LF

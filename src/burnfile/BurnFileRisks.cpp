@@ -3,6 +3,7 @@
 #include "burnfile/BurnFileMessages.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "driver/ChipFacts.h"
 
 #include <algorithm>
 #include <optional>
@@ -11,7 +12,7 @@ namespace velmar {
 
 namespace {
 constexpr int kPasswordSets = 8;
-constexpr int kSecureCodeSet = 7;
+constexpr int kSecureCodeSet = chip::kSecureCodeIndex;
 constexpr std::uint8_t kFullCounter = 0xFF;
 
 // The field's bytes when it holds a complete hex value.

@@ -13,7 +13,7 @@
 namespace velmar::cli {
 
 namespace {
-constexpr std::uint16_t kUserZoneLineBytes = kUserZoneWidth / 2;
+constexpr std::uint16_t kUserZoneLineBytes = chip::kBurnUserZoneBytes;
 }  // namespace
 
 std::array<std::string, kUserZoneLines> readUserZoneLines(ReaderDriver& driver)

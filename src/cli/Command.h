@@ -52,5 +52,7 @@ int runSimInsert(CommandContext& context);
 int runSimRemove(CommandContext& context);
 int runSimReset(CommandContext& context);
 int runSimFault(CommandContext& context);
+int runRecordsList(CommandContext& context);
+int runRecordsStats(CommandContext& context);
 
 }  // namespace velmar::cli

@@ -16,6 +16,9 @@ const std::vector<OptionSpec>& knownOptions()
         {"--force", "", false},     {"--user-zones", "", false}, {"--seats", "", true},
         {"--blow-fuses", "", false}, {"--yes", "", false},       {"--zone", "", true},
         {"--addr", "", true},       {"--len", "", true},         {"--type", "", true},
+        {"--records", "", true},    {"--station", "", true},     {"--job", "", true},
+        {"--since", "", true},      {"--csv", "", false},        {"--serial-start", "", true},
+        {"--serial-step", "", true}, {"--diversify", "", true},
         {"--accept-risks", "", false}, {"--parallel", "", false},
     };
     return options;

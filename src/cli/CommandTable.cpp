@@ -10,24 +10,27 @@ const std::vector<Command>& commandTable()
         {"read", "[-o FILE] [--secure-code HEX6] [--force]",
          "type name, lot history code and configuration text; with -o also a burn file",
          {"--seat", "--output", "--secure-code", "--force"}, 0, 0, &runRead},
-        {"write", "FILE --secure-code HEX6 [--force] [--accept-risks]",
+        {"write", "FILE --secure-code HEX6 [--force] [--accept-risks] [--job NAME] [--station NAME]",
          "write the configuration lines of a burn file, then verify",
-         {"--seat", "--secure-code", "--force", "--log", "--accept-risks"}, 1, 1, &runWrite},
+         {"--seat", "--secure-code", "--force", "--log", "--accept-risks", "--job", "--station"}, 1, 1, &runWrite},
         {"verify", "FILE [--secure-code HEX6] [--user-zones] [--force]",
          "read the chip back and list every field that differs from a burn file",
          {"--seat", "--secure-code", "--user-zones", "--force"}, 1, 1, &runVerify},
         {"gang",
-         "FILE --secure-code HEX6 --seats 1,2,4|all [--user-zones] [--blow-fuses --yes] [--force] [--accept-risks] "
-         "[--parallel]",
+         "FILE --secure-code HEX6 --seats 1,2,4|all [--user-zones] [--blow-fuses --yes] [--force] [--accept-risks]\n"
+         "      [--parallel] [--job NAME] [--serial-start HEX14 [--serial-step N]] [--diversify KEYFILE] [--station NAME]",
          "program and check several seats from one burn file (with --parallel, all seats at once)",
          {"--seats", "--secure-code", "--user-zones", "--blow-fuses", "--yes", "--force", "--log", "--accept-risks",
-          "--parallel"},
+          "--parallel", "--job", "--station", "--serial-start", "--serial-step", "--diversify"},
          1, 1,
          &runGang},
-        {"station", "FILE --secure-code HEX6 --seats 1,2,4|all [--user-zones] [--blow-fuses --yes] [--accept-risks]",
+        {"station",
+         "FILE --secure-code HEX6 --seats 1,2,4|all [--user-zones] [--blow-fuses --yes] [--accept-risks]\n"
+         "      [--job NAME] [--serial-start HEX14 [--serial-step N]] [--diversify KEYFILE] [--station NAME]",
          "wait for chips and program each as soon as it is seated, every seat on its own, until Ctrl-C",
-         {"--seats", "--secure-code", "--user-zones", "--blow-fuses", "--yes", "--log", "--accept-risks"}, 1, 1,
-         &runStation},
+         {"--seats", "--secure-code", "--user-zones", "--blow-fuses", "--yes", "--log", "--accept-risks", "--job",
+          "--station", "--serial-start", "--serial-step", "--diversify"},
+         1, 1, &runStation},
         {"userzone read", "--zone Z --addr A --len L", "read bytes of a user zone as hex text",
          {"--seat", "--zone", "--addr", "--len"}, 0, 0, &runUserZoneRead},
         {"userzone write", "--zone Z --addr A HEX", "write hex text into a user zone",
@@ -46,6 +49,12 @@ const std::vector<Command>& commandTable()
          "make a simulated seat misbehave (writes answered 69 00, every Nth read failing, the chip\n"
          "      lost after N commands), for trying the error paths; none clears them",
          {"--seat"}, 1, 3, &runSimFault},
+        {"records list", "[--job J] [--since T] [--csv]",
+         "the chip records of the record database, oldest first; T is YYYY-MM-DD or\n"
+         "      YYYY-MM-DDTHH:MM:SSZ (UTC)",
+         {"--job", "--since", "--csv"}, 0, 0, &runRecordsList},
+        {"records stats", "", "passed and failed chips per job and seat in the record database", {}, 0, 0,
+         &runRecordsStats},
     };
     return commands;
 }

@@ -6,6 +6,7 @@
 #include "common/HexText.h"
 #include "common/Messages.h"
 #include "config/ConfigZoneMap.h"
+#include "driver/ChipFacts.h"
 #include "driver/HostReaderDriver.h"
 #include "driver/Status.h"
 #include "driver/pcsc/PcscTransport.h"
@@ -15,7 +16,7 @@
 namespace velmar::cli {
 
 namespace {
-constexpr int kSeatCount = 4;
+using chip::kSeatCount;
 // The answer to reset is configuration bytes 0x00 to 0x07; byte 0x07 names the type.
 constexpr std::uint8_t kAnswerToResetLength = 8;
 constexpr std::size_t kTypeByte = 7;

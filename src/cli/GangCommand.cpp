@@ -4,15 +4,17 @@
 #include "burnfile/BurnFileStore.h"
 #include "cli/ChipAccess.h"
 #include "cli/ChipLog.h"
+#include "cli/ChipRecorder.h"
 #include "cli/Command.h"
 #include "cli/ExitCodes.h"
 #include "cli/GangSeat.h"
 #include "cli/ParallelSeats.h"
+#include "cli/Production.h"
 #include "cli/ReaderSession.h"
 #include "cli/SecureCode.h"
 #include "cli/SecureCodeWatch.h"
-#include "cli/Sha256.h"
 #include "cli/StopOnSignal.h"
+#include "common/Digest.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
 #include "driver/DriverFactory.h"
@@ -20,9 +22,11 @@
 #include "gang/GangBurnFields.h"
 #include "gang/GangControls.h"
 #include "gang/GangRun.h"
+#include "production/SerialNumber.h"
 
 #include <mutex>
 #include <sstream>
+#include <stdexcept>
 
 namespace velmar::cli {
 
@@ -36,6 +40,7 @@ json::Value outcomeJson(const SeatOutcome& outcome)
     entry.set("reason", outcome.reason);
     entry.set("chipId", outcome.chipId ? json::Value(*outcome.chipId) : json::Value());
     entry.set("lotHistoryCode", outcome.lotHistoryCode ? json::Value(*outcome.lotHistoryCode) : json::Value());
+    entry.set("serial", outcome.serial ? json::Value(production::serialText(*outcome.serial)) : json::Value());
     entry.set("guarded", outcome.guarded);
     entry.set("secureCodeRefused", outcome.codeRefused);
     if (outcome.run) {
@@ -48,68 +53,66 @@ json::Value outcomeJson(const SeatOutcome& outcome)
     return entry;
 }
 
-// Writes each seat's record as soon as the seat is settled, in seat order: a seat the run
-// did when the run tells of it, a seat left out before the run when the run passes it.
+// Gives each chip its image as its seat comes up and writes each seat's records as soon
+// as the seat is settled, in seat order: a seat the run did when the run tells of it, a
+// seat left out before the run when the run passes it. A record that cannot be kept, or a
+// signal, stops the run before the next chip.
 class GangRecorder {
 public:
     GangRecorder(ReaderDriver& driver, SecureCodeWatch& watch, std::vector<SeatOutcome>& outcomes,
-                 const std::string& sha, ChipLog& log, const StopOnSignal& stop)
-        : m_driver(driver), m_watch(watch), m_outcomes(outcomes), m_sha(sha), m_log(log), m_stop(stop)
+                 ChipRecorder& records, const StopOnSignal& stop)
+        : m_driver(driver), m_watch(watch), m_outcomes(outcomes), m_records(records), m_stop(stop)
     {
     }
+
+    // The image for the chip in this seat; nothing stops the run before it.
+    std::optional<BurnImage> imageFor(int seat) { return m_records.imageFor(outcomeOf(seat)); }
 
     // The run's report of one seat; false stops the run.
     bool seatEnded(const GangSeatResult& result)
     {
-        for (SeatOutcome& outcome : m_outcomes) {
-            if (outcome.seat == result.seat)
-                settleRunSeat(m_driver, m_watch, outcome, result);
-        }
+        settleRunSeat(m_driver, m_watch, outcomeOf(result.seat), result);
         return recordUpTo(result.seat) && !m_stop.requested();
     }
 
-    // The seats left out after the last seat the run did.
-    bool recordRest() { return recordUpTo(gang::kSeatCount); }
-
-    const std::string& logError() const { return m_logError; }
+    // The seats left out after the last seat the run did, unless a record already failed.
+    void recordRest()
+    {
+        if (!m_records.failed())
+            recordUpTo(gang::kSeatCount);
+    }
 
 private:
+    SeatOutcome& outcomeOf(int seat)
+    {
+        for (SeatOutcome& outcome : m_outcomes)
+            if (outcome.seat == seat)
+                return outcome;
+        throw std::logic_error("a seat the run was not given");
+    }
+
     bool recordUpTo(int lastSeat)
     {
         for (SeatOutcome& outcome : m_outcomes) {
             if (outcome.seat > lastSeat || m_recorded >= outcome.seat)
                 continue;
-            if (!outcome.run) {
-                outcome.done = true;
-                readIdOfLeftOutSeat(outcome);
-            }
+            if (!outcome.run)
+                settleLeftOutSeat(m_driver, outcome);
             if (!outcome.done)
                 continue;
             m_recorded = outcome.seat;
-            if (!outcome.hasChip)
-                continue;
-            if (!m_log.append(logEntryOf(outcome, m_sha), &m_logError))
+            if (outcome.hasChip && !m_records.record(outcome))
                 return false;
         }
         return true;
     }
 
-    void readIdOfLeftOutSeat(SeatOutcome& outcome)
-    {
-        if (outcome.hasChip && m_driver.SelectSeat(outcome.seat) == status::kOk) {
-            outcome.chipId = readChipId(m_driver);
-            outcome.lotHistoryCode = readLotHistoryCode(m_driver);
-        }
-    }
-
     ReaderDriver& m_driver;
     SecureCodeWatch& m_watch;
     std::vector<SeatOutcome>& m_outcomes;
-    const std::string& m_sha;
-    ChipLog& m_log;
+    ChipRecorder& m_records;
     const StopOnSignal& m_stop;
     int m_recorded = 0;
-    std::string m_logError;
 };
 
 // One line per settled seat, the summary; the exit code.
@@ -146,10 +149,10 @@ int reportGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes
     return secureCodeTrouble ? exitcode::kSecureCode : exitcode::kMismatch;
 }
 
-// Every chosen seat at once, each on its own thread. A seat whose work throws fails alone.
+// Every chosen seat at once, each on its own thread with its own driver. A seat whose work
+// throws fails alone.
 void runGangInParallel(CommandContext& context, ReaderDriver& reader, std::vector<SeatOutcome>& outcomes,
-                       const GangRunRequest& request, bool force, const StopOnSignal& stop, SharedLog& log,
-                       const std::string& sha)
+                       const GangRunRequest& request, bool force, const StopOnSignal& stop, ChipRecorder& records)
 {
     auto seatDrivers = createSeatDrivers(reader);
     if (seatDrivers.empty())
@@ -157,24 +160,21 @@ void runGangInParallel(CommandContext& context, ReaderDriver& reader, std::vecto
     std::array<bool, gang::kSeatCount> chosen{};
     for (const SeatOutcome& outcome : outcomes)
         chosen[static_cast<std::size_t>(outcome.seat - 1)] = true;
+    const auto stopped = [&] { return stop.requested() || records.failed(); };
     std::mutex terminal;
     const auto thrown = runSeatsInParallel(chosen, seatDrivers, context.op, terminal,
                                            [&](int seat, ReaderDriver& driver, Operator& op) {
-                                               for (SeatOutcome& outcome : outcomes) {
+                                               for (SeatOutcome& outcome : outcomes)
                                                    if (outcome.seat == seat)
-                                                       runOneSeat(driver, op, outcome, request, force, [&] { return stop.requested(); }, log, sha);
-                                               }
+                                                       runOneSeat(driver, op, outcome, request, force, stopped,
+                                                                  records);
                                            });
     for (SeatOutcome& outcome : outcomes) {
         const std::string& error = thrown[static_cast<std::size_t>(outcome.seat - 1)];
         if (error.empty())
             continue;
-        outcome.done = true;
-        outcome.run = true;
-        outcome.result = GangSeatResult{};
-        outcome.result.driverFailed = true;
-        outcome.reason = error;
-        log.append(outcome, sha);
+        settleThrownSeat(outcome, error);
+        records.record(outcome);
     }
 }
 
@@ -186,6 +186,39 @@ void nameBars(TerminalOperator& op)
     }
     op.progressRange(gang::kUserZoneBar, 0, gang::kBarMaximum);
     op.nameBar(gang::kUserZoneBar, msg::kCliUserZoneBar);
+}
+
+// The report, then what stopped the run early: a record not kept, or a signal.
+int finishGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes, const std::string& sha,
+               const ChipRecorder& records, const StopOnSignal& stop)
+{
+    const int exitCode = reportGang(context, outcomes, sha);
+    if (const std::string error = records.logError(); !error.empty())
+        throw CommandError(exitcode::kUsage, error + "；" + msg::kCliLogStopped);
+    if (const std::string error = records.recordError(); !error.empty())
+        throw CommandError(exitcode::kReader, error);
+    if (stop.requested()) {
+        context.out.warning(msg::kCliInterrupted);
+        return stop.exitCode();
+    }
+    return exitCode;
+}
+
+int runParallelGang(CommandContext& context, ReaderDriver& reader, const std::array<bool, gang::kSeatCount>& chosen,
+                    const GangRunRequest& request, bool force, const StopOnSignal& stop, ChipRecorder& records)
+{
+    std::vector<SeatOutcome> outcomes;
+    for (int seat = 1; seat <= gang::kSeatCount; ++seat) {
+        if (!chosen[static_cast<std::size_t>(seat - 1)])
+            continue;
+        SeatOutcome outcome;
+        outcome.seat = seat;
+        outcomes.push_back(std::move(outcome));
+    }
+    nameBars(context.op);
+    if (!stop.requested())
+        runGangInParallel(context, reader, outcomes, request, force, stop, records);
+    return finishGang(context, outcomes, records.sha(), records, stop);
 }
 }  // namespace
 
@@ -214,6 +247,7 @@ int runGang(CommandContext& context)
     checkFileToProgram(file, context.call, context.out, userZones);
     const std::string sha = sha256Hex(file.bytes);
     context.out.set("burnFile", path);
+    Production production = prepareProduction(context, path);
 
     int firstSeat = 1;
     while (!chosen[static_cast<std::size_t>(firstSeat - 1)])
@@ -229,28 +263,10 @@ int runGang(CommandContext& context)
     request.blowFuses = blowFuses;
     request.fusesConfirmed = blowFuses;  // --yes, checked above
     request.attemptsChecked = true;      // checkSeatBeforeRun, which --force overrides
+    ChipRecorder records(*log, production, sha, gangBurnFields().image, "gang");
     std::vector<SeatOutcome> outcomes;
-    if (context.call.has("--parallel")) {
-        for (int seat = 1; seat <= gang::kSeatCount; ++seat) {
-            if (!chosen[static_cast<std::size_t>(seat - 1)])
-                continue;
-            SeatOutcome outcome;
-            outcome.seat = seat;
-            outcomes.push_back(std::move(outcome));
-        }
-        SharedLog shared{*log, {}, {}};
-        nameBars(context.op);
-        if (!stop.requested())
-            runGangInParallel(context, session.driver(), outcomes, request, force, stop, shared, sha);
-        const int exitCode = reportGang(context, outcomes, sha);
-        if (!shared.error.empty())
-            throw CommandError(exitcode::kUsage, shared.error + "；" + msg::kCliLogStopped);
-        if (stop.requested()) {
-            context.out.warning(msg::kCliInterrupted);
-            return stop.exitCode();
-        }
-        return exitCode;
-    }
+    if (context.call.has("--parallel"))
+        return runParallelGang(context, session.driver(), chosen, request, force, stop, records);
     for (int seat = 1; seat <= gang::kSeatCount; ++seat) {
         if (!chosen[static_cast<std::size_t>(seat - 1)])
             continue;
@@ -262,9 +278,10 @@ int runGang(CommandContext& context)
     }
 
     SecureCodeWatch watch(session.driver());
-    GangRecorder recorder(session.driver(), watch, outcomes, sha, *log, stop);
-    request.seatEnded = [&recorder](const GangSeatResult& result) { return recorder.seatEnded(result); };
     nameBars(context.op);
+    GangRecorder recorder(session.driver(), watch, outcomes, records, stop);
+    request.imageFor = [&recorder](int seat) { return recorder.imageFor(seat); };
+    request.seatEnded = [&recorder](const GangSeatResult& result) { return recorder.seatEnded(result); };
     // After a signal before the run, no chip has been touched beyond its counter's read.
     if (!stop.requested()) {
         const GangRunReport report = OnStartBurn(watch, context.op, request);
@@ -272,16 +289,8 @@ int runGang(CommandContext& context)
         if (report.refused)
             throw CommandError(exitcode::kUsage, msg::kCliFileChanged + path);
     }
-    if (recorder.logError().empty())
-        recorder.recordRest();
-    const int exitCode = reportGang(context, outcomes, sha);
-    if (!recorder.logError().empty())
-        throw CommandError(exitcode::kUsage, recorder.logError() + "；" + msg::kCliLogStopped);
-    if (stop.requested()) {
-        context.out.warning(msg::kCliInterrupted);
-        return stop.exitCode();
-    }
-    return exitCode;
+    recorder.recordRest();
+    return finishGang(context, outcomes, sha, records, stop);
 }
 
 }  // namespace velmar::cli

@@ -1,16 +1,19 @@
 #include "cli/GangSeat.h"
 
+#include "cli/ChipRecorder.h"
 #include "cli/ExitCodes.h"
 #include "cli/SecureCode.h"
+#include "common/HexText.h"
 #include "common/Messages.h"
 #include "driver/Status.h"
 #include "gang/GangBurnFields.h"
+#include "production/SerialNumber.h"
+#include "records/RecordMessages.h"
 
 #include <sstream>
 
 namespace velmar::cli {
 
-// The seats of --seats: "all", or numbers 1 to 4 separated by commas.
 std::array<bool, gang::kSeatCount> parseSeats(const Invocation& call)
 {
     const auto text = call.value("--seats");
@@ -33,11 +36,6 @@ std::array<bool, gang::kSeatCount> parseSeats(const Invocation& call)
     return seats;
 }
 
-// What became of one chosen seat.
-
-
-// Before the run: power the seat and check its secure code's attempts counter. A seat that
-// fails this is left out of the run with the reason; no code is presented to it.
 void checkSeatBeforeRun(ReaderDriver& driver, SeatOutcome& outcome, bool force)
 {
     if (const int selected = driver.SelectSeat(outcome.seat); selected != status::kOk) {
@@ -58,8 +56,6 @@ void checkSeatBeforeRun(ReaderDriver& driver, SeatOutcome& outcome, bool force)
     }
 }
 
-// Loads the gang burn fields through the dialog's own loader, the command line's file
-// answering its file dialog, and makes sure that they are what the file held when checked.
 void loadGangFields(CommandContext& context, const BurnFileInput& file)
 {
     context.op.answerOpenFile(file.path);
@@ -73,13 +69,11 @@ void loadGangFields(CommandContext& context, const BurnFileInput& file)
         throw CommandError(exitcode::kUsage, msg::kCliFileChanged + file.path);
 }
 
-// What the seat's line and its record say.
 std::string outcomeText(const SeatOutcome& outcome)
 {
     return outcome.run ? outcome.reason : msg::kCliSeatLeftOut + outcome.reason;
 }
 
-// A seat the run did: its result, whether its chip refused the secure code, its chip's ids.
 void settleRunSeat(ReaderDriver& driver, const SecureCodeWatch& watch, SeatOutcome& outcome,
                    const GangSeatResult& result)
 {
@@ -93,57 +87,57 @@ void settleRunSeat(ReaderDriver& driver, const SecureCodeWatch& watch, SeatOutco
         outcome.chipId = readChipId(driver);
         outcome.lotHistoryCode = readLotHistoryCode(driver);
     }
+    // A failed chip keeps a number that reached it; one that did not is spent all the same.
+    if (outcome.serial && !outcome.passed()) {
+        const std::string serial = production::serialText(*outcome.serial);
+        const bool written = outcome.chipId && hexTextEquals(*outcome.chipId, serial);
+        outcome.reason += msg::kSerialKeptByFailedChip + serial +
+                          (written ? msg::kSerialKeptSuffix : msg::kSerialSpentSuffix);
+    }
 }
 
-ChipLogEntry logEntryOf(const SeatOutcome& outcome, const std::string& sha, const char* command)
+void settleLeftOutSeat(ReaderDriver& driver, SeatOutcome& outcome)
 {
-    return ChipLogEntry{command, outcome.seat, sha, outcome.chipId, outcome.lotHistoryCode,
-                        outcome.passed(), outcome.passed() ? "" : outcomeText(outcome)};
+    outcome.done = true;
+    if (outcome.hasChip && driver.SelectSeat(outcome.seat) == status::kOk) {
+        outcome.chipId = readChipId(driver);
+        outcome.lotHistoryCode = readLotHistoryCode(driver);
+    }
 }
 
+void settleThrownSeat(SeatOutcome& outcome, const std::string& reason)
+{
+    outcome.done = true;
+    outcome.run = true;
+    outcome.result = GangSeatResult{};
+    outcome.result.seat = outcome.seat;
+    outcome.result.driverFailed = true;
+    outcome.reason = reason;
+}
 
-
-// One seat of a parallel gang run, on its own thread with its own driver: the attempts
-// counter's guard, the run for this seat alone, and its record.
 void runOneSeat(ReaderDriver& driver, Operator& op, SeatOutcome& outcome, const GangRunRequest& request,
-                bool force, const std::function<bool()>& stopped, SharedLog& log, const std::string& sha, const char* command)
+                bool force, const std::function<bool()>& stopped, ChipRecorder& recorder)
 {
     checkSeatBeforeRun(driver, outcome, force);
-    if (outcome.run && !stopped()) {
+    if (stopped())
+        return;
+    if (outcome.run) {
         SecureCodeWatch watch(driver);
         GangRunRequest own = request;
         own.seats = {};
         own.seats[static_cast<std::size_t>(outcome.seat - 1)] = true;
+        own.imageFor = [&](int) { return recorder.imageFor(outcome); };
         own.seatEnded = [&](const GangSeatResult& result) {
             settleRunSeat(driver, watch, outcome, result);
             return true;
         };
         if (OnStartBurn(watch, op, own).refused)
             throw CommandError(exitcode::kUsage, msg::kCliFileChanged);
-    }
-    if (!outcome.run) {
-        outcome.done = true;
-        if (outcome.hasChip && driver.SelectSeat(outcome.seat) == status::kOk) {
-            outcome.chipId = readChipId(driver);
-            outcome.lotHistoryCode = readLotHistoryCode(driver);
-        }
+    } else {
+        settleLeftOutSeat(driver, outcome);
     }
     if (outcome.done && outcome.hasChip)
-        log.append(outcome, sha, command);
-}
-
-void SharedLog::append(const SeatOutcome& outcome, const std::string& sha, const char* command)
-{
-    const std::lock_guard held(lock);
-    std::string failure;
-    if (error.empty() && !log.append(logEntryOf(outcome, sha, command), &failure))
-        error = failure;
-}
-
-bool SharedLog::failed()
-{
-    const std::lock_guard held(lock);
-    return !error.empty();
+        recorder.record(outcome);
 }
 
 }  // namespace velmar::cli

@@ -1,23 +1,23 @@
 // One seat of a gang run as the command line does it, shared by velmar gang (one seat after
 // another, or all at once with --parallel) and velmar station: which seats were chosen,
-// the attempts counter's guard before a seat is run, what became of the seat, its record.
+// the attempts counter's guard before a seat is run, what became of the seat.
 #pragma once
 
 #include "cli/ChipAccess.h"
-#include "cli/ChipLog.h"
 #include "cli/Command.h"
 #include "cli/SecureCodeWatch.h"
-#include "cli/StopOnSignal.h"
 #include "gang/GangControls.h"
 #include "gang/GangRun.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 
 namespace velmar::cli {
+
+class ChipRecorder;
 
 // The seats of --seats: "all", or numbers 1 to 4 separated by commas.
 std::array<bool, gang::kSeatCount> parseSeats(const Invocation& call);
@@ -34,6 +34,8 @@ struct SeatOutcome {
     GangSeatResult result;
     std::optional<std::string> chipId;
     std::optional<std::string> lotHistoryCode;
+    std::optional<std::uint64_t> serial;  // the serial number taken for this chip
+    std::string nc;                       // the identification number it was to get
 
     bool passed() const { return run && result.passed() && !codeRefused; }
 };
@@ -49,31 +51,22 @@ void loadGangFields(CommandContext& context, const BurnFileInput& file);
 // What the seat's line and its record say.
 std::string outcomeText(const SeatOutcome& outcome);
 
-// A seat the run did: its result, whether its chip refused the secure code, its chip's ids.
+// A seat the run did: the check's verdict, whether its chip refused the secure code, the
+// chip's number and lot code read back, and what became of a failed chip's serial number.
 void settleRunSeat(ReaderDriver& driver, const SecureCodeWatch& watch, SeatOutcome& outcome,
                    const GangSeatResult& result);
 
-// The seat's record in the chip log; command names the command that wrote it.
-ChipLogEntry logEntryOf(const SeatOutcome& outcome, const std::string& sha, const char* command = "gang");
+// A seat left out of the run: settled, with its chip's number and lot code when it has one.
+void settleLeftOutSeat(ReaderDriver& driver, SeatOutcome& outcome);
 
-// What the seats' threads share: the chip log, written a whole record at a time, and its
-// first failure.
-struct SharedLog {
-    ChipLog& log;
-    std::mutex lock;
-    std::string error;
-
-    // The seat's record; after the first failure nothing more is written.
-    void append(const SeatOutcome& outcome, const std::string& sha, const char* command = "gang");
-    // Whether a record could not be written.
-    bool failed();
-};
+// A seat whose work threw: settled as a driver failure with the reason.
+void settleThrownSeat(SeatOutcome& outcome, const std::string& reason);
 
 // One seat on its own thread with its own driver: the attempts counter's guard, the gang
-// run for this seat alone, and its record. Throws CommandError when the burn fields were
-// refused (the file changed since it was checked).
+// run for this seat alone with the chip's own image from the recorder, and its record.
+// stopped is asked before the chip is touched. Throws CommandError when the burn fields
+// were refused (the file changed since it was checked).
 void runOneSeat(ReaderDriver& driver, Operator& op, SeatOutcome& outcome, const GangRunRequest& request,
-                bool force, const std::function<bool()>& stopped, SharedLog& log, const std::string& sha,
-                const char* command = "gang");
+                bool force, const std::function<bool()>& stopped, ChipRecorder& recorder);
 
 }  // namespace velmar::cli

@@ -48,7 +48,7 @@ std::string helpText()
                 "\n"
                 "Global options (anywhere on the line):\n"
                 "  --reader SPEC   the reader: ") +
-            kReaderSpecHelp +
+            readerSpecHelp() +
             " (default sim, the simulated reader\n"
             "                  in its default state folder)\n"
             "  --seat N        the seat, 1 to 4 (default 1)\n"
@@ -58,6 +58,10 @@ std::string helpText()
             "                  seat, the burn file's SHA-256, the chip's identification number\n"
             "                  and lot history code read back, result, reason); never a\n"
             "                  password, key or secure code\n"
+            "  --records DB    write, gang and records: the record database, an SQLite file or\n"
+            "                  a postgresql:// URI (default: $VELMAR_RECORDS, else\n"
+            "                  $XDG_DATA_HOME/velmarreader/records.sqlite); one record per chip,\n"
+            "                  never a password, key or seed\n"
             "  --help, -h      this text; velmar COMMAND --help for one command\n"
             "  --version       the version\n"
             "\n"

@@ -4,15 +4,11 @@
 
 namespace velmar::cli {
 
-namespace {
-constexpr std::uint8_t kSecureCodeIndex = 7;
-}  // namespace
-
 std::optional<int> SecureCodeWatch::secureCodeStatus(int seat) const
 {
-    if (seat < 1 || seat > 4)
+    if (!chip::isSeat(seat))
         return std::nullopt;
-    return m_secureCode[static_cast<std::size_t>(seat - 1)];
+    return m_secureCode[chip::seatIndex(seat)];
 }
 
 int SecureCodeWatch::SelectSeat(int seat)
@@ -26,8 +22,8 @@ int SecureCodeWatch::Verify_Password(std::uint8_t index, std::uint8_t encrypted,
                                      std::uint8_t* counterOut)
 {
     const int result = m_inner.Verify_Password(index, encrypted, password, counterOut);
-    if (index == kSecureCodeIndex && m_seat >= 1 && m_seat <= 4)
-        m_secureCode[static_cast<std::size_t>(m_seat - 1)] = result;
+    if (index == chip::kSecureCodeIndex && chip::isSeat(m_seat))
+        m_secureCode[chip::seatIndex(m_seat)] = result;
     return result;
 }
 

@@ -3,6 +3,7 @@
 // its own steps, and the command line must tell a refused code from other failures.
 #pragma once
 
+#include "driver/ChipFacts.h"
 #include "driver/ReaderDriver.h"
 
 #include <array>
@@ -71,7 +72,7 @@ public:
 private:
     ReaderDriver& m_inner;
     int m_seat = 0;  // the seat selected last; 0 before any
-    std::array<std::optional<int>, 4> m_secureCode{};
+    std::array<std::optional<int>, chip::kSeatCount> m_secureCode{};
 };
 
 }  // namespace velmar::cli

@@ -122,7 +122,7 @@ void requestOrFail(bool done, const std::string& error)
         throw CommandError(exitcode::kReader, msg::kCliSimStateFailed + error);
 }
 
-sim::SeatState newChip(const sim::ChipType& type, const std::optional<SecureCode>& code)
+sim::SeatState newChip(const chip::ChipType& type, const std::optional<SecureCode>& code)
 {
     sim::SeatState seat;
     seat.chip.emplace(type);
@@ -166,7 +166,7 @@ int runSimInsert(CommandContext& context)
     const auto typeName = context.call.value("--type");
     if (!typeName)
         throw CommandError(exitcode::kUsage, msg::kCliTypeMissing);
-    const sim::ChipType* type = sim::chipTypeByName(*typeName);
+    const chip::ChipType* type = chip::chipTypeByName(*typeName);
     if (!type)
         throw CommandError(exitcode::kUsage, msg::kCliUnknownChipType + *typeName);
     const auto code = secureCodeFor(context.call, false);
@@ -211,9 +211,9 @@ int runSimReset(CommandContext& context)
     SimSeats seats(context.readerSpec);
     for (int seat = 1; seat <= sim::kSeatCount; ++seat) {
         seats.seat(seat) = sim::SeatState{};
-        seats.seat(seat).chip.emplace(sim::kChipTypes[0]);
+        seats.seat(seat).chip.emplace(chip::kChipTypes[0]);
         seats.save(seat);
-        context.out.line(seatLabel(seat) + std::string(sim::kChipTypes[0].name));
+        context.out.line(seatLabel(seat) + std::string(chip::kChipTypes[0].name));
     }
     return exitcode::kSuccess;
 }

@@ -7,20 +7,24 @@
 #include "burnfile/BurnFileStore.h"
 #include "cli/ChipAccess.h"
 #include "cli/ChipLog.h"
+#include "cli/ChipRecorder.h"
 #include "cli/Command.h"
 #include "cli/ExitCodes.h"
 #include "cli/GangSeat.h"
 #include "cli/ParallelSeats.h"
+#include "cli/Production.h"
 #include "cli/ReaderSession.h"
 #include "cli/SecureCode.h"
-#include "cli/Sha256.h"
 #include "cli/StationBoard.h"
 #include "cli/StopOnSignal.h"
+#include "common/Digest.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
 #include "driver/DriverFactory.h"
 #include "driver/Status.h"
+#include "gang/GangBurnFields.h"
 #include "gang/GangControls.h"
+#include "production/SerialNumber.h"
 
 #include <algorithm>
 #include <atomic>
@@ -67,14 +71,13 @@ bool chipPresent(ReaderDriver& driver, int seat)
 // Everything a seat's thread needs; shared parts are safe to use from every seat.
 struct StationJob {
     GangRunRequest request;
-    std::string sha;
-    SharedLog& log;
+    ChipRecorder& records;
     StationBoard& board;
     const StopOnSignal& stop;
     json::Value& chips;
     std::mutex& chipsLock;
 
-    bool stopping() { return stop.requested() || log.failed(); }
+    bool stopping() { return stop.requested() || records.failed(); }
 };
 
 void recordChip(StationJob& job, const SeatOutcome& outcome)
@@ -83,6 +86,7 @@ void recordChip(StationJob& job, const SeatOutcome& outcome)
     chip.set("seat", outcome.seat);
     chip.set("passed", outcome.passed());
     chip.set("chipId", outcome.chipId ? json::Value(*outcome.chipId) : json::Value());
+    chip.set("serial", outcome.serial ? json::Value(production::serialText(*outcome.serial)) : json::Value());
     chip.set("reason", outcome.passed() ? std::string() : outcomeText(outcome));
     const std::lock_guard held(job.chipsLock);
     job.chips.push(std::move(chip));
@@ -96,14 +100,15 @@ void programChip(StationJob& job, int seat, ReaderDriver& driver, Operator& op)
     outcome.seat = seat;
     try {
         // A chip already begun is finished even after Ctrl-C.
-        runOneSeat(driver, op, outcome, job.request, false, [] { return false; }, job.log, job.sha, "station");
+        runOneSeat(driver, op, outcome, job.request, false, [] { return false; }, job.records);
     } catch (const std::exception& error) {
-        outcome.done = true;
-        outcome.run = true;
-        outcome.result = GangSeatResult{};
-        outcome.result.driverFailed = true;
-        outcome.reason = error.what();
-        job.log.append(outcome, job.sha, "station");
+        settleThrownSeat(outcome, error.what());
+        job.records.record(outcome);
+    }
+    // A chip the run never reached (its serial number could not be taken) has no result.
+    if (!outcome.done) {
+        job.board.failed(seat, job.records.recordError());
+        return;
     }
     recordChip(job, outcome);
     if (outcome.passed())
@@ -191,6 +196,7 @@ int runStation(CommandContext& context)
     const bool userZones = context.call.has("--user-zones");
     checkFileToProgram(file, context.call, context.out, userZones);
     context.out.set("burnFile", path);
+    Production production = prepareProduction(context, path);
 
     ReaderSession session(context.readerSpec);
     loadGangFields(context, file);
@@ -198,11 +204,11 @@ int runStation(CommandContext& context)
     if (seatDrivers.empty())
         throw CommandError(exitcode::kUsage, msg::kCliSeatsNotIndependent);
 
-    SharedLog sharedLog{*log, {}, {}};
+    ChipRecorder records(*log, production, sha256Hex(file.bytes), gangBurnFields().image, "station");
     StationBoard board;
     json::Value chips = json::Value::array();
     std::mutex chipsLock;
-    StationJob job{GangRunRequest{}, sha256Hex(file.bytes), sharedLog, board, stop, chips, chipsLock};
+    StationJob job{GangRunRequest{}, records, board, stop, chips, chipsLock};
     job.request.adminPassword = toHex(*code);
     job.request.userZoneToo = userZones;
     job.request.risksConfirmed = context.call.has("--accept-risks");
@@ -241,8 +247,10 @@ int runStation(CommandContext& context)
     context.out.set("passed", board.passedCount());
     context.out.set("failed", board.failedCount());
     context.out.set("chips", std::move(chips));
-    if (sharedLog.failed())
-        throw CommandError(exitcode::kUsage, sharedLog.error + "；" + msg::kCliLogStopped);
+    if (const std::string error = records.logError(); !error.empty())
+        throw CommandError(exitcode::kUsage, error + "；" + msg::kCliLogStopped);
+    if (const std::string error = records.recordError(); !error.empty())
+        throw CommandError(exitcode::kReader, error);
     return stop.requested() ? stop.exitCode() : exitcode::kSuccess;
 }
 

@@ -10,7 +10,7 @@ namespace velmar::cli {
 
 namespace {
 // Options that every command takes.
-constexpr std::string_view kGlobalOptions[] = {"--reader", "--json", "--quiet", "--help", "--version"};
+constexpr std::string_view kGlobalOptions[] = {"--reader", "--json", "--quiet", "--help", "--version", "--records"};
 
 bool isGlobal(const std::string& option)
 {

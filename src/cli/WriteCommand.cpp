@@ -4,11 +4,12 @@
 #include "cli/ChipLog.h"
 #include "cli/Command.h"
 #include "cli/ExitCodes.h"
+#include "cli/Production.h"
 #include "cli/FieldDifferences.h"
 #include "cli/ReaderSession.h"
 #include "cli/SecureCode.h"
-#include "cli/Sha256.h"
 #include "cli/StopOnSignal.h"
+#include "common/Digest.h"
 #include "common/Messages.h"
 #include "config/ConfigZoneWrite.h"
 
@@ -37,6 +38,19 @@ std::string failureReason(const WriteOutcome& outcome, const std::vector<FieldDi
     }
     return reason;
 }
+
+records::ChipRecord recordOf(const ChipLogEntry& entry, const BurnImage& image)
+{
+    records::ChipRecord record;
+    record.seat = entry.seat;
+    record.command = "write";
+    record.burnFileSha256 = entry.burnFileSha256;
+    record.nc = image.config[ConfigFieldId::IdentificationNumber];
+    record.lotHistoryCode = entry.lotHistoryCode;
+    record.passed = entry.passed;
+    record.reason = entry.reason;
+    return record;
+}
 }  // namespace
 
 int runWrite(CommandContext& context)
@@ -49,6 +63,7 @@ int runWrite(CommandContext& context)
     const StopOnSignal stop;
     const BurnFileInput file = loadBurnFile(context.operands.at(0), context.out);
     checkFileToProgram(file, context.call, context.out, false);
+    Production production = prepareRecords(context, file.path);
 
     ReaderSession session(context.readerSpec);
     session.selectAndPower(context.seat);
@@ -57,6 +72,7 @@ int runWrite(CommandContext& context)
     context.out.set("seat", context.seat);
     context.out.set("burnFile", file.path);
     context.out.set("burnFileSha256", entry.burnFileSha256);
+    int exitCode = exitcode::kSuccess;
     try {
         presentGuardedSecureCode(driver, context.op, *code, context.call.has("--force"));
         context.op.nameBar(kConfigProgressBar, msg::kCliWritingBar);
@@ -77,14 +93,7 @@ int runWrite(CommandContext& context)
         context.out.line(entry.passed ? msg::kVerifyOk : entry.reason);
         for (const FieldDifference& difference : differences)
             context.out.line("  " + differenceLine(difference));
-        std::string logError;
-        if (!log->append(entry, &logError))
-            throw CommandError(exitcode::kUsage, logError);
-        if (stop.requested()) {
-            context.out.warning(msg::kCliInterrupted);
-            return stop.exitCode();
-        }
-        return exitCodeOf(outcome);
+        exitCode = exitCodeOf(outcome);
     } catch (const CommandError& error) {
         // A refused code or a failed call is logged for this chip too.
         entry.chipId = readChipId(driver);
@@ -92,8 +101,19 @@ int runWrite(CommandContext& context)
         entry.reason = error.what();
         if (std::string logError; !log->append(entry, &logError))
             context.out.warning(logError);
+        production.record(recordOf(entry, file.image));
         throw;
     }
+    // The chip's record, outside the try: a record that cannot be kept fails the run once.
+    std::string logError;
+    if (!log->append(entry, &logError))
+        throw CommandError(exitcode::kUsage, logError);
+    production.record(recordOf(entry, file.image));
+    if (stop.requested()) {
+        context.out.warning(msg::kCliInterrupted);
+        return stop.exitCode();
+    }
+    return exitCode;
 }
 
 }  // namespace velmar::cli

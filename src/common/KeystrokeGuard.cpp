@@ -2,6 +2,7 @@
 
 #include "common/KeystrokeCheck.h"
 
+#include <QFontDatabase>
 #include <QLineEdit>
 
 namespace velmar {
@@ -20,6 +21,8 @@ KeystrokeGuard::KeystrokeGuard(QLineEdit* edit, int width)
 
 KeystrokeGuard* KeystrokeGuard::attach(QLineEdit* edit, int width)
 {
+    // Hex digits line up and 0/O, 1/l stay apart in a fixed-width font.
+    edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     return new KeystrokeGuard(edit, width);
 }
 

@@ -15,7 +15,7 @@ class KeystrokeGuard : public QObject {
 public:
     KeystrokeGuard(QLineEdit* edit, int width);
 
-    // Attaches a guard owned by the edit control.
+    // Attaches a guard owned by the edit control, which then shows its hex text in a fixed-width font.
     static KeystrokeGuard* attach(QLineEdit* edit, int width);
 
     int width() const { return m_width; }

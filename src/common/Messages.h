@@ -13,6 +13,22 @@ inline constexpr char kSelectSeatFailed[] = "选择座子失败";
 inline constexpr char kReaderLoadFailed[] = "无法加载读写器";
 inline constexpr char kDocumentOpenFailed[] = "无法打开文档";
 inline constexpr char kDocumentSaveFailed[] = "无法保存文档";
+// Shown once when every call of a command failed because the port is not open; the details
+// keep the command's own message and the calls.
+inline constexpr char kOpenPortFirst[] = "请先打开串口";
+// The main text of a single failing driver call; the details name the call and its status.
+inline constexpr char kOperationFailed[] = "操作失败：";
+// Shown when the window is closed during a gang run: it closes once the seat in progress is done.
+inline constexpr char kCloseAfterSeatInProgress[] = "正在编程的座子完成后关闭窗口，其余座子不再编程";
+// The main window's permanent reader status, joined with " | ".
+inline constexpr char kStatusPortOpen[] = "串口已打开";
+inline constexpr char kStatusPortClosed[] = "串口未打开";
+inline constexpr char kStatusSeat[] = "座子";
+inline constexpr char kStatusNoSeat[] = "未选座子";
+inline constexpr char kStatusPowerOn[] = "芯片已上电";
+inline constexpr char kStatusPowerOff[] = "芯片未上电";
+inline constexpr char kStatusChipType[] = "芯片：";
+inline constexpr char kStatusChipUnknown[] = "芯片：未读";
 
 // ---- Files (shared by every file command) ---------------------------------------------------
 inline constexpr char kOpeningFileError[] = "Openning file error";
@@ -21,6 +37,8 @@ inline constexpr char kReadingFileError[] = "Reading file error";
 
 // ---- Configuration zone ---------------------------------------------------------------------
 inline constexpr char kReadDone[] = "读完成";
+// Asked before a dialog closes over typing that was neither written to a chip nor saved.
+inline constexpr char kDiscardEditsQuestion[] = "修改的内容还没有写入芯片，也没有保存为烧录文件。仍要退出吗？";
 inline constexpr char kWriteDone[] = "写完成";
 inline constexpr char kSecureCodeCounter[] = "写密码7计数器=";
 inline constexpr char kReadZoneFailed[] = "读配置区失败，未读到的字段留空";

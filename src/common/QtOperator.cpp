@@ -5,19 +5,56 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QStringList>
+#include <QTextEdit>
 #include <QThread>
 
 namespace velmar {
 
+namespace {
+// Details longer than this go into the box's scrollable details area, shown on request.
+constexpr int kShownDetailLines = 3;
+constexpr int kShownDetailChars = 200;
+// Wide enough for the caption and for a field name with its call on one line.
+constexpr int kMinimumBoxWidth = 360;
+
+QString qs(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+// Short details under the main text; long ones in a scrolling area that keeps every line
+// whole (scrolled sideways rather than broken), so that the box fits the screen.
+void putDetails(QMessageBox& box, std::string_view details)
+{
+    if (details.empty())
+        return;
+    const QString text = qs(details);
+    if (text.count('\n') < kShownDetailLines && text.size() <= kShownDetailChars) {
+        box.setInformativeText(text);
+        return;
+    }
+    box.setDetailedText(text);
+    if (auto* area = box.findChild<QTextEdit*>())
+        area->setLineWrapMode(QTextEdit::NoWrap);
+}
+
+void keepMinimumWidth(QMessageBox& box)
+{
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(kMinimumBoxWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+}  // namespace
+
 void QtOperator::message(std::string_view text, std::string_view details)
 {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(msg::kAppTitle),
-                    QString::fromUtf8(text.data(), static_cast<int>(text.size())), QMessageBox::Ok, m_owner);
-    if (!details.empty())
-        box.setInformativeText(QString::fromUtf8(details.data(), static_cast<int>(details.size())));
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(msg::kAppTitle), qs(text), QMessageBox::Ok, m_owner);
+    putDetails(box, details);
+    keepMinimumWidth(box);
     // A message shown under the wait cursor must still be answerable with the normal pointer.
     const bool waiting = QApplication::overrideCursor() != nullptr;
     if (waiting)
@@ -34,8 +71,8 @@ bool QtOperator::confirm(std::string_view question, std::string_view details)
                     QMessageBox::Yes | QMessageBox::No, m_owner);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
-    if (!details.empty())
-        box.setInformativeText(QString::fromUtf8(details.data(), static_cast<int>(details.size())));
+    putDetails(box, details);
+    keepMinimumWidth(box);
     const bool waiting = QApplication::overrideCursor() != nullptr;
     if (waiting)
         QApplication::setOverrideCursor(Qt::ArrowCursor);
@@ -91,6 +128,8 @@ static std::optional<std::string> runFileDialog(QWidget* owner, const FileDialog
     // An existing file is replaced without a question, as the operator chose it.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, save);
     dialog.setNameFilter(QtOperator::qtFilter(spec.filter));
+    // The filter reads "Text file(*.txt)", its description alone, as the operator knows it.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first().toStdString();

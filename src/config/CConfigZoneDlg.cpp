@@ -1,5 +1,6 @@
 #include "config/CConfigZoneDlg.h"
 
+#include "driver/ChipFacts.h"
 #include "ui_CConfigZoneDlg.h"
 
 #include "burnfile/BurnFileCommands.h"
@@ -19,6 +20,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -46,7 +48,7 @@ constexpr int kVerify = 1182;
 constexpr int kUserZone0 = 1183;  // user zones 1 to 3 follow
 }  // namespace id
 
-constexpr int kSecureCodeWidth = 6;
+using chip::kSecureCodeWidth;
 constexpr char kWidestCardType[] = "unsupport card";
 
 QString fromUtf8(std::string_view text)
@@ -108,20 +110,24 @@ void CConfigZoneDlg::bindControls()
         m_fieldEdits[i] = edit;
         if (QLabel* label = labelFor(this, edit))
             label->setText(fromUtf8(field.label));
-        sizeHexEdit(edit, field.width);
         KeystrokeGuard::attach(edit, field.width);
+        sizeHexEdit(edit, field.width);
         // Only the operator's own typing, not text the program puts there.
-        connect(edit, &QLineEdit::textEdited, this, [this, i] { m_hiddenValues.typed(static_cast<ConfigFieldId>(i)); });
+        connect(edit, &QLineEdit::textEdited, this, [this, i] {
+            m_hiddenValues.typed(static_cast<ConfigFieldId>(i));
+            m_unsavedEdits = true;
+        });
     }
     for (int k = 0; k < kUserZoneLines; ++k) {
         QLineEdit* edit = findControl<QLineEdit>(this, id::kUserZone0 + k);
         m_userZoneEdits[static_cast<std::size_t>(k)] = edit;
-        sizeHexEdit(edit, kUserZoneWidth);
         KeystrokeGuard::attach(edit, kUserZoneWidth);
+        sizeHexEdit(edit, kUserZoneWidth);
+        connect(edit, &QLineEdit::textEdited, this, [this] { m_unsavedEdits = true; });
     }
     m_secureCodeEdit = findControl<QLineEdit>(this, id::kSecureCode);
-    sizeHexEdit(m_secureCodeEdit, kSecureCodeWidth);
     KeystrokeGuard::attach(m_secureCodeEdit, kSecureCodeWidth);
+    sizeHexEdit(m_secureCodeEdit, kSecureCodeWidth);
     // The card type is shown as named, not checked.
     m_cardTypeEdit = findControl<QLineEdit>(this, id::kCardType);
     m_cardTypeEdit->setFixedWidth(
@@ -167,7 +173,8 @@ void CConfigZoneDlg::onMakeBurnFile()
     const std::string hidden = m_hiddenValues.labelsIn(m_image);
     if (!hidden.empty() && !m_op->confirm(msg::kHiddenFieldsSaveQuestion, hidden))
         return;
-    makeBurnFileCommand(burnImage(), *m_op);
+    if (makeBurnFileCommand(burnImage(), *m_op))
+        m_unsavedEdits = false;
 }
 
 void CConfigZoneDlg::onViewBurnFile()
@@ -177,6 +184,7 @@ void CConfigZoneDlg::onViewBurnFile()
     if (const auto loaded = viewBurnFileCommand(*m_op)) {
         setBurnImage(*loaded);
         m_hiddenValues.clear();
+        m_unsavedEdits = false;
         fieldsToControls();
     }
 }
@@ -246,6 +254,7 @@ void CConfigZoneDlg::onClearCommand()
     m_image = ConfigImage{};
     m_userZones = {};
     m_hiddenValues.clear();
+    m_unsavedEdits = false;
     fieldsToControls();
 }
 
@@ -270,7 +279,8 @@ void CConfigZoneDlg::onWriteCommand()
         m_op->message(msg::kHiddenFieldsNotWritten, hidden);
         return;
     }
-    writeConfigZone(m_driver, *m_op, m_image, [this] { fieldsToControls(); });
+    if (writeConfigZone(m_driver, *m_op, m_image, [this] { fieldsToControls(); }).written)
+        m_unsavedEdits = false;
 }
 
 void CConfigZoneDlg::onVerifyCommand()
@@ -288,7 +298,30 @@ void CConfigZoneDlg::onSeatChosen(int index)
 void CConfigZoneDlg::onExit()
 {
     controlsToFields();
-    accept();
+    if (mayDiscardEdits())
+        accept();
+}
+
+void CConfigZoneDlg::reject()
+{
+    if (mayDiscardEdits())
+        QDialog::reject();
+}
+
+bool CConfigZoneDlg::mayDiscardEdits()
+{
+    return !m_unsavedEdits || m_op->confirm(msg::kDiscardEditsQuestion);
+}
+
+void CConfigZoneDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Enter in a field ends nothing: the default button would close the dialog over the typing.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && qobject_cast<QLineEdit*>(focusWidget())) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 namespace velmar {

@@ -19,6 +19,7 @@ namespace Ui {
 class CConfigZoneDlg;
 }
 
+class QKeyEvent;
 class QLineEdit;
 
 class CConfigZoneDlg : public QDialog {
@@ -64,6 +65,10 @@ private:
     void onMakeBurnFile();
     void onViewBurnFile();
     void onExit();
+    // Closing asks first while fields hold typing that was neither written nor saved.
+    void reject() override;
+    bool mayDiscardEdits();
+    void keyPressEvent(QKeyEvent* event) override;
 
     std::unique_ptr<Ui::CConfigZoneDlg> m_ui;
     velmar::ReaderDriver& m_driver;
@@ -83,6 +88,7 @@ private:
     // Whether this dialog presented the secure code to the chosen chip, with no other seat or
     // gang run since; only then does a read show the chip's keys and passwords.
     bool m_secureCodePresented = false;
+    bool m_unsavedEdits = false;
     velmar::HiddenFieldValues m_hiddenValues;
 };
 

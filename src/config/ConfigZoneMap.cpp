@@ -1,23 +1,14 @@
 #include "config/ConfigZoneMap.h"
 
 #include "common/HexText.h"
+#include "driver/ChipTypes.h"
 
 namespace velmar {
 
 std::string_view CardTypeName(std::uint8_t typeByte)
 {
-    switch (typeByte) {
-    case 0x01: return "AT88SC0104";
-    case 0x02: return "AT88SC0204";
-    case 0x04: return "AT88SC0404";
-    case 0x08: return "AT88SC0808";
-    case 0x16: return "AT88SC1616";
-    case 0x28: return "AT88SC12816";
-    case 0x32: return "AT88SC3216";
-    case 0x56: return "AT88SC25616";
-    case 0x64: return "AT88SC6416";
-    default: return "unsupport card";
-    }
+    const chip::ChipType* type = chip::chipTypeByByte(typeByte);
+    return type ? type->name : "unsupport card";
 }
 
 std::string BuildConfigurationText(const ConfigImage& image)

@@ -3,13 +3,13 @@
 #include "common/HexText.h"
 #include "common/Messages.h"
 #include "config/SecureCodeCounter.h"
+#include "driver/ChipFacts.h"
 #include "driver/Status.h"
 
 namespace velmar {
 
 namespace {
-constexpr std::uint8_t kSecureCodeIndex = 7;
-constexpr std::size_t kSecureCodeDigits = 6;
+constexpr std::size_t kSecureCodeDigits = chip::kSecureCodeWidth;
 
 bool isSecureCodeText(std::string_view text)
 {
@@ -25,7 +25,7 @@ SecureCodeOutcome presentSecureCode(ReaderDriver& driver, Operator& op, std::str
         return SecureCodeOutcome::Refused;
     }
     std::uint8_t counter = 0;
-    const int result = driver.Verify_Password(kSecureCodeIndex, 0, code->data(), &counter);
+    const int result = driver.Verify_Password(chip::kSecureCodeIndex, 0, code->data(), &counter);
     // A refused code still leaves the chip's counter, which the operator must see; in a
     // secure session the refusal also ended the session.
     const bool refused = result == status::kNotAuthorised || result == status::kSessionEnded;

@@ -2,6 +2,9 @@
 
 #include "driver/Status.h"
 
+#include "common/Messages.h"
+
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -71,7 +74,11 @@ void reportFailures(Operator& op, const char* summary, const std::vector<std::st
             details += '\n';
         details += failure;
     }
-    op.message(summary, details);
+    // One cause explains every line: say it once, the lines stay in the details.
+    if (std::all_of(failures.begin(), failures.end(), [](const std::string& line) { return isPortNotOpenFailure(line); }))
+        op.message(msg::kOpenPortFirst, std::string(summary) + '\n' + details);
+    else
+        op.message(summary, details);
 }
 
 }  // namespace velmar

@@ -1,6 +1,7 @@
 #include "driver/DriverFactory.h"
 
 #include "driver/HostReaderDriver.h"
+#include "driver/TrackedReaderDriver.h"
 #include "driver/pcsc/PcscTransport.h"
 #include "driver/sim/SimSeatTransport.h"
 #include "driver/sim/SimulatedTransport.h"
@@ -40,66 +41,106 @@ bool parseReaderNames(const std::string& list, std::vector<std::string>& names, 
     return true;
 }
 
-// The simulated reader of "sim" or "sim:DIR", with an optional "?timing=count" or
-// "?timing=real" at the end. Only an ending that starts with "?timing=" is taken as the
-// option, so a folder whose name holds a '?' still works as before.
-std::unique_ptr<ReaderDriver> createSimulated(const std::string& spec, std::string& error)
+// Splits a trailing "?timing=count" or "?timing=real" off the place. Only an ending that
+// starts with "?timing=" is taken as the option, so a folder whose name holds a '?' still
+// works as before.
+bool takeTiming(std::string& place, sim::TimingModel& timing, std::string& error)
 {
-    std::string place = spec;
-    sim::TimingModel timing;
     constexpr std::string_view kTiming = "?timing=";
-    if (const auto mark = spec.rfind(kTiming); mark != std::string::npos) {
-        const std::string value = spec.substr(mark + kTiming.size());
-        if (value == "real") {
-            timing = sim::TimingModel::realTimeModel();
-        } else if (value == "count") {
-            timing.enabled = true;
-        } else {
-            error = "unknown timing \"" + value + "\" in \"" + spec + "\" (expected count or real)";
-            return nullptr;
-        }
-        place = spec.substr(0, mark);
-    }
-    std::string folder;
-    if (place == "sim") {
-        folder = sim::defaultStateFolder();
-    } else if (place.rfind("sim:", 0) == 0 && place.size() > 4) {
-        folder = place.substr(4);
+    const auto mark = place.rfind(kTiming);
+    if (mark == std::string::npos)
+        return true;
+    const std::string value = place.substr(mark + kTiming.size());
+    if (value == "real") {
+        timing = sim::TimingModel::realTimeModel();
+    } else if (value == "count") {
+        timing.enabled = true;
     } else {
-        error = "unknown reader \"" + spec + "\" (expected " + kReaderSpecHelp + ")";
-        return nullptr;
+        error = "unknown timing \"" + value + "\" (expected count or real)";
+        return false;
     }
-    auto transport = std::make_unique<sim::SimulatedTransport>(folder);
-    transport->setTimingModel(timing);
+    place.erase(mark);
+    return true;
+}
+
+std::unique_ptr<ReaderDriver> withTransport(std::unique_ptr<CardTransport> transport)
+{
     return std::make_unique<HostReaderDriver>(std::move(transport));
+}
+
+// "sim" in the default state folder, or "sim:DIR"; "sim:" names no folder. Either may end
+// in the timing option ("sim?timing=real" is the default folder).
+std::unique_ptr<ReaderDriver> createSimulated(const std::string* argument, std::string& error)
+{
+    std::string place = argument ? *argument : std::string();
+    sim::TimingModel timing;
+    if (!takeTiming(place, timing, error))
+        return nullptr;
+    const bool defaultFolder = !argument || (place.empty() && argument->rfind('?', 0) == 0);
+    if (!defaultFolder && place.empty())
+        return nullptr;
+    auto transport = std::make_unique<sim::SimulatedTransport>(defaultFolder ? sim::defaultStateFolder() : place);
+    transport->setTimingModel(timing);
+    return withTransport(std::move(transport));
+}
+
+// "pcsc" (the first readers in name order), or "pcsc:NAME1,NAME2,...".
+std::unique_ptr<ReaderDriver> createPcsc(const std::string* list, std::string& error)
+{
+    if (!list)
+        return withTransport(std::make_unique<pcsc::PcscTransport>());
+    std::vector<std::string> names;
+    if (!parseReaderNames(*list, names, error))
+        return nullptr;
+    return withTransport(std::make_unique<pcsc::PcscTransport>(std::move(names)));
 }
 }  // namespace
 
+const std::vector<ReaderBackend>& readerBackends()
+{
+    static const std::vector<ReaderBackend> backends = {
+        {"sim", "sim[:DIR][?timing=count|real]", &createSimulated},
+        {"pcsc", "pcsc | pcsc:NAME1,NAME2,...", &createPcsc},
+    };
+    return backends;
+}
+
 std::string openFailureCause(ReaderDriver& driver)
 {
+    if (auto* tracked = dynamic_cast<TrackedReaderDriver*>(&driver))
+        return openFailureCause(tracked->inner());
     auto* host = dynamic_cast<HostReaderDriver*>(&driver);
     return host ? host->transport().failureCause() : std::string();
 }
 
 std::unique_ptr<ReaderDriver> createReaderDriver(const std::string& spec, std::string& error)
 {
-    if (spec == "sim" || spec.rfind("sim:", 0) == 0 || spec.rfind("sim?", 0) == 0)
-        return createSimulated(spec, error);
-    if (spec == "pcsc")
-        return std::make_unique<HostReaderDriver>(std::make_unique<pcsc::PcscTransport>());
-    if (spec.rfind("pcsc:", 0) == 0) {
-        std::vector<std::string> names;
-        if (!parseReaderNames(spec.substr(5), names, error))
-            return nullptr;
-        return std::make_unique<HostReaderDriver>(std::make_unique<pcsc::PcscTransport>(std::move(names)));
+    error.clear();
+    for (const ReaderBackend& backend : readerBackends()) {
+        if (spec == backend.name)
+            return backend.create(nullptr, error);
+        const std::string prefix = std::string(backend.name) + ":";
+        const std::string options = std::string(backend.name) + "?";
+        const bool withOptions = spec.rfind(options, 0) == 0;
+        if (spec.rfind(prefix, 0) == 0 || withOptions) {
+            const std::string argument = spec.substr(backend.name.size() + (withOptions ? 0 : 1));
+            // "NAME:" followed by options alone names nothing.
+            if (!withOptions && argument.rfind('?', 0) == 0)
+                break;
+            if (auto driver = backend.create(&argument, error); driver || !error.empty())
+                return driver;
+            break;
+        }
     }
-    error = "unknown reader \"" + spec + "\" (expected " + kReaderSpecHelp + ")";
+    error = "unknown reader \"" + spec + "\" (expected " + readerSpecHelp() + ")";
     return nullptr;
 }
 
 namespace {
 sim::SimulatedTransport* simulatedTransportOf(ReaderDriver& reader)
 {
+    if (auto* tracked = dynamic_cast<TrackedReaderDriver*>(&reader))
+        return simulatedTransportOf(tracked->inner());
     auto* host = dynamic_cast<HostReaderDriver*>(&reader);
     return host ? dynamic_cast<sim::SimulatedTransport*>(&host->transport()) : nullptr;
 }
@@ -120,6 +161,14 @@ std::vector<std::unique_ptr<ReaderDriver>> createSeatDrivers(ReaderDriver& reade
     for (int seat = 1; seat <= sim::kSeatCount; ++seat)
         seats.push_back(std::make_unique<HostReaderDriver>(std::make_unique<sim::SimSeatTransport>(*simulated, seat)));
     return seats;
+}
+
+std::string readerSpecHelp()
+{
+    std::string help;
+    for (const ReaderBackend& backend : readerBackends())
+        help += (help.empty() ? "" : " | ") + std::string(backend.help);
+    return help;
 }
 
 }  // namespace velmar

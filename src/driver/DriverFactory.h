@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmar {
@@ -30,7 +31,20 @@ std::vector<std::unique_ptr<ReaderDriver>> createSeatDrivers(ReaderDriver& reade
 // (the simulated reader's hand requests); nothing for a reader that sees its cards itself.
 void takeSeatChanges(ReaderDriver& reader);
 
-// The names the factory takes, for help texts.
-inline constexpr char kReaderSpecHelp[] = "sim[:DIR][?timing=count|real] | pcsc | pcsc:NAME1,NAME2,...";
+// One reader backend: "NAME" alone, or "NAME:ARGUMENT" passes the argument to create (and
+// "NAME?OPTIONS" passes "?OPTIONS", for options on the default place), which
+// returns nothing (with the cause in error, or an empty error for an argument it does not
+// take) when it cannot make the driver.
+struct ReaderBackend {
+    std::string_view name;
+    std::string_view help;  // the forms it takes, for help texts
+    std::unique_ptr<ReaderDriver> (*create)(const std::string* argument, std::string& error);
+};
+
+// Every backend, in the order the help lists them.
+const std::vector<ReaderBackend>& readerBackends();
+
+// The names the factory takes, for help texts: "sim[:DIR][?timing=count|real] | pcsc | pcsc:NAME1,NAME2,...".
+std::string readerSpecHelp();
 
 }  // namespace velmar

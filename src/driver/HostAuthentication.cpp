@@ -11,6 +11,7 @@
 //   UAT clear; Reset_Crypto then says the chip keeps its session (kNotSupported).
 #include "driver/HostReaderDriver.h"
 
+#include "driver/ChipCommandBytes.h"
 #include "driver/Status.h"
 #include "driver/crypto/SeedDerivation.h"
 
@@ -55,7 +56,7 @@ int HostReaderDriver::Verify_Password(std::uint8_t index, std::uint8_t encrypted
         travelling.assign(sealed.begin(), sealed.end());
     }
     CardAnswer answer;
-    const int verified = exchange(command(0xBA, index, 0x00, 0x03, travelling), answer);
+    const int verified = exchange(command(ins::kVerifyPassword, index, 0x00, 0x03, travelling), answer);
     if (verified == status::kOk && current)
         current->cipher = *advanced;
     if (verified != status::kOk && verified != status::kNotAuthorised && verified != status::kSessionEnded)
@@ -108,7 +109,7 @@ int HostReaderDriver::Authenticate_op(std::uint8_t code, const std::uint8_t* q0,
     current.reset();
     CardAnswer answer;
     const auto p1 = static_cast<std::uint8_t>((withSessionKey ? 0x10 : 0x00) | set);
-    if (const int result = exchange(command(0xB8, p1, 0x00, 0x10, data), answer); result != status::kOk)
+    if (const int result = exchange(command(ins::kVerifyCrypto, p1, 0x00, 0x10, data), answer); result != status::kOk)
         return result;
     current = Session{engine, set, withSessionKey};
 
@@ -141,9 +142,10 @@ int HostReaderDriver::Reset_Crypto(std::uint8_t* out)
     cipher::SessionCipher advanced = current->cipher;
     const cipher::Checksum expected = advanced.checksum();
     CardAnswer answer;
-    if (const int result = m_transport->transmit(command(0xB6, 0x02, 0x00, 0x02), answer); result != status::kOk)
+    const Apdu apdu = command(ins::kSystemRead, ins::read::kChecksum, 0x00, 0x02);
+    if (const int result = m_transport->transmit(apdu, answer); result != status::kOk)
         return result;  // never reached the chip: both ends stay as they were
-    if (answer.sw != 0x9000)
+    if (answer.sw != sw::kOk)
         return answered(answer.sw);
     if (!std::equal(expected.begin(), expected.end(), answer.data.begin(), answer.data.end())) {
         current.reset();

@@ -1,5 +1,6 @@
 #include "driver/HostReaderDriver.h"
 
+#include "driver/ChipCommandBytes.h"
 #include "driver/Status.h"
 
 #include <algorithm>
@@ -25,11 +26,11 @@ Apdu command(std::uint8_t ins, std::uint8_t p1, std::uint8_t p2, std::uint8_t p3
 int statusForStatusWord(std::uint16_t sw)
 {
     switch (sw) {
-    case 0x9000: return status::kOk;
-    case 0x6700: return status::kWrongLength;
-    case 0x6900: return status::kNotAuthorised;
-    case 0x6B00: return status::kBadAddress;
-    case 0x6D00: return status::kBadCommand;
+    case sw::kOk: return status::kOk;
+    case sw::kWrongLength: return status::kWrongLength;
+    case sw::kNotAuthorised: return status::kNotAuthorised;
+    case sw::kBadAddress: return status::kBadAddress;
+    case sw::kBadInstruction: return status::kBadCommand;
     default: return status::kUnexpectedAnswer;
     }
 }
@@ -38,7 +39,7 @@ HostReaderDriver::HostReaderDriver(std::unique_ptr<CardTransport> transport) : m
 
 bool HostReaderDriver::encrypting() const
 {
-    const auto& current = m_sessions[static_cast<std::size_t>(m_seat)];
+    const auto& current = m_sessions[chip::seatIndex(m_seat)];
     return current && current->encryption;
 }
 
@@ -59,7 +60,7 @@ int HostReaderDriver::exchange(const Apdu& apdu, CardAnswer& answer)
 int HostReaderDriver::answered(std::uint16_t sw)
 {
     auto& current = session();
-    if (!current || sw == 0x9000 || sw == 0x6200)
+    if (!current || sw == sw::kOk || sw == sw::kChecksumPending)
         return statusForStatusWord(sw);
     // The chip ended its session with the refusal: authentication must be repeated.
     current.reset();
@@ -79,11 +80,11 @@ int HostReaderDriver::write(cipher::TransferZone zone, Apdu apdu, int address)
         return result;
     if (!current)
         return statusForStatusWord(answer.sw);
-    if (answer.sw == 0x6200) {
+    if (answer.sw == sw::kChecksumPending) {
         current->cipher = *advanced;
         return sendChecksum();
     }
-    if (answer.sw == 0x9000) {
+    if (answer.sw == sw::kOk) {
         // Taken without a checksum: the chip is not in the session this side keeps.
         current.reset();
         return status::kUnexpectedAnswer;
@@ -97,10 +98,10 @@ int HostReaderDriver::sendChecksum()
     cipher::SessionCipher advanced = current->cipher;
     const cipher::Checksum mac = advanced.checksum();
     CardAnswer answer;
-    if (const int result = m_transport->transmit(command(0xB4, 0x02, 0x00, 0x02, {mac.begin(), mac.end()}), answer);
-        result != status::kOk)
+    const Apdu apdu = command(ins::kSystemWrite, ins::write::kChecksum, 0x00, 0x02, {mac.begin(), mac.end()});
+    if (const int result = m_transport->transmit(apdu, answer); result != status::kOk)
         return result;  // never reached the chip, whose next command drops the waiting write
-    if (answer.sw != 0x9000)
+    if (answer.sw != sw::kOk)
         return answered(answer.sw);  // the chip discarded the write and ended its session
     current->cipher = advanced;
     return status::kOk;
@@ -120,7 +121,7 @@ int HostReaderDriver::Close_Serial_Port(int)
 
 int HostReaderDriver::SelectSeat(int seat)
 {
-    if (seat < 1 || seat > 4)
+    if (!chip::isSeat(seat))
         return status::kBadArgument;
     const int result = m_transport->selectSeat(seat);
     if (result == status::kOk)
@@ -151,7 +152,8 @@ int HostReaderDriver::Read_Config_Zone(std::uint8_t address, std::uint8_t length
     if (encrypted && !encrypting())
         return status::kNoSecureSession;
     CardAnswer answer;
-    if (const int result = exchange(command(0xB6, 0x00, address, length), answer); result != status::kOk)
+    if (const int result = exchange(command(ins::kSystemRead, ins::read::kConfig, address, length), answer);
+        result != status::kOk)
         return result;
     if (answer.data.size() != length)
         return status::kUnexpectedAnswer;
@@ -167,13 +169,14 @@ int HostReaderDriver::Write_Config_Zone(std::uint8_t address, std::uint8_t lengt
 {
     if (!data || length == 0 || length > kWriteChunk)
         return status::kBadArgument;
-    return write(cipher::TransferZone::Config, command(0xB4, 0x00, address, length, {data, data + length}), address);
+    return write(cipher::TransferZone::Config,
+                 command(ins::kSystemWrite, ins::write::kConfig, address, length, {data, data + length}), address);
 }
 
 int HostReaderDriver::Select_Zone(std::uint8_t, std::uint8_t zone)
 {
     CardAnswer answer;
-    const int result = exchange(command(0xB4, 0x03, zone, 0x00), answer);
+    const int result = exchange(command(ins::kSystemWrite, ins::write::kSetUserZone, zone, 0x00), answer);
     if (auto& current = session(); result == status::kOk && current)
         current->cipher.selectZone(zone);
     return result;
@@ -192,7 +195,7 @@ int HostReaderDriver::Read_User_Zone(std::uint16_t address, std::uint16_t length
         const int chunk = std::min(kReadChunk, length - done);
         const int at = address + done;
         CardAnswer answer;
-        const Apdu read = command(0xB2, static_cast<std::uint8_t>(at >> 8), static_cast<std::uint8_t>(at),
+        const Apdu read = command(ins::kReadUserZone, static_cast<std::uint8_t>(at >> 8), static_cast<std::uint8_t>(at),
                                   static_cast<std::uint8_t>(chunk));
         if (const int result = exchange(read, answer); result != status::kOk)
             return result;
@@ -216,8 +219,9 @@ int HostReaderDriver::writeUserZoneInChunks(std::uint16_t address, std::uint16_t
     for (int done = 0; done < length;) {
         const int at = address + done;
         const int chunk = std::min({chunkSize - at % chunkSize, length - done});
-        const Apdu apdu = command(0xB0, static_cast<std::uint8_t>(at >> 8), static_cast<std::uint8_t>(at),
-                                  static_cast<std::uint8_t>(chunk), {data + done, data + done + chunk});
+        const Apdu apdu =
+            command(ins::kWriteUserZone, static_cast<std::uint8_t>(at >> 8), static_cast<std::uint8_t>(at),
+                    static_cast<std::uint8_t>(chunk), {data + done, data + done + chunk});
         if (const int result = write(cipher::TransferZone::User, apdu, at); result != status::kOk)
             return result;
         done += chunk;
@@ -244,7 +248,8 @@ int HostReaderDriver::Read_Fuse(std::uint8_t* out)
     if (!out)
         return status::kBadArgument;
     CardAnswer answer;
-    if (const int result = exchange(command(0xB6, 0x01, 0x00, 0x01), answer); result != status::kOk)
+    if (const int result = exchange(command(ins::kSystemRead, ins::read::kFuse, 0x00, 0x01), answer);
+        result != status::kOk)
         return result;
     if (answer.data.size() != 1)
         return status::kUnexpectedAnswer;
@@ -255,7 +260,7 @@ int HostReaderDriver::Read_Fuse(std::uint8_t* out)
 int HostReaderDriver::Write_Fuse(std::uint8_t code)
 {
     CardAnswer answer;
-    return exchange(command(0xB4, 0x01, code, 0x00), answer);
+    return exchange(command(ins::kSystemWrite, ins::write::kFuse, code, 0x00), answer);
 }
 
 }  // namespace velmar

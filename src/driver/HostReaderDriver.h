@@ -26,6 +26,7 @@
 #pragma once
 
 #include "driver/CardTransport.h"
+#include "driver/ChipFacts.h"
 #include "driver/ReaderDriver.h"
 #include "driver/crypto/SecureTransfer.h"
 #include "driver/crypto/SessionCipher.h"
@@ -70,7 +71,7 @@ public:
     int Reset_Crypto(std::uint8_t* out) override;
 
     // Whether the selected seat's chip is in a secure session, and whether it encrypts.
-    bool inSecureSession() const { return m_sessions[static_cast<std::size_t>(m_seat)].has_value(); }
+    bool inSecureSession() const { return m_sessions[chip::seatIndex(m_seat)].has_value(); }
     bool encrypting() const;
 
 private:
@@ -94,12 +95,12 @@ private:
     int sendChecksum();
     int writeUserZoneInChunks(std::uint16_t address, std::uint16_t length, const std::uint8_t* data,
                               int chunkSize);
-    std::optional<Session>& session() { return m_sessions[static_cast<std::size_t>(m_seat)]; }
+    std::optional<Session>& session() { return m_sessions[chip::seatIndex(m_seat)]; }
     void endAllSessions();
 
     std::unique_ptr<CardTransport> m_transport;
     int m_seat = 1;
-    std::array<std::optional<Session>, 5> m_sessions;  // by seat number
+    std::array<std::optional<Session>, chip::kSeatCount> m_sessions;
     std::optional<AuthenticationInput> m_authInput;
 };
 

@@ -2,6 +2,8 @@
 // form share: the progress bars the run moves and the controls the dialog binds.
 #pragma once
 
+#include "driver/ChipFacts.h"
+
 namespace velmar::gang {
 
 inline constexpr int kDialogId = 141;
@@ -18,9 +20,9 @@ inline constexpr int kUserZoneTooBox = 1180;
 inline constexpr int kBlowFusesBox = 1187;
 inline constexpr int kFirstSeatResult = 1191;  // the result line beside each seat bar: 1191 to 1194
 
-inline constexpr int kSeatCount = 4;
+using chip::kSeatCount;
 inline constexpr int kBarMaximum = 10;
-inline constexpr int kSecureCodeWidth = 6;  // hex digits of the secure code
+using chip::kSecureCodeWidth;
 
 constexpr int seatBar(int seat) { return kFirstSeatBar + seat - 1; }
 constexpr int seatBox(int seat) { return kFirstSeatBox + seat - 1; }

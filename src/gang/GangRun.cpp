@@ -17,8 +17,6 @@ namespace velmar {
 using namespace gang;
 
 namespace {
-constexpr std::uint8_t kSecureCodeIndex = 7;
-
 std::string seatName(int seat)
 {
     return msg::kGangSeat + std::to_string(seat);
@@ -109,7 +107,7 @@ bool secureCodeOpens(ReaderDriver& driver, Operator& op, const GangRunRequest& r
             return false;
     }
     std::uint8_t counter = 0;
-    const int presented = driver.Verify_Password(kSecureCodeIndex, 0, secureCode.data(), &counter);
+    const int presented = driver.Verify_Password(chip::kSecureCodeIndex, 0, secureCode.data(), &counter);
     if (presented == status::kOk)
         return true;
     if (presented == status::kNotAuthorised) {
@@ -196,6 +194,14 @@ GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, GangRunRequest& re
         if (stopping) {
             report.stopped = true;
             break;
+        }
+        if (request.imageFor) {
+            const std::optional<BurnImage> image = request.imageFor(seat);
+            if (!image) {
+                report.stopped = true;
+                break;
+            }
+            steps.useImage(*image);
         }
         report.seats.push_back(runSeat(driver, op, steps, request, secureCode, seat));
         stopping = request.seatEnded && !request.seatEnded(report.seats.back());

@@ -3,11 +3,14 @@
 // checked, and its fuses optionally blown, from the gang burn fields.
 #pragma once
 
+#include "burnfile/BurnFileLayout.h"
 #include "common/Operator.h"
+#include "driver/ChipFacts.h"
 #include "driver/ReaderDriver.h"
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +20,13 @@ struct GangSeatResult;
 
 // What the operator chose in the dialog.
 struct GangRunRequest {
+    // The image for the chip in a seat, asked just before anything is written to it (each
+    // chip its own serial number and seeds); nothing stops the run before that seat. When
+    // not set, every seat gets the gang burn fields.
+    std::function<std::optional<BurnImage>(int seat)> imageFor;
+
     std::string adminPassword;           // the secure code as hex text
-    std::array<bool, 4> seats{};         // seats 1 to 4
+    std::array<bool, chip::kSeatCount> seats{};  // seat n at chip::seatIndex(n)
     bool allSeats = false;               // choose all four seats
     bool userZoneToo = false;            // also program the user zones
     bool blowFuses = false;              // blow the fuses of each seat that passed

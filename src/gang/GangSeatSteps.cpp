@@ -152,9 +152,9 @@ bool GangSeatSteps::VerifySeat(int seat)
 
 void GangSeatSteps::BlowFuses()
 {
-    for (std::uint8_t code : kFuseOrder) {
-        m_failures.check("Write_Fuse", m_driver.Write_Fuse(code));
-        m_op.pause(kFusePauseMs);
+    for (const chip::FuseCode fuse : chip::kFuseOrder) {
+        m_failures.check("Write_Fuse", m_driver.Write_Fuse(chip::code(fuse)));
+        m_op.pause(chip::kFusePauseMs);
     }
 }
 

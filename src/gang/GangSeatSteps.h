@@ -39,6 +39,9 @@ public:
     // FAB, CMA and PER, each followed by a 10 ms pause.
     void BlowFuses();
 
+    // Programs and checks the next seat from this image instead.
+    void useImage(const BurnImage& fields) { m_fields = fields; }
+
     // The seat's failing driver calls so far.
     gang::SeatFailures& failures() { return m_failures; }
 

@@ -1,3 +1,4 @@
+#include "driver/ChipFacts.h"
 #include "userzone/FuseProcedures.h"
 
 #include "common/HexText.h"
@@ -37,9 +38,9 @@ struct FuseOrder {
 };
 
 constexpr FuseOrder kFuses[] = {
-    {0x06, "FAB", 0, ""},
-    {0x04, "CMA", kFabBit, "FAB"},
-    {0x00, "PER", kCmaBit, "CMA"},
+    {chip::code(chip::FuseCode::Fab), "FAB", 0, ""},
+    {chip::code(chip::FuseCode::Cma), "CMA", kFabBit, "FAB"},
+    {chip::code(chip::FuseCode::Per), "PER", kCmaBit, "CMA"},
 };
 
 const FuseOrder* fuseFor(std::uint8_t code)
@@ -76,7 +77,7 @@ bool writeFuse(ReaderDriver& driver, Operator& op, std::string_view fuseCodeText
         return false;
     }
     const int result = driver.Write_Fuse(*code);
-    op.pause(kFuseWritePauseMs);
+    op.pause(chip::kFusePauseMs);
     return reportFailure(op, "Write_Fuse", result);
 }
 

@@ -17,9 +17,6 @@ inline constexpr char kFabFuseCode[] = "06";
 inline constexpr char kCmaFuseCode[] = "04";
 inline constexpr char kPerFuseCode[] = "00";
 
-// Pause after blowing a fuse, in milliseconds.
-inline constexpr int kFuseWritePauseMs = 10;
-
 // Read_Fuse as two hex digits; nothing, after a message, when the read failed.
 std::optional<std::string> readFuseText(ReaderDriver& driver, Operator& op);
 

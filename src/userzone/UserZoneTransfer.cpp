@@ -18,7 +18,11 @@ bool reportFailure(Operator& op, std::string_view operation, int status)
 {
     if (status == status::kOk)
         return true;
-    op.message(failureText(operation, status));
+    // The call and its status number go to the details; the main text says what it means.
+    if (status == status::kPortNotOpen)
+        op.message(msg::kOpenPortFirst, failureText(operation, status));
+    else
+        op.message(msg::kOperationFailed + statusText(status), failureText(operation, status));
     return false;
 }
 

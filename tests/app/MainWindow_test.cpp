@@ -10,6 +10,7 @@
 #include "support/TempDir.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -120,4 +121,21 @@ TEST_F(MainWindowFixture, DocumentHoldsNothing)
     EXPECT_EQ(readFile(dir.file("saved.vel")), "");
     EXPECT_FALSE(frame.openDocument(QString::fromStdString(dir.file("missing"))));
     EXPECT_EQ(log->back(), "message 无法打开文档");
+}
+
+TEST_F(MainWindowFixture, StatusBarShowsTheReaderState)
+{
+    auto* status = frame.findChild<QLabel*>(QStringLiteral("readerStatus"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), QStringLiteral("串口未打开 | 未选座子 | 芯片未上电 | 芯片：未读"));
+    trigger(cmd::kOpenPort);
+    trigger(cmd::kSeat1 + 3);
+    trigger(cmd::kPowerOn);
+    EXPECT_EQ(status->text(), QStringLiteral("串口已打开 | 座子4 | 芯片已上电 | 芯片：未读"));
+    // A seat choice that failed leaves seat 4 shown.
+    driver->injectFailure("SelectSeat", 2, status::kPortNotOpen);
+    trigger(cmd::kSeat1);
+    EXPECT_EQ(status->text(), QStringLiteral("串口已打开 | 座子4 | 芯片已上电 | 芯片：未读"));
+    trigger(cmd::kClosePort);
+    EXPECT_EQ(status->text(), QStringLiteral("串口未打开 | 未选座子 | 芯片未上电 | 芯片：未读"));
 }

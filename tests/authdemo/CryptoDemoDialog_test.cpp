@@ -106,6 +106,12 @@ std::string message(const std::string& text)
     return "message " + text;
 }
 
+// A failing call: what it means in the main text, the call and its status in the details.
+std::string failureMessage(const std::string& operation, int result)
+{
+    return message(msg::kOperationFailed + statusText(result) + " | " + failureText(operation, result));
+}
+
 // Settings of this test alone: the test cases run in parallel processes, and one that stores a
 // key byte must not change what another reads.
 struct PrivateSettings {
@@ -313,17 +319,17 @@ TEST_F(CryptoDemoDialog, FailedStepsAreReportedAndShowNothingNew)
     click(id::kComputeGc);
     click(id::kReadConfig);  // the second read of Ci succeeds and the read of Nc fails
     click(id::kReadAac0);
-    const std::string auth = message(failureText("Authenticate_op", status::kNotAuthorised));
-    const std::string config = message(failureText("Read_Config_Zone", status::kNoChip));
+    const std::string auth = failureMessage("Authenticate_op", status::kNotAuthorised);
+    const std::string config = failureMessage("Read_Config_Zone", status::kNoChip);
     EXPECT_EQ(linesStartingWith(*log, "message"),
-              (Transcript{auth, auth, config, message(failureText("ComputeGc", status::kNotSupported)), config}));
+              (Transcript{auth, auth, config, failureMessage("ComputeGc", status::kNotSupported), config}));
     expectBoxes({{id::kQ1, ""}, {id::kQ2, ""}, {id::kQ3, ""}, {id::kNewQ1, ""}, {id::kGc, ""},
                  {id::kCi, "5051525354555657"}, {id::kNc, ""}, {id::kAac0, "50"}});
     EXPECT_EQ(toHex(demo::demoState().q2), repeated("22"));  // kept from the authentication that succeeded
     log->clear();
     driver.injectFailure("Reset_Crypto", 0, status::kNotPowered);
     findControl<QPushButton>(dialog.get(), id::kSoftReset)->click();
-    EXPECT_EQ(*log, (Transcript{"Reset_Crypto()", message(failureText("Reset_Crypto", status::kNotPowered))}));
+    EXPECT_EQ(*log, (Transcript{"Reset_Crypto()", failureMessage("Reset_Crypto", status::kNotPowered)}));
 }
 
 TEST_F(CryptoDemoDialog, PasswordSetFillsTheDefaultPasswordMasked)
@@ -403,7 +409,7 @@ TEST_F(CryptoDemoDialog, SevenCharacterWriteTextWritesThreeBytesWhateverTheLengt
     driver.injectFailure("Write_User_Zone", 0, status::kNotAuthorised);
     click(id::kWriteZone);
     EXPECT_EQ(take(), (Transcript{"wait on", "Write_User_Zone(4, 3, 1, 0, abcdef)", "wait off",
-                                  message(failureText("Write_User_Zone", status::kNotAuthorised))}));
+                                  failureMessage("Write_User_Zone", status::kNotAuthorised)}));
     type(id::kAddress, "2999");
     click(id::kWriteZone);
     EXPECT_EQ(take(), Transcript{message(msg::kTransferOutOfRange)});

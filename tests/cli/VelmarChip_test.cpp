@@ -37,7 +37,7 @@ TEST_F(VelmarTest, DetectNamesEachSeatsChip)
 {
     velmar({"sim", "list"});  // creates the four fresh chips
     changeSeat(2, [](sim::SeatState& seat) { seat.chip.reset(); });
-    changeSeat(3, [](sim::SeatState& seat) { seat.chip.emplace(*sim::chipTypeByName("AT88SC6416")); });
+    changeSeat(3, [](sim::SeatState& seat) { seat.chip.emplace(*chip::chipTypeByName("AT88SC6416")); });
 
     const ProcessResult text = velmar({"detect"});
     EXPECT_EQ(text.exitCode, 0) << text.err;

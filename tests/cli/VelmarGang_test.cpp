@@ -1,7 +1,7 @@
 // velmar gang and sim fault run as processes: seats programmed from one burn file, a failing seat, the guard, fuses and the log.
 #include "VelmarFixture.h"
 
-#include "cli/Sha256.h"
+#include "common/Digest.h"
 
 using namespace velmar;
 using namespace velmar::test;
@@ -58,7 +58,7 @@ TEST_F(VelmarGangTest, ProgramsEveryChosenSeatAndLogsEachChip)
         EXPECT_EQ(log[i].at("seat").asNumber(), i + 1);
         EXPECT_EQ(log[i].at("command").asString(), "gang");
         EXPECT_EQ(log[i].at("result").asString(), "passed");
-        EXPECT_EQ(log[i].at("burnFileSha256").asString(), cli::sha256Hex(readFile(master)));
+        EXPECT_EQ(log[i].at("burnFileSha256").asString(), velmar::sha256Hex(readFile(master)));
         EXPECT_EQ(log[i].at("chipId").asString().size(), 14u);
     }
     EXPECT_FALSE(contains(readFile(logFile), kFactorySecureCode));

@@ -20,9 +20,9 @@ struct VelmarPcsc : ::testing::Test {
         if (const std::string why = pcscTestServiceUnavailable(); !why.empty())
             GTEST_SKIP() << why;
         rig = std::make_unique<VirtualCardRig>(dir.path());
-        rig->putChip(1, sim::EmulatedChip(sim::kChipTypes[0]));
-        rig->putChip(2, sim::EmulatedChip(*sim::chipTypeByName("AT88SC0808")));
-        rig->putChip(4, sim::EmulatedChip(sim::kChipTypes[0]));
+        rig->putChip(1, sim::EmulatedChip(chip::kChipTypes[0]));
+        rig->putChip(2, sim::EmulatedChip(*chip::chipTypeByName("AT88SC0808")));
+        rig->putChip(4, sim::EmulatedChip(chip::kChipTypes[0]));
         ASSERT_TRUE(rig->insert({1, 2, 4}));
     }
 

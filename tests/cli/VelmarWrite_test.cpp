@@ -1,7 +1,7 @@
 // velmar write run as a process: the configuration lines of a burn file written and verified, exit codes, and the log.
 #include "VelmarFixture.h"
 
-#include "cli/Sha256.h"
+#include "common/Digest.h"
 #include "common/HexText.h"
 
 #include <sys/stat.h>
@@ -59,7 +59,7 @@ TEST_F(VelmarWriteTest, WritesVerifiesAndLogsTheChip)
     const auto& line = lines[0];
     EXPECT_EQ(line.at("command").asString(), "write");
     EXPECT_EQ(line.at("seat").asNumber(), 2);
-    EXPECT_EQ(line.at("burnFileSha256").asString(), cli::sha256Hex(readFile(master)));
+    EXPECT_EQ(line.at("burnFileSha256").asString(), velmar::sha256Hex(readFile(master)));
     EXPECT_EQ(line.at("chipId").asString(), "42434445464748");
     EXPECT_EQ(line.at("result").asString(), "passed");
     EXPECT_EQ(line.at("reason").asString(), "");

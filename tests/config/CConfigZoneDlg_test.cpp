@@ -301,9 +301,35 @@ TEST_F(ConfigDialog, ExitKeepsWhatWasTypedInTheFields)
 {
     open();
     QTest::keyClicks(edit(ConfigFieldId::IssuerCode), "abc");
+    op.confirmAnswers = {true};
     click(kExit);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(dialog->image()[ConfigFieldId::IssuerCode], "abc");
+}
+
+TEST_F(ConfigDialog, TypingIsNotLostByEnterOrAnUnansweredClose)
+{
+    open();
+    const std::string question = std::string("confirm ") + msg::kDiscardEditsQuestion;
+    QLineEdit* issuer = edit(ConfigFieldId::IssuerCode);
+    issuer->setFocus();
+    QTest::keyClicks(issuer, "abc");
+    QTest::keyClick(issuer, Qt::Key_Return);
+    QTest::keyClick(issuer, Qt::Key_Enter);
+    EXPECT_TRUE(dialog->isVisible());
+    // Exit, Escape and the window's close button all ask; No keeps the dialog and the typing.
+    click(kExit);
+    QTest::keyClick(issuer, Qt::Key_Escape);
+    dialog->close();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(issuer->text(), QStringLiteral("abc"));
+    EXPECT_EQ(linesStartingWith(*log, "confirm"), (Transcript{question, question, question}));
+
+    // Once the typing is gone (cleared, written or saved), closing asks nothing.
+    click(kClear);
+    click(kExit);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(linesStartingWith(*log, "confirm").size(), 3u);
 }
 
 TEST_F(ConfigDialog, MenuCommandOpensTheDialog)

@@ -125,6 +125,8 @@ TEST_F(ConfigZoneRead, NothingReadFromAClosedPortAndNothingShownAsRead)
     EXPECT_EQ(image, ConfigImage{});
     const Transcript messages = linesStartingWith(*log, "message");
     ASSERT_EQ(messages.size(), 1u);
+    // One cause, said once; the fifteen calls stay in the details.
+    EXPECT_EQ(messages[0].rfind(std::string("message 请先打开串口 | ") + msg::kReadZoneFailed + "\n", 0), 0u);
     EXPECT_NE(messages[0].find(failureText("Read_Config_Zone(0x00, 16)", status::kPortNotOpen)), std::string::npos);
     EXPECT_NE(messages[0].find(failureText("Read_Config_Zone(0xE0, 16)", status::kPortNotOpen)), std::string::npos);
     EXPECT_EQ(linesStartingWith(*log, "progress").back(), "progress 1169 0");

@@ -4,7 +4,7 @@
 #include "ChipCommands.h"
 
 #include "driver/crypto/SecureTransfer.h"
-#include "driver/sim/ChipTypes.h"
+#include "driver/ChipTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace {
 const cipher::Block8 kWrongSeed = {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11};
 
 struct AuthFixture : ::testing::Test {
-    sim::EmulatedChip chip{sim::kChipTypes[0]};
+    sim::EmulatedChip chip{chip::kChipTypes[0]};
     cipher::SessionCipher host;  // the host's end of the session, once authenticated
 
     AuthFixture() { chip.powerOn(); }

@@ -2,7 +2,7 @@
 // what they lock, hidden configuration bytes, user-zone access registers, chip type.
 #include "ChipCommands.h"
 
-#include "driver/sim/ChipTypes.h"
+#include "driver/ChipTypes.h"
 #include "driver/sim/EmulatedChip.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ std::string caseName(const ::testing::TestParamInfo<SequenceCase>& info)
 
 sim::EmulatedChip poweredChip()
 {
-    sim::EmulatedChip chip(sim::kChipTypes[0]);
+    sim::EmulatedChip chip(chip::kChipTypes[0]);
     chip.powerOn();
     return chip;
 }
@@ -179,7 +179,7 @@ TEST(ChipFuses, EachFuseLocksItsPartOfTheConfiguration)
     for (const LockCase& lock : kLockCases) {
         for (std::size_t column = 0; column < kFuseStates.size(); ++column) {
             SCOPED_TRACE(std::string(lock.field) + ", fuse byte " + std::to_string(kFuseStates[column]));
-            sim::EmulatedChip chip(sim::kChipTypes[0]);
+            sim::EmulatedChip chip(chip::kChipTypes[0]);
             chip.fuses() = kFuseStates[column];
             chip.powerOn();
             runSteps(chip, {{kSecureCode}, {lock.write, lock.sw[column]}});
@@ -189,7 +189,7 @@ TEST(ChipFuses, EachFuseLocksItsPartOfTheConfiguration)
 
 TEST(ChipFuses, AfterPerASetsOwnWritePasswordStillChangesItsPasswords)
 {
-    sim::EmulatedChip chip(sim::kChipTypes[0]);
+    sim::EmulatedChip chip(chip::kChipTypes[0]);
     chip.fuses() = 0x00;
     chip.powerOn();
     runSteps(chip, {{"BA 01 00 03 FF FF FF"},
@@ -228,7 +228,7 @@ TEST(ChipConfigRead, AWholeZoneReadOfAFreshChipSucceeds)
 
 TEST(ChipConfigRead, AfterPerTheSecureCodeNoLongerShowsSeedsOrPasswords)
 {
-    sim::EmulatedChip chip(sim::kChipTypes[0]);
+    sim::EmulatedChip chip(chip::kChipTypes[0]);
     chip.fuses() = 0x00;
     chip.powerOn();
     runSteps(chip, {{kSecureCode}, {"B6 00 90 02", 0x9000, "0000"}, {"B6 00 E8 04", 0x9000, "ffdd4297"},
@@ -269,7 +269,7 @@ class UserZoneAccess : public ::testing::TestWithParam<ZoneCase> {};
 
 TEST_P(UserZoneAccess, AnswersAndContentsAsExpected)
 {
-    sim::EmulatedChip chip(sim::kChipTypes[0]);
+    sim::EmulatedChip chip(chip::kChipTypes[0]);
     auto& config = chip.config();
     config[0x20] = GetParam().ar;
     config[0x21] = GetParam().pr;

@@ -433,7 +433,7 @@ TEST(ReaderFactory, TakesPcscWithOrWithoutReaderNames)
     std::string error;
     EXPECT_TRUE(createReaderDriver("pcsc", error));
     EXPECT_TRUE(createReaderDriver("pcsc:ACS ACR38U 00 00,Reader Two", error));
-    EXPECT_NE(std::string(kReaderSpecHelp).find("pcsc:NAME1,NAME2"), std::string::npos);
+    EXPECT_EQ(readerSpecHelp(), "sim | sim:DIR | pcsc | pcsc:NAME1,NAME2,...");
     const struct {
         const char* spec;
         const char* cause;
@@ -443,6 +443,7 @@ TEST(ReaderFactory, TakesPcscWithOrWithoutReaderNames)
         {"pcsc:A,B,C,D,E", "more than 4 readers"},
         {"pcsc:A,B,A", "\"A\" named for two seats"},
         {"pcscd", "unknown reader"},
+        {"sim:", "unknown reader"},
     };
     for (const auto& spec : refused) {
         SCOPED_TRACE(spec.spec);

@@ -5,7 +5,7 @@
 #include "driver/HostReaderDriver.h"
 #include "driver/Status.h"
 #include "driver/crypto/SeedDerivation.h"
-#include "driver/sim/ChipTypes.h"
+#include "driver/ChipTypes.h"
 #include "driver/sim/SimSeatTransport.h"
 #include "driver/sim/SimulatedTransport.h"
 #include "support/TempDir.h"
@@ -488,7 +488,7 @@ TEST_F(SimFixture, AChipWithSixteenZonesSurvivesANewReader)
     {
         sim::SimulatedTransport transport(dir.path());
         ASSERT_TRUE(transport.load(nullptr));
-        transport.seat(2).chip.emplace(sim::kChipTypes[4]);
+        transport.seat(2).chip.emplace(chip::kChipTypes[4]);
         transport.seat(2).chip->userZones()[15][0] = 0x5A;
         ASSERT_TRUE(transport.save(2, nullptr));
     }

@@ -19,7 +19,7 @@ using velmar::vpcd::VirtualCard;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
-const sim::ChipType& kType = sim::kChipTypes[0];
+const chip::ChipType& kType = chip::kChipTypes[0];
 const Bytes kAtr(kType.answerToReset.begin(), kType.answerToReset.end());
 
 struct VirtualCardTest : ::testing::Test {
@@ -55,7 +55,7 @@ TEST_F(VirtualCardTest, ServesTheSimulatedReadersOwnChip)
     // The same file the simulated reader keeps its seat in.
     sim::SimulatedTransport simulated(dir.path());
     ASSERT_TRUE(simulated.load(nullptr));
-    simulated.seat(3).chip.emplace(sim::kChipTypes[5]);
+    simulated.seat(3).chip.emplace(chip::kChipTypes[5]);
     simulated.seat(3).chip->config()[0x19] = 0x42;
     ASSERT_TRUE(simulated.save(3, nullptr));
 
@@ -67,7 +67,7 @@ TEST_F(VirtualCardTest, ServesTheSimulatedReadersOwnChip)
 TEST_F(VirtualCardTest, MakesAFreshChipWhenTheFileIsNewAndRefusesFilesWithoutOne)
 {
     std::string error;
-    auto fresh = VirtualCard::load(file, sim::kChipTypes[3], error);
+    auto fresh = VirtualCard::load(file, chip::kChipTypes[3], error);
     ASSERT_TRUE(fresh) << error;
     EXPECT_EQ(chipInFile(file).type().name, "AT88SC0808");
     EXPECT_NE(test::readFile(file).find("seat 3"), std::string::npos);

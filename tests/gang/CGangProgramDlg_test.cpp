@@ -5,14 +5,17 @@
 #include "app/DialogLaunchers.h"
 #include "app/MainMenu.h"
 #include "common/ControlIds.h"
+#include "config/WidgetDriving.h"
 #include "burnfile/BurnFileProgramming.h"
 #include "common/Messages.h"
 #include "driver/Status.h"
 #include "gang/CGangProgramDlg.h"
+#include "gang/GangControls.h"
 #include "gang/GangFixture.h"
 #include "gang/GangProgramLauncher.h"
 
 #include <QApplication>
+#include <QStatusBar>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
@@ -220,12 +223,11 @@ TEST_F(GangDialogFixture, WrongCodeRunsStopBeforeTheLastAttempt)
     EXPECT_EQ(result(dialog, 3), QStringLiteral("写密码7只剩一次尝试机会，未烧写"));
 }
 
-TEST(GangLauncher, MenuCommandOpensTheGangDialog)
+TEST_F(GangDialogFixture, MenuCommandOpensTheGangDialog)
 {
-    const auto& launchers = dialogLaunchers();
-    const auto entry = launchers.find(cmd::kGangProgramDialog);
-    ASSERT_NE(entry, launchers.end());
-    EXPECT_EQ(entry->second, &runGangProgramDialog);
+    CMainFrame frame{std::make_unique<RecordingDriver>(log), &op};
+    const int shown = controlIdOfModalOpenedBy([&] { frame.action(cmd::kGangProgramDialog)->trigger(); });
+    EXPECT_EQ(shown, gang::kDialogId);
 }
 
 // The start button of a dialog whose file failed its shape check: the load warns, the start
@@ -303,10 +305,12 @@ TEST_F(GangDialogFixture, ClosingTheMainWindowDuringARunWaitsForTheSeatInProgres
     typeCode(dialog, kFactorySecureCode);
     tick(dialog, 1177);
     bool closeAccepted = true;
+    QString closingSaid;
     hooked->atSecureCode = [&] {
         QCloseEvent close;
         QApplication::sendEvent(&frame, &close);
         closeAccepted = close.isAccepted();
+        closingSaid = frame.statusBar()->currentMessage();
         // Events handled during the run (a repaint, say) must not carry out the close.
         QApplication::processEvents();
     };
@@ -314,6 +318,7 @@ TEST_F(GangDialogFixture, ClosingTheMainWindowDuringARunWaitsForTheSeatInProgres
     click(dialog, 1065);
 
     EXPECT_FALSE(closeAccepted);
+    EXPECT_EQ(closingSaid, QString::fromUtf8(msg::kCloseAfterSeatInProgress));
     EXPECT_TRUE(frame.isVisible());
     // Seat 1 was written and checked to its end; the other seats were not touched.
     EXPECT_EQ(lines("SelectSeat"), Transcript{"SelectSeat(1)"});

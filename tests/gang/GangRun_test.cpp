@@ -458,3 +458,41 @@ TEST_F(GangRecorderFixture, IncompleteSecureCodeIsRefusedBeforeAnySeat)
         EXPECT_EQ(*log, Transcript{"message 配置区管理员密码必须是6位十六进制数，本次没有烧写任何芯片"});
     }
 }
+
+// Each chip its own image: every seat is written and checked against the image given for it
+// just before, and a seat without one stops the run before anything touches that seat.
+TEST_F(GangFixture, EachSeatIsWrittenAndCheckedAgainstItsOwnImage)
+{
+    load(sampleBurnFile());
+    GangRunRequest request = seatsRequest({1, 2, 4});
+    std::vector<int> asked;
+    std::vector<int> ended;
+    request.imageFor = [&](int seat) -> std::optional<BurnImage> {
+        asked.push_back(seat);
+        if (seat == 4)
+            return std::nullopt;
+        BurnImage image = gangBurnFields().image;
+        image.config[ConfigFieldId::IdentificationNumber] = "0000000000000" + std::to_string(seat);
+        image.config[secretSeed(0)] = "00000000000000a" + std::to_string(seat);
+        return image;
+    };
+    request.seatEnded = [&](const GangSeatResult& result) {
+        ended.push_back(result.seat);
+        return true;
+    };
+    const GangRunReport report = run(request);
+
+    EXPECT_EQ(asked, (std::vector<int>{1, 2, 4}));
+    EXPECT_EQ(ended, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(report.stopped);
+    ASSERT_EQ(report.seats.size(), 2u);
+    for (const GangSeatResult& result : report.seats) {
+        EXPECT_TRUE(result.passed()) << result.seat;
+        std::array<std::uint8_t, 7> nc{};
+        ASSERT_EQ(m_reader->SelectSeat(result.seat), 0);
+        ASSERT_EQ(m_reader->Read_Config_Zone(0x19, 7, 0, nc.data()), 0);
+        EXPECT_EQ(toHex(nc), "0000000000000" + std::to_string(result.seat));
+    }
+    EXPECT_EQ(indexOf(*log, "SelectSeat(4)"), log->size()) << "seat 4 was touched";
+    EXPECT_TRUE(lines("message").empty());
+}

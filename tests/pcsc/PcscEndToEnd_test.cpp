@@ -24,13 +24,13 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 // Seats 1 to 4 hold chips of different types, so that a seat mixed up shows.
-const std::array<const sim::ChipType*, 4> kSeatTypes{&sim::kChipTypes[0], &sim::kChipTypes[1], &sim::kChipTypes[2],
-                                                      &sim::kChipTypes[4]};
+const std::array<const chip::ChipType*, 4> kSeatTypes{&chip::kChipTypes[0], &chip::kChipTypes[1], &chip::kChipTypes[2],
+                                                      &chip::kChipTypes[4]};
 const ConfigField& kIdentification = configField(ConfigFieldId::IdentificationNumber);
 const ConfigField& kSecureCodeCounter = configField(writeCounter(7));
 constexpr std::uint8_t kSecureCodeSet = 7;
 
-const sim::ChipType& typeOf(int seat)
+const chip::ChipType& typeOf(int seat)
 {
     return *kSeatTypes[static_cast<std::size_t>(seat - 1)];
 }

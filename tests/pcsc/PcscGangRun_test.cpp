@@ -20,10 +20,10 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 // Chips of four types, so that the zone sizes differ from seat to seat.
-const std::array<const sim::ChipType*, 4> kSeatTypes{&sim::kChipTypes[0], &sim::kChipTypes[1], &sim::kChipTypes[2],
-                                                      &sim::kChipTypes[4]};
+const std::array<const chip::ChipType*, 4> kSeatTypes{&chip::kChipTypes[0], &chip::kChipTypes[1], &chip::kChipTypes[2],
+                                                      &chip::kChipTypes[4]};
 // A valid answer to reset, so that the readers still take the cards once it is written.
-const Bytes kBurnedAnswerToReset(sim::kChipTypes[0].answerToReset.begin(), sim::kChipTypes[0].answerToReset.end());
+const Bytes kBurnedAnswerToReset(chip::kChipTypes[0].answerToReset.begin(), chip::kChipTypes[0].answerToReset.end());
 
 // A fresh chip whose secure code is the one the run presents.
 sim::EmulatedChip chipFor(int seat)

@@ -129,7 +129,7 @@ TEST_F(VirtualCardProgram, ServesItsChipReconnectsAndEndsCleanlyOnSigterm)
     ASSERT_TRUE(vpcd.acceptCard()) << test::readFile(log);
 
     const auto atr = vpcd.exchange({0x04});
-    const auto& type = sim::kChipTypes[1];
+    const auto& type = chip::kChipTypes[1];
     ASSERT_TRUE(atr);
     EXPECT_EQ(*atr, Bytes(type.answerToReset.begin(), type.answerToReset.end()));
     vpcd.send({0x01});

@@ -107,7 +107,7 @@ sim::EmulatedChip VirtualCardRig::chipInFile(int seat) const
     std::string error;
     if (!sim::parseSeatState(readFile(chipFile(seat)), state, &error) || !state.chip) {
         ADD_FAILURE() << chipFile(seat) << ": " << error;
-        return sim::EmulatedChip(sim::kChipTypes[0]);
+        return sim::EmulatedChip(chip::kChipTypes[0]);
     }
     return *state.chip;
 }

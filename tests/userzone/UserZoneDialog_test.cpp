@@ -31,6 +31,14 @@ std::string message(const std::string& text)
     return "message " + text;
 }
 
+// A failing call: what it means in the main text, the call and its status in the details.
+std::string failureMessage(const std::string& operation, int result)
+{
+    const std::string summary =
+        result == status::kPortNotOpen ? std::string(msg::kOpenPortFirst) : msg::kOperationFailed + statusText(result);
+    return message(summary + " | " + failureText(operation, result));
+}
+
 struct UserZoneDialog : ::testing::Test {
     SharedTranscript log = std::make_shared<Transcript>();
     RecordingDriver driver{log};
@@ -102,7 +110,7 @@ const ButtonCase kButtonCases[] = {
     {"ReadAtNegativeAddressIsRefused", "-1", "4", "", "", id::kRead, {kRangeRefused}},
     {"ReadOfNegativeLengthIsRefused", "0", "-4", "", "", id::kRead, {kRangeRefused}},
     {"FailedReadIsReported", "0", "4", "", "", id::kRead,
-     {"wait on", "Read_User_Zone(0, 4, 0)", "wait off", message(failureText("Read_User_Zone", status::kNoChip))},
+     {"wait on", "Read_User_Zone(0, 4, 0)", "wait off", failureMessage("Read_User_Zone", status::kNoChip)},
      "Read_User_Zone"},
     {"NonIntegerAddressGoesOnWithTheLastAcceptedValues", "1O", "4", "", "", id::kRead,
      {message(std::string("地址：") + msg::kIntegerRequired), "wait on", "Read_User_Zone(0, 0, 0)", "wait off"}},
@@ -123,11 +131,11 @@ const ButtonCase kButtonCases[] = {
      {message(msg::kWriteTextTooLong)}},
     {"FailedWriteSaysSoInsteadOfWriteOk", "0", "1", "12", "", id::kWrite,
      {"wait on", "Small_Write_User_Zone(0, 1, 0, 0, 12)", "wait off",
-      message(failureText("Small_Write_User_Zone", status::kNoChip))},
+      failureMessage("Small_Write_User_Zone", status::kNoChip)},
      "Small_Write_User_Zone"},
     {"ReadFuse", "0", "0", "", "", id::kReadFuse, {"Read_Fuse()"}},
     {"FailedReadFuseIsReported", "0", "0", "", "06", id::kReadFuse,
-     {"Read_Fuse()", message(failureText("Read_Fuse", status::kNoChip))}, "Read_Fuse"},
+     {"Read_Fuse()", failureMessage("Read_Fuse", status::kNoChip)}, "Read_Fuse"},
     {"WriteFuseWithTwoDigits", "0", "0", "", "04", id::kWriteFuse, blown(4, "CMA")},
     {"WriteFuseWithOneDigit", "0", "0", "", "6", id::kWriteFuse, blown(6, "FAB")},
     {"WriteFuseCountsTwoCharactersOnly", "0", "0", "", "06xyz", id::kWriteFuse, blown(6, "FAB")},
@@ -137,7 +145,7 @@ const ButtonCase kButtonCases[] = {
     {"WriteFuseWithPrefixedCodeSendsNothing", "0", "0", "", "0x06", id::kWriteFuse, {message(msg::kFuseCodeNotHex)}},
     {"FailedWriteFuseIsReported", "0", "0", "", "00", id::kWriteFuse,
      {"Read_Fuse()", fuseQuestion("PER"), "Write_Fuse(0)", "pause 10",
-      message(failureText("Write_Fuse", status::kNoChip))},
+      failureMessage("Write_Fuse", status::kNoChip)},
      "Write_Fuse"},
 };
 
@@ -265,7 +273,7 @@ TEST_F(UserZoneDialog, ZoneChoiceSelectsAtOnceWithoutExchange)
     EXPECT_EQ(text(id::kAddress), "5x");
     driver.injectFailure("Select_Zone", 2, status::kNotPowered);
     chooseZone(3);
-    EXPECT_EQ(log->back(), message(failureText("Select_Zone", status::kNotPowered)));
+    EXPECT_EQ(log->back(), failureMessage("Select_Zone", status::kNotPowered));
     type(id::kAddress, "5");
     click(id::kClear);
     EXPECT_EQ(findControl<QComboBox>(dialog.get(), id::kZone)->currentIndex(), 3);

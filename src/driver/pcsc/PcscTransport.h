@@ -3,6 +3,7 @@
 #pragma once
 
 #include "driver/CardTransport.h"
+#include "driver/ChipFacts.h"
 #include "driver/pcsc/PcscApi.h"
 
 #include <array>
@@ -12,7 +13,7 @@
 
 namespace velmar::pcsc {
 
-inline constexpr int kSeatCount = 4;
+using chip::kSeatCount;
 
 // The status for a PC/SC result code.
 int statusForPcscResult(LONG result);

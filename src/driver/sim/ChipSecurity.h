@@ -2,6 +2,8 @@
 // from it (and from the fuses and registers) who may read and write which byte.
 #pragma once
 
+#include "driver/ChipFacts.h"
+
 #include <cstdint>
 
 namespace velmar::sim {
@@ -22,7 +24,7 @@ inline constexpr std::uint8_t kPer = 0x00;
 inline constexpr std::uint8_t kSec = 0x07;
 }  // namespace fuseId
 
-inline constexpr int kSecureCodeSet = 7;
+inline constexpr int kSecureCodeSet = chip::kSecureCodeIndex;
 
 struct SecurityState {
     int passwordSet = -1;         // set of the one password presented successfully, -1 none

@@ -20,7 +20,7 @@ CardAnswer status(std::uint16_t word)
 }
 }  // namespace
 
-EmulatedChip::EmulatedChip(const ChipType& type) : m_type(&type)
+EmulatedChip::EmulatedChip(const chip::ChipType& type) : m_type(&type)
 {
     m_config.fill(0xFF);
     std::copy(type.answerToReset.begin(), type.answerToReset.end(), m_config.begin());
@@ -83,7 +83,7 @@ CardAnswer EmulatedChip::execute(const Apdu& command, bool* changed)
 {
     bool dirty = false;
     // A waiting write lives only until the next command, which must be its checksum.
-    const bool isChecksum = command.ins == 0xB4 && command.p1 == 0x02;
+    const bool isChecksum = command.ins == ins::kSystemWrite && command.p1 == ins::write::kChecksum;
     if (!isChecksum)
         m_pending.reset();
     const bool inSession = m_session.has_value();
@@ -103,25 +103,25 @@ CardAnswer EmulatedChip::dispatch(const Apdu& command, bool& changed)
     if (command.cla != 0x00)
         return status(sw::kBadInstruction);
     switch (command.ins) {
-    case 0xB0: return writeUserZone(command, changed);
-    case 0xB2: return readUserZone(command);
-    case 0xB4:
+    case ins::kWriteUserZone: return writeUserZone(command, changed);
+    case ins::kReadUserZone: return readUserZone(command);
+    case ins::kSystemWrite:
         switch (command.p1) {
-        case 0x00: return writeConfig(command, changed);
-        case 0x01: return writeFuse(command, changed);
-        case 0x02: return sendChecksum(command, changed);
-        case 0x03: return selectUserZone(command);
+        case ins::write::kConfig: return writeConfig(command, changed);
+        case ins::write::kFuse: return writeFuse(command, changed);
+        case ins::write::kChecksum: return sendChecksum(command, changed);
+        case ins::write::kSetUserZone: return selectUserZone(command);
         default: return status(sw::kBadAddress);
         }
-    case 0xB6:
+    case ins::kSystemRead:
         switch (command.p1) {
-        case 0x00: return readConfig(command);
-        case 0x01: return readFuses(command);
-        case 0x02: return readChecksum(command);
+        case ins::read::kConfig: return readConfig(command);
+        case ins::read::kFuse: return readFuses(command);
+        case ins::read::kChecksum: return readChecksum(command);
         default: return status(sw::kBadAddress);
         }
-    case 0xB8: return verifyCrypto(command, changed);
-    case 0xBA: return verifyPassword(command, changed);
+    case ins::kVerifyCrypto: return verifyCrypto(command, changed);
+    case ins::kVerifyPassword: return verifyPassword(command, changed);
     default: return status(sw::kBadInstruction);
     }
 }

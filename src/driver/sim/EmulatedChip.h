@@ -82,9 +82,9 @@
 #pragma once
 
 #include "driver/CardTransport.h"
+#include "driver/ChipTypes.h"
 #include "driver/crypto/SessionCipher.h"
 #include "driver/sim/ChipSecurity.h"
-#include "driver/sim/ChipTypes.h"
 
 #include <array>
 #include <cstdint>
@@ -93,6 +93,28 @@
 #include <vector>
 
 namespace velmar::sim {
+
+// The chip's own instruction bytes (CLA 00), apart from the host driver's on purpose: each
+// side checks the other. System Write and System Read choose their action by P1.
+namespace ins {
+inline constexpr std::uint8_t kWriteUserZone = 0xB0;
+inline constexpr std::uint8_t kReadUserZone = 0xB2;
+inline constexpr std::uint8_t kSystemWrite = 0xB4;
+inline constexpr std::uint8_t kSystemRead = 0xB6;
+inline constexpr std::uint8_t kVerifyCrypto = 0xB8;
+inline constexpr std::uint8_t kVerifyPassword = 0xBA;
+namespace write {
+inline constexpr std::uint8_t kConfig = 0x00;
+inline constexpr std::uint8_t kFuse = 0x01;
+inline constexpr std::uint8_t kChecksum = 0x02;
+inline constexpr std::uint8_t kSetUserZone = 0x03;
+}  // namespace write
+namespace read {
+inline constexpr std::uint8_t kConfig = 0x00;
+inline constexpr std::uint8_t kFuse = 0x01;
+inline constexpr std::uint8_t kChecksum = 0x02;
+}  // namespace read
+}  // namespace ins
 
 namespace sw {
 inline constexpr std::uint16_t kOk = 0x9000;
@@ -108,9 +130,9 @@ public:
     // A fresh chip of the type, as it leaves the factory: default ATR, fab code and lot
     // history, the type's secure code, every other byte 0xFF, and seeds G0 to G3 that the
     // default key byte gives for its Nc (see crypto/SeedDerivation.h).
-    explicit EmulatedChip(const ChipType& type);
+    explicit EmulatedChip(const chip::ChipType& type);
 
-    const ChipType& type() const { return *m_type; }
+    const chip::ChipType& type() const { return *m_type; }
 
     // Power-up reset: returns the answer to reset (configuration bytes 0x00 to 0x07).
     std::vector<std::uint8_t> powerOn();
@@ -165,7 +187,7 @@ private:
     std::uint8_t accessRegister(int zone) const;
     std::uint8_t passwordRegister(int zone) const;
 
-    const ChipType* m_type;
+    const chip::ChipType* m_type;
     std::array<std::uint8_t, 256> m_config{};
     std::vector<std::vector<std::uint8_t>> m_userZones;
     SecurityState m_security;

@@ -168,7 +168,7 @@ bool SeatFileParser::parseType(std::istringstream& words)
     m_typed = true;
     if (name == "none")
         return true;
-    const ChipType* type = chipTypeByName(name);
+    const chip::ChipType* type = chip::chipTypeByName(name);
     if (!type)
         return fail(msg::kSimSeatUnknownType + name);
     m_parsed.chip.emplace(*type);

@@ -76,7 +76,7 @@ int SimulatedTransport::loadSeats()
         case SeatFileRead::Missing:
             // A new folder starts with a fresh AT88SC0104 in each seat.
             this->seat(seat) = SeatState{};
-            this->seat(seat).chip.emplace(kChipTypes[0]);
+            this->seat(seat).chip.emplace(chip::kChipTypes[0]);
             if (!save(seat, &m_failureCause))
                 return status::kTransportError;
             break;

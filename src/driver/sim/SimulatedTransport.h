@@ -5,6 +5,7 @@
 #pragma once
 
 #include "driver/CardTransport.h"
+#include "driver/ChipFacts.h"
 #include "driver/sim/SeatStateFile.h"
 #include "driver/sim/StateFolderLock.h"
 #include "driver/sim/TimingModel.h"
@@ -17,7 +18,7 @@
 
 namespace velmar::sim {
 
-inline constexpr int kSeatCount = 4;
+using chip::kSeatCount;
 
 class SimulatedTransport : public CardTransport {
 public:

@@ -34,7 +34,7 @@ VirtualCard::VirtualCard(sim::EmulatedChip chip, std::string stateFile)
 {
 }
 
-std::optional<VirtualCard> VirtualCard::load(const std::string& stateFile, const sim::ChipType& newType,
+std::optional<VirtualCard> VirtualCard::load(const std::string& stateFile, const chip::ChipType& newType,
                                              std::string& error)
 {
     sim::SeatState state;

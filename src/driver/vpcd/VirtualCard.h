@@ -31,7 +31,7 @@ public:
 
     // Loads the chip of a seat state file; when the file does not exist, a fresh chip of
     // newType is made and saved there. Nothing, with the cause in error, otherwise.
-    static std::optional<VirtualCard> load(const std::string& stateFile, const sim::ChipType& newType,
+    static std::optional<VirtualCard> load(const std::string& stateFile, const chip::ChipType& newType,
                                            std::string& error);
 
     // The answer to one payload from vpcd; nothing for the controls that get none.

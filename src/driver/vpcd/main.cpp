@@ -1,6 +1,6 @@
 // velmar-vcard: serves one emulated chip as a virtual card to vsmartcard's vpcd reader
 // driver in pcscd, so that the PC/SC backend can be tried and tested without hardware.
-#include "driver/sim/ChipTypes.h"
+#include "driver/ChipTypes.h"
 #include "driver/sim/StateFolderLock.h"
 #include "driver/vpcd/VpcdLink.h"
 
@@ -32,7 +32,7 @@ constexpr char kUsage[] =
 struct Options {
     std::string chipFile;
     int port = kFirstVpcdPort;
-    const sim::ChipType* newType = &sim::kChipTypes[0];
+    const chip::ChipType* newType = &chip::kChipTypes[0];
 };
 
 std::optional<int> parsePort(const std::string& text)
@@ -68,7 +68,7 @@ std::optional<Options> parseOptions(int argc, char** argv)
             }
             options.port = *port;
         } else if (option == "--type") {
-            options.newType = sim::chipTypeByName(value);
+            options.newType = chip::chipTypeByName(value);
             if (!options.newType) {
                 std::cerr << "velmar-vcard: unknown chip type " << value << "\n";
                 return std::nullopt;

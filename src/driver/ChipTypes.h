@@ -1,4 +1,5 @@
-// The nine chip types of the family, as their public datasheets give them.
+// The nine chip types of the family, as their public datasheets give them: the one table that
+// names a chip by its type byte and from which the simulated reader makes its chips.
 #pragma once
 
 #include <array>
@@ -6,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace velmar::sim {
+namespace velmar::chip {
 
 struct ChipType {
     std::string_view name;                  // "AT88SC0104"
@@ -33,5 +34,7 @@ inline constexpr std::array<ChipType, 9> kChipTypes{{
 
 // The type of the given name, or nothing.
 const ChipType* chipTypeByName(std::string_view name);
+// The type whose answer to reset carries this type byte, or nothing.
+const ChipType* chipTypeByByte(std::uint8_t typeByte);
 
-}  // namespace velmar::sim
+}  // namespace velmar::chip

@@ -1,0 +1,137 @@
+#include "production/MasterKeyFile.h"
+
+#include "common/HexText.h"
+#include "records/RecordMessages.h"
+
+#include <openssl/crypto.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmar::production {
+
+namespace {
+constexpr off_t kMaxKeyFileBytes = 4096;
+
+[[noreturn]] void refuse(const std::string& path, const std::string& why)
+{
+    throw KeyFileError(msg::kKeyFileRefused + path + "：" + why);
+}
+
+// Reads the whole file after checking what it is; the text is wiped by the caller.
+std::string readPrivateFile(const std::string& path)
+{
+    // O_NONBLOCK: a FIFO in its place is refused below instead of hanging the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        refuse(path, errno == ELOOP ? msg::kKeyFileNotRegular : std::strerror(errno));
+    struct stat info {};
+    std::string text;
+    const auto closeAndRefuse = [&](const std::string& why) {
+        ::close(fd);
+        refuse(path, why);
+    };
+    if (::fstat(fd, &info) != 0)
+        closeAndRefuse(std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        closeAndRefuse(msg::kKeyFileNotRegular);
+    if (info.st_uid != ::geteuid())
+        closeAndRefuse(msg::kKeyFileNotOwned);
+    if ((info.st_mode & 0077) != 0)
+        closeAndRefuse(msg::kKeyFileNotPrivate);
+    if (info.st_size > kMaxKeyFileBytes)
+        closeAndRefuse(msg::kKeyFileTooLarge);
+    text.resize(static_cast<std::size_t>(kMaxKeyFileBytes) + 1);
+    std::size_t used = 0;
+    while (used < text.size()) {
+        const ssize_t got = ::read(fd, text.data() + used, text.size() - used);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            OPENSSL_cleanse(text.data(), text.size());
+            closeAndRefuse(std::strerror(errno));
+        }
+        if (got == 0)
+            break;
+        used += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    if (used > static_cast<std::size_t>(kMaxKeyFileBytes)) {
+        OPENSSL_cleanse(text.data(), text.size());
+        refuse(path, msg::kKeyFileTooLarge);
+    }
+    text.resize(used);
+    return text;
+}
+
+std::string lineError(int line, const char* what)
+{
+    return msg::kKeyFileLine + std::to_string(line) + what;
+}
+}  // namespace
+
+MasterKeys::~MasterKeys()
+{
+    for (auto& key : m_keys)
+        if (key)
+            OPENSSL_cleanse(key->data(), key->size());
+}
+
+std::unique_ptr<MasterKeys> MasterKeys::load(const std::string& path)
+{
+    std::string text = readPrivateFile(path);
+    try {
+        auto keys = parse(text, path);
+        OPENSSL_cleanse(text.data(), text.size());
+        return keys;
+    } catch (...) {
+        OPENSSL_cleanse(text.data(), text.size());
+        throw;
+    }
+}
+
+std::unique_ptr<MasterKeys> MasterKeys::parse(const std::string& text, const std::string& path)
+{
+    auto keys = std::make_unique<MasterKeys>();
+    std::size_t start = 0;
+    bool any = false;
+    for (int number = 1; start <= text.size(); ++number) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+            line.remove_suffix(1);
+        if (line.empty() || line.front() == '#')
+            continue;
+        // "G<n>", blanks, 32 hex digits.
+        const std::size_t keyAt = line.find_first_not_of(" \t", 2);
+        const bool wellFormed = line.size() > 2 && (line[0] == 'G' || line[0] == 'g') && line[1] >= '0' &&
+                                line[1] < '0' + kSeedSets && (line[2] == ' ' || line[2] == '\t') &&
+                                keyAt != std::string_view::npos && line.size() - keyAt == 2 * kMasterKeyBytes &&
+                                isHexText(line.substr(keyAt));
+        if (!wellFormed)
+            refuse(path, lineError(number, msg::kKeyFileBadLine));
+        auto& slot = keys->m_keys[static_cast<std::size_t>(line[1] - '0')];
+        if (slot)
+            refuse(path, lineError(number, msg::kKeyFileSetTwice));
+        slot.emplace();
+        for (int i = 0; i < kMasterKeyBytes; ++i)
+            (*slot)[static_cast<std::size_t>(i)] = *hexPairValue(line[keyAt + 2 * i], line[keyAt + 2 * i + 1]);
+        any = true;
+    }
+    if (!any)
+        refuse(path, msg::kKeyFileEmpty);
+    return keys;
+}
+
+}  // namespace velmar::production

@@ -1,0 +1,93 @@
+// PostgreSQL through libpq: one server shared by a line of stations.
+#include "records/RecordStore.h"
+#include "records/SqlConnection.h"
+
+#include <libpq-fe.h>
+
+namespace velmar::records {
+
+namespace {
+// The key of the advisory lock that every write transaction of the record store holds.
+constexpr char kWriteLockKey[] = "7423661001";
+
+std::string trimmed(const char* text)
+{
+    std::string message = text ? text : "";
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+        message.pop_back();
+    return message;
+}
+
+class PostgresConnection : public SqlConnection {
+public:
+    explicit PostgresConnection(const std::string& uri) : m_conn(PQconnectdb(uri.c_str()))
+    {
+        // The connection string may hold a password: the error names the server's answer only.
+        if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
+            const std::string why = m_conn ? trimmed(PQerrorMessage(m_conn)) : "out of memory";
+            PQfinish(m_conn);
+            throw RecordStoreError(why);
+        }
+        query("SET client_min_messages = warning", {});
+    }
+    ~PostgresConnection() override { PQfinish(m_conn); }
+
+    std::vector<SqlRow> query(std::string_view sql, const std::vector<SqlValue>& parameters) override
+    {
+        std::vector<std::string> texts;
+        texts.reserve(parameters.size());
+        std::vector<const char*> values;
+        for (const SqlValue& parameter : parameters) {
+            if (const auto* number = std::get_if<long long>(&parameter))
+                texts.push_back(std::to_string(*number));
+            else if (const auto* text = std::get_if<std::string>(&parameter))
+                texts.push_back(*text);
+            else
+                texts.emplace_back();
+            values.push_back(std::holds_alternative<std::monostate>(parameter) ? nullptr : texts.back().c_str());
+        }
+        const std::string text(sql);
+        std::unique_ptr<PGresult, void (*)(PGresult*)> result(
+            PQexecParams(m_conn, text.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                         nullptr, 0),
+            &PQclear);
+        const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            throw RecordStoreError(trimmed(PQerrorMessage(m_conn)));
+        std::vector<SqlRow> rows;
+        for (int r = 0; r < PQntuples(result.get()); ++r) {
+            SqlRow row;
+            for (int c = 0; c < PQnfields(result.get()); ++c)
+                row.push_back(PQgetisnull(result.get(), r, c) ? std::nullopt
+                                                               : std::optional<std::string>(PQgetvalue(result.get(), r, c)));
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
+
+    // One advisory lock for every writer of the record store, held to the transaction's
+    // end: the same turn-taking as SQLite's write lock, whatever tables exist yet.
+    void beginWrite() override
+    {
+        query("BEGIN", {});
+        try {
+            query(std::string("SELECT pg_advisory_xact_lock(") + kWriteLockKey + ")", {});
+        } catch (const RecordStoreError&) {
+            PQclear(PQexec(m_conn, "ROLLBACK"));
+            throw;
+        }
+    }
+
+    std::string_view autoIdColumn() const override { return "BIGSERIAL PRIMARY KEY"; }
+
+private:
+    PGconn* m_conn;
+};
+}  // namespace
+
+std::unique_ptr<SqlConnection> openPostgres(const std::string& connectionUri)
+{
+    return std::make_unique<PostgresConnection>(connectionUri);
+}
+
+}  // namespace velmar::records

@@ -1,0 +1,53 @@
+// The little of a SQL database that the record store needs: statements with parameters,
+// rows of text, and a transaction that holds the database's write lock. SQL is written
+// once with $1, $2 ... placeholders, which both databases below take.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace velmar::records {
+
+using SqlValue = std::variant<std::monostate, long long, std::string>;  // NULL, integer, text
+using SqlRow = std::vector<std::optional<std::string>>;                 // NULL stays nothing
+
+class SqlConnection {
+public:
+    virtual ~SqlConnection() = default;
+
+    // Runs one statement; the rows it returns. Throws RecordStoreError.
+    virtual std::vector<SqlRow> query(std::string_view sql, const std::vector<SqlValue>& parameters = {}) = 0;
+
+    // Starts a transaction that no other writer shares until commit() or rollback().
+    virtual void beginWrite() = 0;
+    void commit() { query("COMMIT"); }
+    void rollback() { query("ROLLBACK"); }
+
+    // The column type of an id that the database numbers by itself.
+    virtual std::string_view autoIdColumn() const = 0;
+};
+
+// A write transaction that rolls back unless committed, so that a failed statement leaves
+// nothing half done.
+class WriteTransaction {
+public:
+    explicit WriteTransaction(SqlConnection& connection) : m_connection(connection) { m_connection.beginWrite(); }
+    ~WriteTransaction();
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+
+    void commit();
+
+private:
+    SqlConnection& m_connection;
+    bool m_done = false;
+};
+
+std::unique_ptr<SqlConnection> openSqlite(const std::string& path);
+std::unique_ptr<SqlConnection> openPostgres(const std::string& connectionUri);
+
+}  // namespace velmar::records

@@ -1,0 +1,148 @@
+// Each chip's identity: serial numbers as 14 hex digits, key files (refused unless private
+// and well formed, never quoted in an error), and the chip image whose seeds the test
+// computes itself with OpenSSL's HMAC.
+#include "production/ChipIdentity.h"
+#include "production/MasterKeyFile.h"
+#include "production/SerialNumber.h"
+#include "common/HexText.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace velmar;
+using namespace velmar::production;
+using velmar::test::TempDir;
+using velmar::test::writeFile;
+
+namespace {
+constexpr char kKey0[] = "000102030405060708090a0b0c0d0e0f";
+constexpr char kKey2[] = "F0E1D2C3B4A5968778695A4B3C2D1E0F";
+
+std::string writeKeyFile(const TempDir& dir, const std::string& text, mode_t mode = 0600)
+{
+    const std::string path = dir.file("keys.txt");
+    writeFile(path, text);
+    ::chmod(path.c_str(), mode);
+    return path;
+}
+
+// The expected seed, straight from OpenSSL: the first 8 bytes of HMAC-SHA-256(key, Nc).
+std::string expectedSeed(const std::string& keyHex, const std::string& ncHex)
+{
+    const auto key = *hexToBytes(keyHex);
+    const auto nc = *hexToBytes(ncHex);
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), nc.data(), nc.size(), mac, &length);
+    return toHex(std::span<const std::uint8_t>(mac, 8));
+}
+
+std::string refusal(const std::string& path)
+{
+    try {
+        MasterKeys::load(path);
+    } catch (const KeyFileError& error) {
+        return error.what();
+    }
+    return "";
+}
+}  // namespace
+
+TEST(SerialNumber, FourteenHexDigitsBothWays)
+{
+    EXPECT_EQ(parseSerial("0102030405060A"), 0x0102030405060Aull);
+    EXPECT_EQ(parseSerial("ffffffffffffff"), 0xFFFFFFFFFFFFFFull);
+    for (const char* bad : {"", "0102030405060", "0102030405060a0", "01020304050g0a", "0x02030405060a"})
+        EXPECT_EQ(parseSerial(bad), std::nullopt) << bad;
+    EXPECT_EQ(serialText(0x0102030405060Aull), "0102030405060a");
+    EXPECT_EQ(serialText(1), "00000000000001");
+    const std::array<std::uint8_t, 7> bytes{1, 2, 3, 4, 5, 6, 0x0a};
+    EXPECT_EQ(serialBytes(0x0102030405060Aull), bytes);
+}
+
+TEST(MasterKeyFile, ReadsTheSetsItNames)
+{
+    TempDir dir;
+    const auto keys = MasterKeys::load(
+        writeKeyFile(dir, std::string("# line 1\r\n\nG0 ") + kKey0 + "\r\n  g2\t" + kKey2 + "  \n"));
+    ASSERT_TRUE(keys->key(0));
+    EXPECT_EQ(toHex(*keys->key(0)), kKey0);
+    EXPECT_FALSE(keys->key(1));
+    EXPECT_EQ(toHex(*keys->key(2)), "f0e1d2c3b4a5968778695a4b3c2d1e0f");
+    EXPECT_FALSE(keys->key(3));
+}
+
+TEST(MasterKeyFile, RefusesWhatOthersCouldReadOrWhatIsNotAFile)
+{
+    TempDir dir;
+    const std::string good = std::string("G0 ") + kKey0 + "\n";
+    for (mode_t mode : {0644, 0640, 0604, 0620, 0602}) {
+        const std::string why = refusal(writeKeyFile(dir, good, mode));
+        EXPECT_NE(why.find("chmod 600"), std::string::npos) << std::oct << mode << ": " << why;
+    }
+    writeKeyFile(dir, good, 0600);
+    ::symlink(dir.file("keys.txt").c_str(), dir.file("link.txt").c_str());
+    EXPECT_NE(refusal(dir.file("link.txt")).find("不是普通文件"), std::string::npos);
+    ::mkfifo(dir.file("fifo").c_str(), 0600);
+    EXPECT_NE(refusal(dir.file("fifo")).find("不是普通文件"), std::string::npos);  // and does not hang
+    ::mkdir(dir.file("folder").c_str(), 0700);
+    EXPECT_NE(refusal(dir.file("folder")).find("不是普通文件"), std::string::npos);
+    EXPECT_FALSE(refusal(dir.file("missing")).empty());
+}
+
+TEST(MasterKeyFile, RefusesBadLinesWithoutQuotingThem)
+{
+    TempDir dir;
+    const std::string key = kKey0;
+    struct Case {
+        std::string text;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"G0 " + key.substr(0, 30) + "\n", "第 1 行"},
+        {"G0 " + key + "00\n", "第 1 行"},
+        {"G4 " + key + "\n", "第 1 行"},
+        {"G0" + key + "\n", "第 1 行"},
+        {"# keys\nG1 " + key.substr(0, 31) + "x\n", "第 2 行"},
+        {"G1 " + key + "\nG1 " + key + "\n", "第 2 行：这组的主密钥已经给过"},
+        {"# nothing\n\n", "没有主密钥"},
+    };
+    for (const Case& c : cases) {
+        const std::string why = refusal(writeKeyFile(dir, c.text));
+        EXPECT_NE(why.find(c.says), std::string::npos) << c.text << " -> " << why;
+        EXPECT_EQ(why.find(key.substr(0, 16)), std::string::npos) << "the key reached the message: " << why;
+    }
+}
+
+TEST(ChipIdentity, SerialAndSeedsAsComputedIndependently)
+{
+    TempDir dir;
+    const auto keys = MasterKeys::load(writeKeyFile(dir, std::string("G0 ") + kKey0 + "\nG2 " + kKey2 + "\n"));
+    BurnImage base;
+    base.config[ConfigFieldId::IdentificationNumber] = "AABBCCDDEEFF00";
+    for (int set = 0; set < 4; ++set)
+        base.config[secretSeed(set)] = "1111111111111111";
+    base.userZones[0] = "00";
+
+    const auto image = chipImage(base, 0x0000000000002Aull, keys.get());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->config[ConfigFieldId::IdentificationNumber], "0000000000002a");
+    EXPECT_EQ(image->config[secretSeed(0)], expectedSeed(kKey0, "0000000000002a"));
+    EXPECT_EQ(image->config[secretSeed(1)], "1111111111111111");  // the file names no key for set 1
+    EXPECT_EQ(image->config[secretSeed(2)], expectedSeed(kKey2, "0000000000002a"));
+    EXPECT_EQ(image->userZones[0], "00");
+    // Another chip, other seeds.
+    EXPECT_NE(chipImage(base, 0x2B, keys.get())->config[secretSeed(0)], image->config[secretSeed(0)]);
+
+    // Without a serial the burn file's Nc is the one the seeds come from.
+    EXPECT_EQ(chipImage(base, std::nullopt, keys.get())->config[secretSeed(0)], expectedSeed(kKey0, "aabbccddeeff00"));
+    EXPECT_EQ(chipImage(base, std::nullopt, nullptr), base);
+    base.config[ConfigFieldId::IdentificationNumber] = "AABB";
+    EXPECT_EQ(chipImage(base, std::nullopt, keys.get()), std::nullopt);
+}
