@@ -154,6 +154,8 @@ int reportGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes
 void runGangInParallel(CommandContext& context, ReaderDriver& reader, std::vector<SeatOutcome>& outcomes,
                        const GangRunRequest& request, bool force, const StopOnSignal& stop, ChipRecorder& records)
 {
+    // Each seat's driver reaches its chip on its own: the reader's own driver lets go of it.
+    reader.Chip_Power_Off();
     auto seatDrivers = createSeatDrivers(reader);
     if (seatDrivers.empty())
         throw CommandError(exitcode::kUsage, msg::kCliSeatsNotIndependent);

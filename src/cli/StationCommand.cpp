@@ -58,13 +58,20 @@ private:
     int m_seat;
 };
 
-// Whether a chip sits in the seat: it powers up. The seat is left powered off.
-bool chipPresent(ReaderDriver& driver, int seat)
+// Whether a chip sits in the seat, waiting a moment for it to be there (or gone, when
+// wanted is false). A reader that watches its seats (PC/SC) answers as soon as the chip
+// comes or goes; on any other the chip is found by powering it up, and the seat is left
+// powered off.
+bool chipPresent(ReaderDriver& driver, int seat, bool wanted)
 {
     if (driver.SelectSeat(seat) != status::kOk)
         return false;
+    if (const auto watched = waitForCard(driver, wanted, static_cast<int>(kPollInterval.count())))
+        return *watched;
     const bool present = driver.Chip_Power_On() == status::kOk;
     driver.Chip_Power_Off();
+    if (present != wanted)
+        std::this_thread::sleep_for(kPollInterval);
     return present;
 }
 
@@ -123,15 +130,15 @@ void runStationSeat(StationJob& job, int seat, ReaderDriver& driver, Operator& o
 {
     while (true) {
         job.board.waiting(seat);
-        while (!job.stopping() && !chipPresent(driver, seat))
-            std::this_thread::sleep_for(kPollInterval);
+        while (!job.stopping() && !chipPresent(driver, seat, true))
+            continue;
         if (job.stopping())
             return;
         programChip(job, seat, driver, op);
-        while (chipPresent(driver, seat)) {
+        driver.Chip_Power_Off();
+        while (chipPresent(driver, seat, false)) {
             if (job.stopping())
                 return;
-            std::this_thread::sleep_for(kPollInterval);
         }
     }
 }

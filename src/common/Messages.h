@@ -218,7 +218,7 @@ inline constexpr char kCliTypeMissing[] = "缺少选项：--type";
 inline constexpr char kCliUnknownChipType[] = "未知芯片类型：";
 inline constexpr char kCliBadFault[] = "故障只能是 refuse-writes、fail-reads=N、lose-chip=N 或 none：";
 inline constexpr char kCliFaults[] = "故障=";
-inline constexpr char kCliSeatsNotIndependent[] = "这个读写器的座子不能各自同时工作：--parallel 只用于模拟读写器";
+inline constexpr char kCliSeatsNotIndependent[] = "这个读写器的座子不能各自同时工作";
 // velmar station: one line per seat and the totals.
 inline constexpr char kStationWaiting[] = "等待芯片";
 inline constexpr char kStationWorking[] = "正在烧写";

@@ -1,6 +1,7 @@
 #include "driver/DriverFactory.h"
 
 #include "driver/HostReaderDriver.h"
+#include "driver/Status.h"
 #include "driver/TrackedReaderDriver.h"
 #include "driver/pcsc/PcscTransport.h"
 #include "driver/sim/SimSeatTransport.h"
@@ -137,14 +138,43 @@ std::unique_ptr<ReaderDriver> createReaderDriver(const std::string& spec, std::s
 }
 
 namespace {
-sim::SimulatedTransport* simulatedTransportOf(ReaderDriver& reader)
+CardTransport* transportOf(ReaderDriver& reader)
 {
     if (auto* tracked = dynamic_cast<TrackedReaderDriver*>(&reader))
-        return simulatedTransportOf(tracked->inner());
+        return transportOf(tracked->inner());
     auto* host = dynamic_cast<HostReaderDriver*>(&reader);
-    return host ? dynamic_cast<sim::SimulatedTransport*>(&host->transport()) : nullptr;
+    return host ? &host->transport() : nullptr;
+}
+
+sim::SimulatedTransport* simulatedTransportOf(ReaderDriver& reader)
+{
+    return dynamic_cast<sim::SimulatedTransport*>(transportOf(reader));
+}
+
+// One driver per seat, each with its own PC/SC context and only its seat's reader, opened;
+// empty when a seat's driver cannot be opened.
+std::vector<std::unique_ptr<ReaderDriver>> pcscSeatDrivers(pcsc::PcscTransport& reader)
+{
+    std::vector<std::unique_ptr<ReaderDriver>> seats;
+    const auto readers = reader.seatReaders();
+    for (std::size_t index = 0; index < readers.size(); ++index) {
+        std::vector<std::string> names(readers.size());
+        names[index] = readers[index];
+        auto driver = withTransport(std::make_unique<pcsc::PcscTransport>(std::move(names)));
+        // A seat without a reader stays closed: its calls fail as the port's.
+        if (!readers[index].empty() && driver->Open_Device() != status::kOk)
+            return {};
+        seats.push_back(std::move(driver));
+    }
+    return seats;
 }
 }  // namespace
+
+std::optional<bool> waitForCard(ReaderDriver& seat, bool present, int timeoutMs)
+{
+    CardTransport* transport = transportOf(seat);
+    return transport ? transport->waitForCard(present, timeoutMs) : std::nullopt;
+}
 
 void takeSeatChanges(ReaderDriver& reader)
 {
@@ -155,6 +185,8 @@ void takeSeatChanges(ReaderDriver& reader)
 std::vector<std::unique_ptr<ReaderDriver>> createSeatDrivers(ReaderDriver& reader)
 {
     std::vector<std::unique_ptr<ReaderDriver>> seats;
+    if (auto* pcscReader = dynamic_cast<pcsc::PcscTransport*>(transportOf(reader)))
+        return pcscSeatDrivers(*pcscReader);
     auto* simulated = simulatedTransportOf(reader);
     if (!simulated)
         return seats;

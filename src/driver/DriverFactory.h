@@ -4,6 +4,7 @@
 #include "driver/ReaderDriver.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +25,15 @@ std::string openFailureCause(ReaderDriver& driver);
 
 // One host driver per seat (1 to 4, in order) over an open reader whose seats are
 // independent, for seats that work in parallel, each on its own thread; the reader must
-// stay open while they are used. Empty for a reader whose seats cannot work apart.
+// stay open while they are used. The simulated reader's seats share its state behind a
+// lock per seat; each PC/SC seat gets its own connection to the service and only its own
+// reader. Empty for a reader whose seats cannot work apart.
 std::vector<std::unique_ptr<ReaderDriver>> createSeatDrivers(ReaderDriver& reader);
+
+// Whether a card is in the selected seat of a seat driver, waiting up to timeoutMs for it
+// to come (present) or go; nothing for a reader that cannot watch its seats (the simulated
+// one), whose cards are then found by powering them.
+std::optional<bool> waitForCard(ReaderDriver& seat, bool present, int timeoutMs);
 
 // Applies chips put in or taken out from another process while this one holds the reader
 // (the simulated reader's hand requests); nothing for a reader that sees its cards itself.
