@@ -17,8 +17,20 @@ std::chrono::microseconds TimingModel::commandTime(const Apdu& command, const Ca
 
 void TimingModel::spend(std::chrono::microseconds time) const
 {
-    if (enabled && realTime && time.count() > 0)
-        std::this_thread::sleep_for(time);
+    if (!enabled || !realTime || time.count() <= 0)
+        return;
+    // A sleep wakes late by the system's latency, which a hardware command does not add to
+    // itself: each thread takes what its last sleep overslept off its next one, so that a
+    // run of many short commands lasts their modelled time and no more.
+    thread_local std::chrono::nanoseconds overslept{0};
+    const std::chrono::nanoseconds wanted = time - overslept;
+    if (wanted.count() <= 0) {
+        overslept -= time;
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(wanted);
+    overslept = std::chrono::steady_clock::now() - start - wanted;
 }
 
 TimingModel TimingModel::realTimeModel()
