@@ -8,6 +8,8 @@
 #include "gang/GangBurnFields.h"
 #include "gang/GangRun.h"
 
+#include "BenchmarkSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -19,26 +21,10 @@
 #include <vector>
 
 using namespace velmar;
+using namespace velmar::bench;
 
 namespace {
 constexpr int kSeats = 4;
-
-// Records pauses instead of sleeping them; everything else is silent.
-class PauseRecorder : public Operator {
-public:
-    void message(std::string_view, std::string_view) override { ++messages; }
-    void progressRange(int, int, int) override {}
-    bool confirm(std::string_view, std::string_view) override { return true; }
-    void progress(int, int) override {}
-    void setWaitCursor(bool) override {}
-    void pause(int milliseconds) override { pausedMs += milliseconds; }
-    std::optional<std::string> chooseOpenFile(const FileDialogSpec&) override { return file; }
-    std::optional<std::string> chooseSaveFile(const FileDialogSpec&) override { return std::nullopt; }
-
-    std::string file;
-    long long pausedMs = 0;
-    int messages = 0;
-};
 
 // Four chips held in memory: the procedures' own cost, without the simulated reader's
 // command encoding and its durable saves.
@@ -94,62 +80,6 @@ private:
     Chip* m_chip = &m_chips[0];
     std::uint8_t m_zone = 0;
 };
-
-// A full-width burn image that a fresh AT88SC0104 takes as it stands.
-BurnImage sampleImage()
-{
-    BurnImage image;
-    for (std::size_t i = 0; i < kConfigFields.size(); ++i) {
-        const ConfigField& field = kConfigFields[i];
-        std::vector<std::uint8_t> bytes;
-        for (int b = 0; b < field.length; ++b) {
-            const int address = field.address + b;
-            const bool keepDefault = address == 0x18 || (address >= 0x20 && address <= 0x27);
-            bytes.push_back(keepDefault ? 0xFF : static_cast<std::uint8_t>(address * 7 + 3));
-        }
-        if (field.written)
-            image.config.fields[i] = toHex(bytes);
-    }
-    image.config[ConfigFieldId::WritePassword7] = "dd4297";
-    for (int zone = 0; zone < 4; ++zone)
-        image.userZones[static_cast<std::size_t>(zone)] = std::string(32, 'a') + std::to_string(1000 + zone) + std::string(28, '5');
-    return image;
-}
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmar-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-    std::string path;
-};
-
-GangBurnFields loadSample(PauseRecorder& op, const TempFolder& folder)
-{
-    op.file = folder.path + "/burn.txt";
-    if (!writeFileAtomically(op.file, composeBurnFile(sampleImage()), nullptr))
-        throw std::runtime_error("cannot write the burn file");
-    GangBurnFields fields;
-    chooseGangBurnFilePath(fields, op);
-    if (!loadGangBurnFields(fields, op))
-        throw std::runtime_error("cannot load the burn file");
-    return fields;
-}
-
-GangRunRequest fourSeatsBothOptions()
-{
-    GangRunRequest request;
-    request.adminPassword = "dd4297";
-    request.allSeats = true;
-    request.userZoneToo = true;
-    request.blowFuses = true;
-    return request;
-}
 
 void reportCounters(benchmark::State& state, double programSeconds, long long pausedMs, int failedSeats)
 {

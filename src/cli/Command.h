@@ -41,6 +41,7 @@ int runRead(CommandContext& context);
 int runWrite(CommandContext& context);
 int runVerify(CommandContext& context);
 int runGang(CommandContext& context);
+int runStation(CommandContext& context);
 int runUserZoneRead(CommandContext& context);
 int runUserZoneWrite(CommandContext& context);
 int runFuseRead(CommandContext& context);

@@ -4,8 +4,11 @@
 #include "burnfile/BurnFileStore.h"
 #include "cli/ChipAccess.h"
 #include "cli/ChipLog.h"
+#include "cli/ChipRecorder.h"
 #include "cli/Command.h"
 #include "cli/ExitCodes.h"
+#include "cli/GangSeat.h"
+#include "cli/ParallelSeats.h"
 #include "cli/Production.h"
 #include "cli/ReaderSession.h"
 #include "cli/SecureCode.h"
@@ -14,132 +17,20 @@
 #include "common/Digest.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "driver/DriverFactory.h"
 #include "driver/Status.h"
 #include "gang/GangBurnFields.h"
 #include "gang/GangControls.h"
 #include "gang/GangRun.h"
-#include "production/ChipIdentity.h"
 #include "production/SerialNumber.h"
-#include "records/RecordMessages.h"
 
-#include <algorithm>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
 namespace velmar::cli {
 
 namespace {
-// The seats of --seats: "all", or numbers 1 to 4 separated by commas.
-std::array<bool, gang::kSeatCount> parseSeats(const Invocation& call)
-{
-    const auto text = call.value("--seats");
-    if (!text)
-        throw CommandError(exitcode::kUsage, msg::kCliOptionMissing + std::string("--seats"));
-    std::array<bool, gang::kSeatCount> seats{};
-    if (*text == "all") {
-        seats.fill(true);
-        return seats;
-    }
-    std::istringstream list(*text);
-    for (std::string item; std::getline(list, item, ',');) {
-        const auto seat = parseNumber(item, 1, gang::kSeatCount);
-        if (!seat)
-            throw CommandError(exitcode::kUsage, msg::kCliBadSeats + *text);
-        seats[static_cast<std::size_t>(*seat - 1)] = true;
-    }
-    if (text->empty() || text->back() == ',')
-        throw CommandError(exitcode::kUsage, msg::kCliBadSeats + *text);
-    return seats;
-}
-
-// What became of one chosen seat.
-struct SeatOutcome {
-    int seat = 0;
-    bool run = false;            // handed to the gang run
-    bool done = false;           // its record is settled: the run did it, or it was left out
-    bool guarded = false;        // left out: the attempts counter guard refused it
-    bool codeRefused = false;    // the chip refused the secure code in the run
-    bool hasChip = true;
-    std::string reason;          // why it was left out or failed
-    GangSeatResult result;
-    std::optional<std::string> chipId;
-    std::optional<std::string> lotHistoryCode;
-    std::optional<std::uint64_t> serial;  // the serial number taken for this chip
-    std::string nc;                       // the identification number it was to get
-
-    bool passed() const { return run && result.passed() && !codeRefused; }
-};
-
-// Before the run: power the seat and check its secure code's attempts counter. A seat that
-// fails this is left out of the run with the reason; no code is presented to it.
-void checkSeatBeforeRun(ReaderDriver& driver, SeatOutcome& outcome, bool force)
-{
-    if (const int selected = driver.SelectSeat(outcome.seat); selected != status::kOk) {
-        outcome.reason = failureText("SelectSeat", selected);
-        return;
-    }
-    if (const int powered = driver.Chip_Power_On(); powered != status::kOk) {
-        outcome.hasChip = powered != status::kNoChip;
-        outcome.reason = failureText("Chip_Power_On", powered);
-        return;
-    }
-    try {
-        guardAttemptsCounter(driver, force);
-        outcome.run = true;
-    } catch (const CommandError& error) {
-        outcome.guarded = error.exitCode() == exitcode::kSecureCode;
-        outcome.reason = error.what();
-    }
-}
-
-// Loads the gang burn fields through the dialog's own loader, the command line's file
-// answering its file dialog, and makes sure that they are what the file held when checked.
-GangBurnFields loadGangFields(CommandContext& context, const BurnFileInput& file)
-{
-    GangBurnFields fields;
-    context.op.answerOpenFile(file.path);
-    chooseGangBurnFilePath(fields, context.op);
-    {
-        HeldMessages held(context.op);
-        if (!loadGangBurnFields(fields, context.op))
-            held.fail(exitcode::kUsage);
-    }
-    if (!(fields.image == file.image) || fields.problems.size() != file.problems.size())
-        throw CommandError(exitcode::kUsage, msg::kCliFileChanged + file.path);
-    return fields;
-}
-
-// After the seat's run: the check's verdict, and the chip's number and lot code read back.
-void finishOutcome(SeatOutcome& outcome, const GangSeatResult& result, SecureCodeWatch& watch, ReaderDriver& driver)
-{
-    outcome.result = result;
-    outcome.codeRefused = watch.secureCodeStatus(outcome.seat) == status::kNotAuthorised;
-    outcome.reason = gangSeatResultText(outcome.result);
-    if (outcome.codeRefused)
-        outcome.reason = msg::kCliSecureCodeRefused + outcome.reason;
-    if (driver.SelectSeat(outcome.seat) == status::kOk) {
-        outcome.chipId = readChipId(driver);
-        outcome.lotHistoryCode = readLotHistoryCode(driver);
-    }
-    // A failed chip keeps a number that reached it; one that did not is spent all the same.
-    if (outcome.serial && !outcome.passed())
-        outcome.reason += production::serialFateText(*outcome.serial, outcome.chipId);
-}
-
-records::ChipRecord recordOf(const SeatOutcome& outcome, const std::string& sha)
-{
-    records::ChipRecord record;
-    record.seat = outcome.seat;
-    record.command = "gang";
-    record.burnFileSha256 = sha;
-    if (outcome.run)
-        record.nc = outcome.nc;
-    record.lotHistoryCode = outcome.lotHistoryCode;
-    record.passed = outcome.passed();
-    record.reason = outcome.passed() ? "" : outcome.run ? outcome.reason : msg::kCliSeatLeftOut + outcome.reason;
-    return record;
-}
-
 json::Value outcomeJson(const SeatOutcome& outcome)
 {
     json::Value entry = json::Value::object();
@@ -162,57 +53,34 @@ json::Value outcomeJson(const SeatOutcome& outcome)
     return entry;
 }
 
-// What the seat's line and its record say.
-std::string outcomeText(const SeatOutcome& outcome)
-{
-    return outcome.run ? outcome.reason : msg::kCliSeatLeftOut + outcome.reason;
-}
-
-// Gives each chip its image as its seat comes up (a serial number taken from the job's
-// series, seeds derived from it) and writes each seat's records, the log's line and the
-// database's, as soon as the seat is settled, in seat order: a seat the run did when the
-// run tells of it, a seat left out before the run when the run passes it. A record that
-// cannot be kept, or a signal, stops the run before the next chip.
+// Gives each chip its image as its seat comes up and writes each seat's records as soon
+// as the seat is settled, in seat order: a seat the run did when the run tells of it, a
+// seat left out before the run when the run passes it. A record that cannot be kept, or a
+// signal, stops the run before the next chip.
 class GangRecorder {
 public:
     GangRecorder(ReaderDriver& driver, SecureCodeWatch& watch, std::vector<SeatOutcome>& outcomes,
-                 const BurnImage& base, const std::string& sha, ChipLog& log, Production& production,
-                 const StopOnSignal& stop)
-        : m_driver(driver), m_watch(watch), m_outcomes(outcomes), m_sha(sha), m_log(log),
-          m_production(production), m_stop(stop), m_base(base)
+                 ChipRecorder& records, const StopOnSignal& stop)
+        : m_driver(driver), m_watch(watch), m_outcomes(outcomes), m_records(records), m_stop(stop)
     {
     }
 
     // The image for the chip in this seat; nothing stops the run before it.
-    std::optional<BurnImage> imageFor(int seat)
-    {
-        SeatOutcome& outcome = outcomeOf(seat);
-        auto chip = m_production.nextChip(m_base, m_recordError);
-        if (!chip)
-            return std::nullopt;
-        outcome.serial = chip->serial;
-        outcome.nc = chip->nc;
-        return std::move(chip->image);
-    }
+    std::optional<BurnImage> imageFor(int seat) { return m_records.imageFor(outcomeOf(seat)); }
 
     // The run's report of one seat; false stops the run.
     bool seatEnded(const GangSeatResult& result)
     {
-        SeatOutcome& outcome = outcomeOf(result.seat);
-        finishOutcome(outcome, result, m_watch, m_driver);
-        outcome.done = true;
+        settleRunSeat(m_driver, m_watch, outcomeOf(result.seat), result);
         return recordUpTo(result.seat) && !m_stop.requested();
     }
 
     // The seats left out after the last seat the run did, unless a record already failed.
     void recordRest()
     {
-        if (m_logError.empty() && m_recordError.empty())
+        if (!m_records.failed())
             recordUpTo(gang::kSeatCount);
     }
-
-    const std::string& logError() const { return m_logError; }
-    const std::string& recordError() const { return m_recordError; }
 
 private:
     SeatOutcome& outcomeOf(int seat)
@@ -228,53 +96,23 @@ private:
         for (SeatOutcome& outcome : m_outcomes) {
             if (outcome.seat > lastSeat || m_recorded >= outcome.seat)
                 continue;
-            if (!outcome.run) {
-                outcome.done = true;
-                readIdOfLeftOutSeat(outcome);
-            }
+            if (!outcome.run)
+                settleLeftOutSeat(m_driver, outcome);
             if (!outcome.done)
                 continue;
             m_recorded = outcome.seat;
-            if (outcome.hasChip && !record(outcome))
+            if (outcome.hasChip && !m_records.record(outcome))
                 return false;
         }
         return true;
     }
 
-    bool record(const SeatOutcome& outcome)
-    {
-        const ChipLogEntry entry{"gang", outcome.seat, m_sha, outcome.chipId, outcome.lotHistoryCode,
-                                 outcome.passed(), outcome.passed() ? "" : outcomeText(outcome)};
-        if (!m_log.append(entry, &m_logError))
-            return false;
-        try {
-            m_production.record(recordOf(outcome, m_sha));
-        } catch (const CommandError& error) {
-            m_recordError = error.what();
-            return false;
-        }
-        return true;
-    }
-
-    void readIdOfLeftOutSeat(SeatOutcome& outcome)
-    {
-        if (outcome.hasChip && m_driver.SelectSeat(outcome.seat) == status::kOk) {
-            outcome.chipId = readChipId(m_driver);
-            outcome.lotHistoryCode = readLotHistoryCode(m_driver);
-        }
-    }
-
     ReaderDriver& m_driver;
     SecureCodeWatch& m_watch;
     std::vector<SeatOutcome>& m_outcomes;
-    const std::string& m_sha;
-    ChipLog& m_log;
-    Production& m_production;
+    ChipRecorder& m_records;
     const StopOnSignal& m_stop;
-    const BurnImage m_base;
     int m_recorded = 0;
-    std::string m_logError;
-    std::string m_recordError;
 };
 
 // One line per settled seat, the summary; the exit code.
@@ -310,6 +148,37 @@ int reportGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes
     return secureCodeTrouble ? exitcode::kSecureCode : exitcode::kMismatch;
 }
 
+// Every chosen seat at once, each on its own thread with its own driver. A seat whose work
+// throws fails alone.
+void runGangInParallel(CommandContext& context, ReaderDriver& reader, std::vector<SeatOutcome>& outcomes,
+                       const GangRunRequest& request, bool force, const StopOnSignal& stop, ChipRecorder& records)
+{
+    // Each seat's driver reaches its chip on its own: the reader's own driver lets go of it.
+    reader.Chip_Power_Off();
+    auto seatDrivers = createSeatDrivers(reader);
+    if (seatDrivers.empty())
+        throw CommandError(exitcode::kUsage, msg::kCliSeatsNotIndependent);
+    std::array<bool, gang::kSeatCount> chosen{};
+    for (const SeatOutcome& outcome : outcomes)
+        chosen[static_cast<std::size_t>(outcome.seat - 1)] = true;
+    const auto stopped = [&] { return stop.requested() || records.failed(); };
+    std::mutex terminal;
+    const auto thrown = runSeatsInParallel(chosen, seatDrivers, context.op, terminal,
+                                           [&](int seat, ReaderDriver& driver, Operator& op) {
+                                               for (SeatOutcome& outcome : outcomes)
+                                                   if (outcome.seat == seat)
+                                                       runOneSeat(driver, op, outcome, fields, request, force, stopped,
+                                                                  records);
+                                           });
+    for (SeatOutcome& outcome : outcomes) {
+        const std::string& error = thrown[static_cast<std::size_t>(outcome.seat - 1)];
+        if (error.empty())
+            continue;
+        settleThrownSeat(outcome, error);
+        records.record(outcome);
+    }
+}
+
 void nameBars(TerminalOperator& op)
 {
     for (int seat = 1; seat <= gang::kSeatCount; ++seat) {
@@ -318,6 +187,39 @@ void nameBars(TerminalOperator& op)
     }
     op.progressRange(gang::kUserZoneBar, 0, gang::kBarMaximum);
     op.nameBar(gang::kUserZoneBar, msg::kCliUserZoneBar);
+}
+
+// The report, then what stopped the run early: a record not kept, or a signal.
+int finishGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes, const std::string& sha,
+               const ChipRecorder& records, const StopOnSignal& stop)
+{
+    const int exitCode = reportGang(context, outcomes, sha);
+    if (const std::string error = records.logError(); !error.empty())
+        throw CommandError(exitcode::kUsage, error + "；" + msg::kCliLogStopped);
+    if (const std::string error = records.recordError(); !error.empty())
+        throw CommandError(exitcode::kReader, error);
+    if (stop.requested()) {
+        context.out.warning(msg::kCliInterrupted);
+        return stop.exitCode();
+    }
+    return exitCode;
+}
+
+int runParallelGang(CommandContext& context, ReaderDriver& reader, const std::array<bool, gang::kSeatCount>& chosen,
+                    const GangBurnFields& fields, const GangRunRequest& request, bool force, const StopOnSignal& stop, ChipRecorder& records)
+{
+    std::vector<SeatOutcome> outcomes;
+    for (int seat = 1; seat <= gang::kSeatCount; ++seat) {
+        if (!chosen[static_cast<std::size_t>(seat - 1)])
+            continue;
+        SeatOutcome outcome;
+        outcome.seat = seat;
+        outcomes.push_back(std::move(outcome));
+    }
+    nameBars(context.op);
+    if (!stop.requested())
+        runGangInParallel(context, reader, outcomes, request, force, stop, records);
+    return finishGang(context, outcomes, records.sha(), records, stop);
 }
 }  // namespace
 
@@ -362,7 +264,10 @@ int runGang(CommandContext& context)
     request.blowFuses = blowFuses;
     request.fusesConfirmed = blowFuses;  // --yes, checked above
     request.attemptsChecked = true;      // checkSeatBeforeRun, which --force overrides
+    ChipRecorder records(*log, production, sha, fields.image, "gang");
     std::vector<SeatOutcome> outcomes;
+    if (context.call.has("--parallel"))
+        return runParallelGang(context, session.driver(), chosen, fields, request, force, stop, records);
     for (int seat = 1; seat <= gang::kSeatCount; ++seat) {
         if (!chosen[static_cast<std::size_t>(seat - 1)])
             continue;
@@ -375,7 +280,7 @@ int runGang(CommandContext& context)
 
     SecureCodeWatch watch(session.driver());
     nameBars(context.op);
-    GangRecorder recorder(session.driver(), watch, outcomes, fields.image, sha, *log, production, stop);
+    GangRecorder recorder(session.driver(), watch, outcomes, records, stop);
     request.imageFor = [&recorder](int seat) { return recorder.imageFor(seat); };
     request.seatEnded = [&recorder](const GangSeatResult& result) { return recorder.seatEnded(result); };
     // After a signal before the run, no chip has been touched beyond its counter's read.
@@ -386,16 +291,7 @@ int runGang(CommandContext& context)
             throw CommandError(exitcode::kUsage, msg::kCliFileChanged + path);
     }
     recorder.recordRest();
-    const int exitCode = reportGang(context, outcomes, sha);
-    if (!recorder.logError().empty())
-        throw CommandError(exitcode::kUsage, recorder.logError() + "；" + msg::kCliLogStopped);
-    if (!recorder.recordError().empty())
-        throw CommandError(exitcode::kReader, recorder.recordError());
-    if (stop.requested()) {
-        context.out.warning(msg::kCliInterrupted);
-        return stop.exitCode();
-    }
-    return exitCode;
+    return finishGang(context, outcomes, sha, records, stop);
 }
 
 }  // namespace velmar::cli

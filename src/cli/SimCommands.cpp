@@ -7,6 +7,8 @@
 #include "common/Messages.h"
 #include "config/ConfigZoneMap.h"
 #include "driver/Status.h"
+#include "driver/sim/SeatFileIo.h"
+#include "driver/sim/SeatHand.h"
 #include "driver/sim/SimulatedTransport.h"
 
 #include <algorithm>
@@ -14,8 +16,11 @@
 namespace velmar::cli {
 
 namespace {
-std::string stateFolderOf(const std::string& readerSpec)
+std::string stateFolderOf(std::string readerSpec)
 {
+    // The timing option of the reader name does not change which folder it is.
+    if (const auto mark = readerSpec.rfind("?timing="); mark != std::string::npos)
+        readerSpec.erase(mark);
     if (readerSpec == "sim")
         return sim::defaultStateFolder();
     if (readerSpec.rfind("sim:", 0) == 0 && readerSpec.size() > 4)
@@ -93,6 +98,40 @@ void applyFaultWord(const std::string& word, sim::SeatFaults& faults)
     else
         throw CommandError(exitcode::kUsage, msg::kCliBadFault + word);
 }
+
+// Whether another process holds the simulated reader open (a station): then a chip is put
+// in or taken out through a request that the holder applies (SeatHand.h).
+bool heldElsewhere(const std::string& folder)
+{
+    sim::StateFolderLock probe;
+    std::string error;
+    return probe.acquire(folder, &error) == sim::StateFolderLock::Result::Busy;
+}
+
+// A seat's chip as its file holds it now (the holder replaces it whole, never in part).
+bool seatHoldsChip(const std::string& folder, int seat)
+{
+    sim::SeatState state;
+    const sim::SimulatedTransport names(folder);
+    return sim::readSeatFile(names.seatFile(seat), state, nullptr) == sim::SeatFileRead::Loaded && state.chip;
+}
+
+void requestOrFail(bool done, const std::string& error)
+{
+    if (!done)
+        throw CommandError(exitcode::kReader, msg::kCliSimStateFailed + error);
+}
+
+sim::SeatState newChip(const chip::ChipType& type, const std::optional<SecureCode>& code)
+{
+    sim::SeatState seat;
+    seat.chip.emplace(type);
+    if (code) {
+        const auto address = configField(writePassword(7)).address;
+        std::copy(code->begin(), code->end(), seat.chip->config().begin() + address);
+    }
+    return seat;
+}
 }  // namespace
 
 int runSimList(CommandContext& context)
@@ -131,16 +170,20 @@ int runSimInsert(CommandContext& context)
     if (!type)
         throw CommandError(exitcode::kUsage, msg::kCliUnknownChipType + *typeName);
     const auto code = secureCodeFor(context.call, false);
-    SimSeats seats(context.readerSpec);
-    sim::SeatState& seat = seats.seat(context.seat);
-    if (seat.chip)
-        throw CommandError(exitcode::kUsage, seatLabel(context.seat) + msg::kCliSeatOccupied);
-    seat.chip.emplace(*type);
-    if (code) {
-        const auto address = configField(writePassword(7)).address;
-        std::copy(code->begin(), code->end(), seat.chip->config().begin() + address);
+    const std::string folder = stateFolderOf(context.readerSpec);
+    if (heldElsewhere(folder)) {
+        if (seatHoldsChip(folder, context.seat))
+            throw CommandError(exitcode::kUsage, seatLabel(context.seat) + msg::kCliSeatOccupied);
+        std::string error;
+        requestOrFail(sim::requestInsert(folder, context.seat, newChip(*type, code), &error), error);
+    } else {
+        SimSeats seats(context.readerSpec);
+        sim::SeatState& seat = seats.seat(context.seat);
+        if (seat.chip)
+            throw CommandError(exitcode::kUsage, seatLabel(context.seat) + msg::kCliSeatOccupied);
+        seat = newChip(*type, code);
+        seats.save(context.seat);
     }
-    seats.save(context.seat);
     context.out.set("seat", context.seat);
     context.out.set("type", type->name);
     context.out.line(seatLabel(context.seat) + std::string(type->name));
@@ -149,9 +192,15 @@ int runSimInsert(CommandContext& context)
 
 int runSimRemove(CommandContext& context)
 {
-    SimSeats seats(context.readerSpec);
-    seats.seat(context.seat).chip.reset();
-    seats.save(context.seat);
+    const std::string folder = stateFolderOf(context.readerSpec);
+    if (heldElsewhere(folder)) {
+        std::string error;
+        requestOrFail(sim::requestRemove(folder, context.seat, &error), error);
+    } else {
+        SimSeats seats(context.readerSpec);
+        seats.seat(context.seat).chip.reset();
+        seats.save(context.seat);
+    }
     context.out.set("seat", context.seat);
     context.out.line(seatLabel(context.seat) + msg::kCliSeatEmpty);
     return exitcode::kSuccess;

@@ -232,6 +232,16 @@ inline constexpr char kCliTypeMissing[] = "缺少选项：--type";
 inline constexpr char kCliUnknownChipType[] = "未知芯片类型：";
 inline constexpr char kCliBadFault[] = "故障只能是 refuse-writes、fail-reads=N、lose-chip=N 或 none：";
 inline constexpr char kCliFaults[] = "故障=";
+inline constexpr char kCliSeatsNotIndependent[] = "这个读写器的座子不能各自同时工作";
+// velmar station: one line per seat and the totals.
+inline constexpr char kStationWaiting[] = "等待芯片";
+inline constexpr char kStationWorking[] = "正在烧写";
+inline constexpr char kStationPassed[] = "通过";
+inline constexpr char kStationFailed[] = "失败";
+inline constexpr char kStationTakeOut[] = "，请取出芯片";
+inline constexpr char kStationPerHour[] = " 个，每小时 ";
+inline constexpr char kStationChips[] = " 片";
+inline constexpr char kStationStopping[] = "正在停止：不再接受新芯片，正在烧写的座子做完为止";
 inline constexpr char kCliBadSeats[] = "--seats 要写成 all 或用逗号隔开的座子号（1 到 4），如 1,2,4：";
 inline constexpr char kCliFileChanged[] = "烧录文件在读取过程中被改动，本次没有烧写：";
 inline constexpr char kCliConfigBarSuffix[] = "配置区";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,15 @@ public:
     virtual int powerOff() = 0;
     // Sends one command to the card in the selected seat; the answer's sw is the card's.
     virtual int transmit(const Apdu& command, CardAnswer& answer) = 0;
+    // Whether a card is in the selected seat, waiting up to timeoutMs for it to be present
+    // (or gone, when present is false); nothing when the transport cannot watch its seats,
+    // whose callers then learn it by powering the card.
+    virtual std::optional<bool> waitForCard(bool present, int timeoutMs)
+    {
+        (void)present;
+        (void)timeoutMs;
+        return std::nullopt;
+    }
     // Why the last open failed, in words for the operator; empty when the status says it all.
     virtual std::string failureCause() const { return {}; }
 };

@@ -176,3 +176,38 @@ TEST_F(VelmarGangTest, SimFaultsAreSetListedAndCleared)
     EXPECT_EQ(read.exitCode, 3);
     EXPECT_TRUE(contains(read.err, "Read_Config_Zone")) << read.err;
 }
+
+// All four seats at once: a seat that refuses writes and a seat whose chip is pulled in the
+// middle of its run fail alone; the others pass and blow their fuses; every seat's log
+// record is a whole line.
+TEST_F(VelmarGangTest, ParallelSeatsFailAlone)
+{
+    ASSERT_EQ(velmar({"sim", "fault", "--seat", "2", "refuse-writes"}).exitCode, 0);
+    ASSERT_EQ(velmar({"sim", "fault", "--seat", "3", "lose-chip=30"}).exitCode, 0);
+    const auto document = velmarJson({"gang", master, "--seats", "all", "--secure-code", kFactorySecureCode,
+                                      "--user-zones", "--blow-fuses", "--yes", "--log", logFile, "--parallel"},
+                                     1);
+    EXPECT_EQ(document.at("passed").asNumber(), 2);
+    EXPECT_EQ(document.at("failed").asNumber(), 2);
+    const auto& seats = document.at("seats").asArray();
+    ASSERT_EQ(seats.size(), 4u);
+    for (int index : {0, 3}) {
+        EXPECT_TRUE(seats[index].at("passed").asBool()) << index;
+        EXPECT_TRUE(seats[index].at("fusesBlown").asBool()) << index;
+        EXPECT_EQ(seatState(index + 1).chip->fuses(), 0x00) << index;
+        EXPECT_EQ(seatState(index + 1).chip->userZones()[1][0], 0x0B) << index;
+        EXPECT_EQ(configByte(index + 1, 0x0C), 0xC0) << index;
+    }
+    for (int index : {1, 2}) {
+        EXPECT_FALSE(seats[index].at("passed").asBool()) << index;
+        EXPECT_FALSE(seats[index].at("fusesBlown").asBool()) << index;
+    }
+    EXPECT_EQ(seatState(2).chip->fuses(), 0x07);
+    const auto log = logLines();
+    ASSERT_EQ(log.size(), 4u);
+    std::array<int, 4> recorded{};
+    for (const auto& line : log)
+        recorded[static_cast<std::size_t>(line.at("seat").asNumber() - 1)] += 1;
+    EXPECT_EQ(recorded, (std::array<int, 4>{1, 1, 1, 1}));
+}
+

@@ -3,14 +3,40 @@
 #include "ProcessRunner.h"
 #include "VirtualCardRig.h"
 #include "cli/SecureCode.h"
+#include "common/HexText.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <set>
+#include <thread>
 
 using namespace velmar;
 using namespace velmar::test;
 
 namespace {
+std::size_t count(const std::string& text, const std::string& part)
+{
+    std::size_t found = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++found;
+    return found;
+}
+
+bool waitFor(const std::function<bool()>& ready, int seconds = 30)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ready())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 struct VelmarPcsc : ::testing::Test {
     TempDir dir;
     std::unique_ptr<VirtualCardRig> rig;
@@ -66,11 +92,69 @@ TEST_F(VelmarPcsc, GangProgramsTheCardsInTheirReaders)
     ASSERT_EQ(velmar({"read", "-o", master, "--secure-code", "dd4297"}).exitCode, 0);
     std::string text = readFile(master);
     text.replace(26, 8, "c0ffee11");
-    writeFile(master, text);
 
-    const ProcessResult result = velmar({"gang", master, "--seats", "1,4", "--secure-code", "dd4297", "--json"});
-    ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
-    EXPECT_EQ(parseJson(result.out).at("passed").asNumber(), 2);
-    for (int seat : {1, 4})
-        EXPECT_EQ(rig->chipInFile(seat).config()[0x0C], 0xC0) << seat;
+    // One seat after another, then both at once, each reader on its own thread.
+    const std::pair<const char*, std::uint8_t> runs[] = {{"", 0xC0}, {"--parallel", 0xC1}};
+    for (const auto& [mode, code] : runs) {
+        text.replace(26, 2, toHex(std::vector<std::uint8_t>{code}));
+        writeFile(master, text);
+        std::vector<std::string> arguments{"gang", master, "--seats", "1,4", "--secure-code", "dd4297", "--json"};
+        if (*mode)
+            arguments.push_back(mode);
+        const ProcessResult result = velmar(arguments);
+        ASSERT_EQ(result.exitCode, 0) << mode << result.err << result.out;
+        EXPECT_EQ(parseJson(result.out).at("passed").asNumber(), 2) << mode;
+        for (int seat : {1, 4})
+            EXPECT_EQ(rig->chipInFile(seat).config()[0x0C], code) << mode << seat;
+    }
+}
+
+// The station on PC/SC: every reader is its own seat on its own thread, and a card is
+// taken as soon as it is put into its reader (pcscd tells of it). Each card gets its own
+// serial number and one record; a seat starts again only after its card was taken out.
+TEST_F(VelmarPcsc, StationProgramsEachCardAsItIsPutIn)
+{
+    const std::string master = dir.file("master.txt");
+    ASSERT_EQ(velmar({"read", "-o", master, "--secure-code", "dd4297"}).exitCode, 0);
+    std::string text = readFile(master);
+    text.replace(26, 8, "c0ffee11");
+    writeFile(master, text);
+    ASSERT_TRUE(rig->pullAll());
+
+    const std::string log = dir.file("station.log");
+    const std::string output = dir.file("station.txt");
+    ChildProcess station;
+    ASSERT_TRUE(station.start(VELMAR_EXECUTABLE,
+                              {"--reader=pcsc", "station", master, "--seats", "all", "--secure-code", "dd4297",
+                               "--log", log, "--records", dir.file("records.sqlite"), "--job", "pcsc-line",
+                               "--serial-start", "00000000000001"},
+                              output));
+    ASSERT_TRUE(waitFor([&] { return count(readFile(output), "：等待芯片") >= 4; })) << readFile(output);
+    const auto recorded = [&] { return count(readFile(log), "\n"); };
+
+    // Cards go in one after another; seat 2's card is taken out and a second one put in.
+    std::set<std::string> numbers;
+    for (int seat : {3, 1, 4, 2}) {
+        rig->putChip(seat, sim::EmulatedChip(chip::kChipTypes[0]));
+        ASSERT_TRUE(rig->insert({seat}));
+    }
+    ASSERT_TRUE(waitFor([&] { return recorded() == 4; })) << readFile(output);
+    ASSERT_TRUE(rig->pull(2));
+    rig->putChip(2, sim::EmulatedChip(chip::kChipTypes[0]));
+    ASSERT_TRUE(rig->insert({2}));
+    ASSERT_TRUE(waitFor([&] { return recorded() == 5; })) << readFile(output);
+    for (int seat = 1; seat <= 4; ++seat) {
+        const auto chip = rig->chipInFile(seat);
+        EXPECT_EQ(chip.config()[0x0C], 0xC0) << seat;
+        numbers.insert(toHex(std::vector<std::uint8_t>(chip.config().begin() + 0x19, chip.config().begin() + 0x20)));
+    }
+    EXPECT_TRUE(numbers.count("00000000000005")) << "the second card of seat 2 got the fifth number";
+    EXPECT_EQ(numbers.size(), 4u);
+
+    ASSERT_EQ(::kill(station.pid(), SIGINT), 0);
+    const auto exitCode = station.waitForExit(20000);
+    ASSERT_TRUE(exitCode.has_value());
+    EXPECT_EQ(*exitCode, 130);
+    EXPECT_EQ(count(readFile(log), "\"result\":\"passed\""), 5u) << readFile(log);
+    EXPECT_EQ(recorded(), 5u) << "nothing more happens to a card that stays in its reader";
 }

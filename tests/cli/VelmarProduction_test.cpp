@@ -298,3 +298,25 @@ TEST_F(VelmarProductionTest, RecordsListFiltersAndFormats)
     }
     EXPECT_EQ(velmar({"records", "list", "--records", records, "--csv", "--json"}).exitCode, 2);
 }
+
+// All four seats at once draw from one series: four different numbers, each chip holding the
+// one its record names and the seeds derived from it.
+TEST_F(VelmarProductionTest, ParallelSeatsEachGetTheirOwnNumberAndRecord)
+{
+    const ProcessResult result = gang({"--seats", "all", "--parallel", "--job", "together", "--serial-start",
+                                       "00000000000100", "--diversify", keyFile});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const auto list = listed("together");
+    ASSERT_EQ(list.size(), 4u);
+    std::set<std::string> numbers;
+    for (const auto& record : list) {
+        const int seat = static_cast<int>(record.at("seat").asNumber());
+        const std::string nc = record.at("nc").asString();
+        EXPECT_EQ(record.at("result").asString(), "passed");
+        EXPECT_EQ(configHex(seat, kNcAddress, 7), nc) << seat;
+        EXPECT_EQ(configHex(seat, kSeedAddress, 8), expectedSeed(kKey0, nc)) << seat;
+        numbers.insert(nc);
+    }
+    EXPECT_EQ(numbers, (std::set<std::string>{"00000000000100", "00000000000101", "00000000000102",
+                                              "00000000000103"}));
+}

@@ -45,6 +45,7 @@ struct PcscWorld {
     DWORD protocol = SCARD_PROTOCOL_T0;
     std::deque<std::pair<LONG, Bytes>> answers;  // one per transmit; when none left, 90 00
     LONG stateResult = SCARD_S_SUCCESS;          // the card's state after a failed transmit
+    std::string arrivesWhileWaiting;             // a reader whose card is put in during a wait
     Log log;
 };
 
@@ -122,6 +123,25 @@ public:
         }
         m_transmitFailed = result != SCARD_S_SUCCESS;
         return result;
+    }
+
+    // A reader holds a card when the world has one for it; a card can arrive during a wait.
+    LONG waitForStateChange(SCARDCONTEXT, const std::string& reader, DWORD knownState, DWORD timeoutMs,
+                            DWORD& state) override
+    {
+        m_world.log.push_back("wait " + reader + " " + std::to_string(timeoutMs));
+        const auto now = [&] { return m_world.cards.count(reader) ? DWORD{SCARD_STATE_PRESENT} : DWORD{SCARD_STATE_EMPTY}; };
+        if (knownState == SCARD_STATE_UNAWARE || (knownState & SCARD_STATE_PRESENT) != (now() & SCARD_STATE_PRESENT)) {
+            state = now() | SCARD_STATE_CHANGED;
+            return SCARD_S_SUCCESS;
+        }
+        if (m_world.arrivesWhileWaiting == reader) {
+            m_world.cards[reader];
+            state = now() | SCARD_STATE_CHANGED;
+            return SCARD_S_SUCCESS;
+        }
+        state = knownState;
+        return SCARD_E_TIMEOUT;
     }
 
 private:
@@ -433,7 +453,7 @@ TEST(ReaderFactory, TakesPcscWithOrWithoutReaderNames)
     std::string error;
     EXPECT_TRUE(createReaderDriver("pcsc", error));
     EXPECT_TRUE(createReaderDriver("pcsc:ACS ACR38U 00 00,Reader Two", error));
-    EXPECT_EQ(readerSpecHelp(), "sim | sim:DIR | pcsc | pcsc:NAME1,NAME2,...");
+    EXPECT_EQ(readerSpecHelp(), "sim[:DIR][?timing=count|real] | pcsc | pcsc:NAME1,NAME2,...");
     const struct {
         const char* spec;
         const char* cause;
@@ -451,4 +471,43 @@ TEST(ReaderFactory, TakesPcscWithOrWithoutReaderNames)
         EXPECT_FALSE(createReaderDriver(spec.spec, error));
         EXPECT_NE(error.find(spec.cause), std::string::npos) << error;
     }
+}
+
+// Whether a card is in the selected seat comes from the service's reader states: at once
+// when the state is already the one wanted, else after waiting for a change.
+TEST_F(PcscTransportTest, WaitsForACardThroughTheReadersState)
+{
+    const struct {
+        const char* name;
+        bool cardIn;
+        bool arrives;
+        bool wanted;
+        bool answer;
+        Log calls;
+    } cases[] = {
+        {"already in", true, false, true, true, {"wait Reader A 0"}},
+        {"put in while waiting", false, true, true, true, {"wait Reader A 0", "wait Reader A 250"}},
+        {"still empty", false, false, true, false, {"wait Reader A 0", "wait Reader A 250"}},
+        {"still not taken out", true, false, false, true, {"wait Reader A 0", "wait Reader A 250"}},
+        {"already out", false, false, false, false, {"wait Reader A 0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.cards.clear();
+        if (c.cardIn)
+            world.cards["Reader A"];
+        world.arrivesWhileWaiting = c.arrives ? "Reader A" : "";
+        auto t = transport();
+        ASSERT_EQ(t->open(), status::kOk);
+        world.log.clear();
+        EXPECT_EQ(t->waitForCard(c.wanted, 250), std::optional<bool>(c.answer));
+        EXPECT_EQ(world.log, c.calls);
+    }
+    // A seat without a reader holds no card; nothing is asked.
+    auto t = transport({"Reader A"});
+    ASSERT_EQ(t->open(), status::kOk);
+    ASSERT_EQ(t->selectSeat(2), status::kOk);
+    world.log.clear();
+    EXPECT_EQ(t->waitForCard(true, 250), std::optional<bool>(false));
+    EXPECT_TRUE(world.log.empty());
 }

@@ -1,16 +1,20 @@
 // The simulated reader end to end: port, seat and power rules, state that survives a new
 // reader, the authentication demo on a fresh chip, fault injection and the timing model.
 #include "common/HexText.h"
+#include "driver/DriverFactory.h"
 #include "driver/HostReaderDriver.h"
 #include "driver/Status.h"
 #include "driver/crypto/SeedDerivation.h"
 #include "driver/ChipTypes.h"
+#include "driver/sim/SimSeatTransport.h"
 #include "driver/sim/SimulatedTransport.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 using namespace velmar;
 using velmar::test::TempDir;
@@ -382,6 +386,100 @@ TEST(SimTiming, CountsHardwareTimeOnlyWhenOn)
     simulated.resetHardwareTime();
     ASSERT_EQ(reader.Write_User_Zone(0, 16, 0, 0, bytes), 0);
     EXPECT_EQ(simulated.hardwareTime(), model.perByte * (8 + 16) + model.writeCycle);
+}
+
+TEST(SimTiming, RealTimeSleepsForTheModelledTime)
+{
+    TempDir dir;
+    auto transport = std::make_unique<sim::SimulatedTransport>(dir.path());
+    sim::SimulatedTransport& simulated = *transport;
+    simulated.setTimingModel(sim::TimingModel::realTimeModel());
+    HostReaderDriver reader(std::move(transport));
+    ASSERT_EQ(reader.Open_Device(), 0);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(reader.Chip_Power_On(), 0);
+    std::uint8_t bytes[16] = {};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(reader.Write_User_Zone(0, 16, 0, 0, bytes), 0);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GT(simulated.hardwareTime().count(), 0);
+    EXPECT_GE(elapsed, simulated.hardwareTime());
+}
+
+// The reader names of the simulated reader, with and without the timing option.
+TEST(SimTiming, ReaderNamesChooseTheTiming)
+{
+    TempDir dir;
+    struct Case {
+        std::string suffix;
+        bool made;
+        bool enabled;
+        bool realTime;
+    };
+    const Case cases[] = {
+        {"", true, false, false},
+        {"?timing=count", true, true, false},
+        {"?timing=real", true, true, true},
+        {"?timing=fast", false, false, false},
+        {"?timing=", false, false, false},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto driver = createReaderDriver("sim:" + dir.path() + c.suffix, error);
+        ASSERT_EQ(driver != nullptr, c.made) << c.suffix << " " << error;
+        if (!driver)
+            continue;
+        auto& host = dynamic_cast<HostReaderDriver&>(*driver);
+        auto& simulated = dynamic_cast<sim::SimulatedTransport&>(host.transport());
+        EXPECT_EQ(simulated.stateFolder(), dir.path()) << c.suffix;
+        EXPECT_EQ(simulated.timingModel().enabled, c.enabled) << c.suffix;
+        EXPECT_EQ(simulated.timingModel().realTime, c.realTime) << c.suffix;
+    }
+    std::string error;
+    EXPECT_NE(createReaderDriver("sim?timing=real", error), nullptr) << error;
+    EXPECT_EQ(createReaderDriver("sim:?timing=real", error), nullptr);
+    // A folder whose name holds a '?' is still a folder.
+    const auto odd = createReaderDriver("sim:" + dir.path() + "/a?b", error);
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(dynamic_cast<sim::SimulatedTransport&>(dynamic_cast<HostReaderDriver&>(*odd).transport()).stateFolder(),
+              dir.path() + "/a?b");
+}
+
+// Seats of one reader, each with its own driver on its own thread: powering one up does
+// not reset another's chip, and each seat's writes land on its own chip.
+TEST(SimSeats, SeatsWorkInParallelOnTheirOwnChips)
+{
+    TempDir dir;
+    auto transport = std::make_unique<sim::SimulatedTransport>(dir.path());
+    sim::SimulatedTransport& simulated = *transport;
+    HostReaderDriver reader(std::move(transport));
+    ASSERT_EQ(reader.Open_Device(), 0);
+    auto seats = createSeatDrivers(reader);
+    ASSERT_EQ(seats.size(), 4u);
+    EXPECT_EQ(seats[0]->SelectSeat(2), status::kBadArgument);
+    std::vector<std::thread> threads;
+    std::array<int, 4> failures{};
+    for (int seat = 1; seat <= 4; ++seat) {
+        threads.emplace_back([&, seat] {
+            ReaderDriver& driver = *seats[static_cast<std::size_t>(seat - 1)];
+            int& failed = failures[static_cast<std::size_t>(seat - 1)];
+            failed += driver.SelectSeat(seat) != 0;
+            for (int round = 0; round < 20; ++round) {
+                failed += driver.Chip_Power_On() != 0;
+                std::uint8_t bytes[16];
+                std::fill(std::begin(bytes), std::end(bytes), static_cast<std::uint8_t>(seat * 16 + round));
+                failed += driver.Write_User_Zone(0, 16, 0, 0, bytes) != 0;
+                std::uint8_t back[16] = {};
+                failed += driver.Read_User_Zone(0, 16, 0, back) != 0;
+                failed += !std::equal(std::begin(bytes), std::end(bytes), std::begin(back));
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, (std::array<int, 4>{}));
+    for (int seat = 1; seat <= 4; ++seat)
+        EXPECT_EQ(simulated.seat(seat).chip->userZones()[0][0], seat * 16 + 19);
 }
 
 TEST_F(SimFixture, AChipWithSixteenZonesSurvivesANewReader)

@@ -31,6 +31,15 @@ public:
     // Sends a T=0 command; response receives the answer with its status word.
     virtual LONG transmit(SCARDHANDLE card, const std::vector<std::uint8_t>& command,
                           std::vector<std::uint8_t>& response) = 0;
+    // Waits up to timeoutMs for the reader's state to differ from knownState (SCARD_STATE_*
+    // bits; SCARD_STATE_UNAWARE answers at once) and gives the state it is in; times out
+    // with SCARD_E_TIMEOUT. A service that cannot watch readers says so.
+    virtual LONG waitForStateChange(SCARDCONTEXT context, const std::string& reader, DWORD knownState,
+                                    DWORD timeoutMs, DWORD& state)
+    {
+        (void)context, (void)reader, (void)knownState, (void)timeoutMs, (void)state;
+        return SCARD_E_UNSUPPORTED_FEATURE;
+    }
 };
 
 // The system's PC/SC library (libpcsclite, talking to pcscd).

@@ -245,4 +245,25 @@ int PcscTransport::transmit(const Apdu& command, CardAnswer& answer)
     return status::kOk;
 }
 
+std::optional<bool> PcscTransport::waitForCard(bool present, int timeoutMs)
+{
+    const Seat& seat = selected();
+    if (!m_open || seat.reader.empty())
+        return false;
+    DWORD state = 0;
+    LONG result = m_api->waitForStateChange(m_context, seat.reader, SCARD_STATE_UNAWARE, 0, state);
+    if (result == SCARD_E_UNSUPPORTED_FEATURE)
+        return std::nullopt;
+    if (result != SCARD_S_SUCCESS)
+        return false;
+    const auto holdsCard = [](DWORD bits) { return (bits & SCARD_STATE_PRESENT) != 0; };
+    if (holdsCard(state) == present)
+        return present;
+    const DWORD known = state & ~static_cast<DWORD>(SCARD_STATE_CHANGED);
+    result = m_api->waitForStateChange(m_context, seat.reader, known, static_cast<DWORD>(timeoutMs), state);
+    if (result == SCARD_E_TIMEOUT)
+        return !present;
+    return result == SCARD_S_SUCCESS && holdsCard(state);
+}
+
 }  // namespace velmar::pcsc

@@ -35,6 +35,8 @@ public:
     int powerOn(std::vector<std::uint8_t>& answerToReset) override;
     int powerOff() override;
     int transmit(const Apdu& command, CardAnswer& answer) override;
+    // Asks the service (SCardGetStatusChange) about the selected seat's reader.
+    std::optional<bool> waitForCard(bool present, int timeoutMs) override;
 
     // The reader of each seat, seat 1 first; empty for a seat without one. Set when the
     // port is opened (the named readers also before).

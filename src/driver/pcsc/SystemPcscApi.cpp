@@ -75,6 +75,17 @@ public:
         response.resize(result == SCARD_S_SUCCESS ? length : 0);
         return result;
     }
+
+    LONG waitForStateChange(SCARDCONTEXT context, const std::string& reader, DWORD knownState, DWORD timeoutMs,
+                            DWORD& state) override
+    {
+        SCARD_READERSTATE watched{};
+        watched.szReader = reader.c_str();
+        watched.dwCurrentState = knownState;
+        const LONG result = SCardGetStatusChange(context, timeoutMs, &watched, 1);
+        state = watched.dwEventState;
+        return result;
+    }
 };
 }  // namespace
 

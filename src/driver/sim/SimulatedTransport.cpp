@@ -1,6 +1,7 @@
 #include "driver/sim/SimulatedTransport.h"
 
 #include "driver/sim/SeatFileIo.h"
+#include "driver/sim/SeatHand.h"
 #include "driver/Status.h"
 
 #include <cerrno>
@@ -136,8 +137,7 @@ int SimulatedTransport::powerOn(std::vector<std::uint8_t>& answerToReset)
         if (seat(number).chip && !counters(number).lost)
             seat(number).chip->powerOn();
     }
-    if (m_timing.enabled)
-        m_hardwareTime += m_timing.powerOn;
+    spend(m_timing.powerOn);
     SeatState& selected = seat(m_selectedSeat);
     if (counters(m_selectedSeat).lost)
         return status::kCardRemoved;
@@ -188,28 +188,107 @@ int SimulatedTransport::applyFaults(int number, const Apdu& command, CardAnswer&
     return status::kOk;
 }
 
+void SimulatedTransport::spend(std::chrono::microseconds time)
+{
+    if (!m_timing.enabled)
+        return;
+    m_hardwareTime += time.count();
+    m_timing.spend(time);
+}
+
 int SimulatedTransport::transmit(const Apdu& command, CardAnswer& answer)
 {
+    if (m_open && seat(m_selectedSeat).chip && !counters(m_selectedSeat).lost && !m_powered)
+        return status::kNotPowered;
+    return transmitToSeat(m_selectedSeat, command, answer);
+}
+
+int SimulatedTransport::powerOnSeat(int number, std::vector<std::uint8_t>& answerToReset)
+{
+    if (number < 1 || number > kSeatCount)
+        return status::kBadArgument;
     if (!m_open)
         return status::kPortNotOpen;
-    SeatState& selected = seat(m_selectedSeat);
-    if (counters(m_selectedSeat).lost)
+    spend(m_timing.powerOn);
+    const std::lock_guard held(m_seatLocks[static_cast<std::size_t>(number - 1)]);
+    if (counters(number).lost)
         return status::kCardRemoved;
-    if (!selected.chip)
+    if (!seat(number).chip)
         return status::kNoChip;
-    if (!m_powered || !selected.chip->powered())
-        return status::kNotPowered;
-    bool answered = false;
-    if (const int fault = applyFaults(m_selectedSeat, command, answer, answered); fault != status::kOk)
-        return fault;
-    bool changed = false;
-    if (!answered)
-        answer = selected.chip->execute(command, &changed);
-    if (m_timing.enabled)
-        m_hardwareTime += m_timing.commandTime(command, answer, changed);
-    if (changed && !save(m_selectedSeat, nullptr))
-        return status::kStateSaveFailed;
+    answerToReset = seat(number).chip->powerOn();
     return status::kOk;
+}
+
+int SimulatedTransport::powerOffSeat(int number)
+{
+    if (number < 1 || number > kSeatCount)
+        return status::kBadArgument;
+    const std::lock_guard held(m_seatLocks[static_cast<std::size_t>(number - 1)]);
+    if (seat(number).chip)
+        seat(number).chip->powerOff();
+    return status::kOk;
+}
+
+int SimulatedTransport::transmitToSeat(int number, const Apdu& command, CardAnswer& answer)
+{
+    if (number < 1 || number > kSeatCount)
+        return status::kBadArgument;
+    if (!m_open)
+        return status::kPortNotOpen;
+    bool changed = false;
+    {
+        const std::lock_guard held(m_seatLocks[static_cast<std::size_t>(number - 1)]);
+        SeatState& selected = seat(number);
+        if (counters(number).lost)
+            return status::kCardRemoved;
+        if (!selected.chip)
+            return status::kNoChip;
+        if (!selected.chip->powered())
+            return status::kNotPowered;
+        bool answered = false;
+        if (const int fault = applyFaults(number, command, answer, answered); fault != status::kOk)
+            return fault;
+        if (!answered)
+            answer = selected.chip->execute(command, &changed);
+        if (changed && !save(number, nullptr))
+            return status::kStateSaveFailed;
+    }
+    // The seat is free while the modelled time passes, for a hand that takes its chip.
+    spend(m_timing.commandTime(command, answer, changed));
+    return status::kOk;
+}
+
+bool SimulatedTransport::chipPresent(int number)
+{
+    if (number < 1 || number > kSeatCount)
+        return false;
+    const std::lock_guard held(m_seatLocks[static_cast<std::size_t>(number - 1)]);
+    return seat(number).chip.has_value() && !counters(number).lost;
+}
+
+void SimulatedTransport::takeHandRequests()
+{
+    if (!m_loaded)
+        return;
+    for (int number = 1; number <= kSeatCount; ++number) {
+        const std::lock_guard held(m_seatLocks[static_cast<std::size_t>(number - 1)]);
+        SeatState& state = seat(number);
+        bool changed = false;
+        if (takeRemoveRequest(m_folder, number)) {
+            state = SeatState{};
+            counters(number) = FaultCounters{};
+            changed = true;
+        }
+        if (!state.chip) {
+            if (auto inserted = takeInsertRequest(m_folder, number)) {
+                state = std::move(*inserted);
+                counters(number) = FaultCounters{};
+                changed = true;
+            }
+        }
+        if (changed)
+            save(number, nullptr);
+    }
 }
 
 bool SimulatedTransport::setSeatFaults(int number, const SeatFaults& faults, std::string* error)

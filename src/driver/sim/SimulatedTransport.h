@@ -11,7 +11,9 @@
 #include "driver/sim/TimingModel.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 
 namespace velmar::sim {
@@ -32,6 +34,21 @@ public:
     int powerOff() override;
     int transmit(const Apdu& command, CardAnswer& answer) override;
     std::string failureCause() const override { return m_failureCause; }
+
+    // One seat on its own, for a seat that works in parallel with the others (SimSeatTransport):
+    // powering it up resets only its chip. Different seats may be used from different
+    // threads at once; one seat from one thread at a time. The reader must be open.
+    int powerOnSeat(int seat, std::vector<std::uint8_t>& answerToReset);
+    int powerOffSeat(int seat);
+    int transmitToSeat(int seat, const Apdu& command, CardAnswer& answer);
+
+    // Chips put in or taken out by another process while this one holds the folder
+    // (SeatHand.h): applies every waiting request and saves the seats it changed. A removal
+    // comes first; an insertion waits while its seat still holds a chip. Safe while seats
+    // work on other threads: a chip taken out under a seat's run fails that seat only.
+    void takeHandRequests();
+    // Whether a seat holds a chip (and has not lost it to a fault).
+    bool chipPresent(int seat);
 
     const std::string& stateFolder() const { return m_folder; }
     // The file that keeps a seat (1 to 4).
@@ -58,8 +75,8 @@ public:
     // The timing model (off by default) and the hardware time it has counted so far.
     void setTimingModel(const TimingModel& model) { m_timing = model; }
     const TimingModel& timingModel() const { return m_timing; }
-    std::chrono::microseconds hardwareTime() const { return m_hardwareTime; }
-    void resetHardwareTime() { m_hardwareTime = {}; }
+    std::chrono::microseconds hardwareTime() const { return std::chrono::microseconds{m_hardwareTime.load()}; }
+    void resetHardwareTime() { m_hardwareTime = 0; }
 
 private:
     // What a seat's faults have counted since the seats were loaded.
@@ -74,18 +91,23 @@ private:
     // Applies the seat's faults before a command reaches its chip; kOk lets it through.
     int applyFaults(int seat, const Apdu& command, CardAnswer& answer, bool& answered);
     FaultCounters& counters(int seat) { return m_counters[static_cast<std::size_t>(seat - 1)]; }
+    // Counts a modelled time and, in real time, sleeps for it.
+    void spend(std::chrono::microseconds time);
 
     std::string m_folder;
     StateFolderLock m_lock;
     std::string m_failureCause;
     std::array<SeatState, kSeatCount> m_seats;
     std::array<FaultCounters, kSeatCount> m_counters;
+    // One per seat: held while a seat's chip is used or changed by a seat's own calls.
+    std::array<std::mutex, kSeatCount> m_seatLocks;
     bool m_loaded = false;
     bool m_open = false;
     bool m_powered = false;
     int m_selectedSeat = 1;
     TimingModel m_timing;
-    std::chrono::microseconds m_hardwareTime{0};
+    // Microseconds, added to by the seats' threads.
+    std::atomic<long long> m_hardwareTime{0};
 };
 
 // $XDG_STATE_HOME/velmarreader/sim, or ~/.local/state/velmarreader/sim.

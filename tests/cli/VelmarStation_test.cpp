@@ -1,0 +1,229 @@
+// velmar station as a running process on the simulated reader, with chips put in and taken
+// out by sim insert and sim remove from this (another) process.
+#include "ChildProcess.h"
+#include "VelmarFixture.h"
+
+#include "common/HexText.h"
+#include "driver/sim/SeatFileIo.h"
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <chrono>
+#include <csignal>
+#include <set>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace velmar;
+using namespace velmar::test;
+
+namespace {
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+std::size_t count(const std::string& text, const std::string& part)
+{
+    std::size_t found = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++found;
+    return found;
+}
+
+constexpr char kMasterKey0[] = "000102030405060708090a0b0c0d0e0f";
+
+// The first 8 bytes of HMAC-SHA-256(key, Nc), straight from OpenSSL.
+std::string expectedSeed(const std::string& keyHex, const std::vector<std::uint8_t>& nc)
+{
+    const auto key = *hexToBytes(keyHex);
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), nc.data(), nc.size(), mac, &length);
+    return toHex(std::span<const std::uint8_t>(mac, 8));
+}
+
+bool waitFor(const std::function<bool()>& ready, int seconds = 20)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ready())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+}  // namespace
+
+class VelmarStationTest : public VelmarTest {
+protected:
+    std::string master = dir.file("master.txt");
+    std::string logFile = dir.file("station.log");
+    std::string childOutput = dir.file("station.txt");
+    std::string database = dir.file("records.sqlite");
+    ChildProcess station;
+
+    // A burn file from seat 1 with the card manufacturer code and user zone 1 changed; the
+    // seats emptied.
+    void SetUp() override
+    {
+        ASSERT_EQ(velmar({"read", "-o", master, "--secure-code", kFactorySecureCode}).exitCode, 0);
+        std::string text = readFile(master);
+        text.replace(26, 8, "c0ffee11");
+        text.replace(532, 8, "0badcafe");
+        writeFile(master, text);
+        for (int seat = 1; seat <= 4; ++seat)
+            ASSERT_EQ(velmar({"sim", "remove", "--seat", std::to_string(seat)}).exitCode, 0);
+    }
+
+    void startStation(std::vector<std::string> options)
+    {
+        std::vector<std::string> arguments{"--reader", "sim:" + simFolder, "station", master, "--seats", "all",
+                                           "--blow-fuses", "--yes", "--log", logFile, "--records", database,
+                                           "--secure-code", kFactorySecureCode};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        ASSERT_TRUE(station.start(VELMAR_EXECUTABLE, arguments, childOutput));
+        ASSERT_TRUE(waitFor([&] { return count(readFile(childOutput), "：等待芯片") >= 4; }));
+    }
+
+    void insert(int seat) { ASSERT_EQ(velmar({"sim", "insert", "--seat", std::to_string(seat), "--type", "AT88SC0104"}).exitCode, 0); }
+    void remove(int seat) { ASSERT_EQ(velmar({"sim", "remove", "--seat", std::to_string(seat)}).exitCode, 0); }
+
+    std::size_t records(int seat) const
+    {
+        return count(readFile(logFile), "\"seat\":" + std::to_string(seat) + ",");
+    }
+
+    // The seat's chip as its file holds it (the station holds the reader's lock).
+    sim::SeatState seatFile(int seat) const
+    {
+        sim::SeatState state;
+        sim::readSeatFile(simFolder + "/seat" + std::to_string(seat) + ".chip", state, nullptr);
+        return state;
+    }
+
+    // The job's database records, oldest first.
+    cli::json::Array listed(const std::string& job) const
+    {
+        return velmarJson({"records", "list", "--records", database, "--job", job}, 0).at("records").asArray();
+    }
+
+    std::string seatLine(int seat, const char* state) const
+    {
+        return "座子" + std::to_string(seat) + "：" + state;
+    }
+};
+
+// Sixteen chips, four to a seat, put in one after another as an operator would: each gets
+// the next serial number of the job and seeds derived from it, is programmed, checked, fused
+// and recorded once, and the seat starts again only after its chip was taken out.
+TEST_F(VelmarStationTest, ProgramsSixteenChipsEachOnceWithItsOwnNumber)
+{
+    const std::string keyFile = dir.file("keys.txt");
+    writeFile(keyFile, std::string("G0 ") + kMasterKey0 + "\n");
+    ::chmod(keyFile.c_str(), 0600);
+    startStation({"--job", "line-16", "--serial-start", "0a0000000000f8", "--diversify", keyFile});
+    std::set<std::pair<int, std::string>> programmed;  // seat and the Nc its chip holds
+    for (int round = 1; round <= 4; ++round) {
+        for (int seat = 1; seat <= 4; ++seat)
+            insert(seat);
+        for (int seat = 1; seat <= 4; ++seat) {
+            ASSERT_TRUE(waitFor([&] { return records(seat) == static_cast<std::size_t>(round); }))
+                << seat << " " << readFile(childOutput);
+            const auto state = seatFile(seat);
+            ASSERT_TRUE(state.chip);
+            EXPECT_EQ(state.chip->config()[0x0C], 0xC0);
+            EXPECT_EQ(state.chip->fuses(), 0x00);
+            const auto& config = state.chip->config();
+            const std::vector<std::uint8_t> nc(config.begin() + 0x19, config.begin() + 0x20);
+            EXPECT_EQ(toHex(std::vector<std::uint8_t>(config.begin() + 0x90, config.begin() + 0x98)),
+                      expectedSeed(kMasterKey0, nc));
+            programmed.insert({seat, toHex(nc)});
+            // Nothing more happens to a chip that stays in its seat.
+            EXPECT_EQ(records(seat), static_cast<std::size_t>(round));
+            const std::size_t waiting = count(readFile(childOutput), seatLine(seat, "等待芯片"));
+            remove(seat);
+            ASSERT_TRUE(waitFor([&] { return count(readFile(childOutput), seatLine(seat, "等待芯片")) > waiting; }));
+        }
+    }
+    ASSERT_EQ(::kill(station.pid(), SIGINT), 0);
+    const auto exitCode = station.waitForExit(10000);
+    ASSERT_TRUE(exitCode.has_value());
+    EXPECT_EQ(*exitCode, 130);
+    const auto lines = linesOf(readFile(logFile));
+    ASSERT_EQ(lines.size(), 16u);
+    for (const std::string& line : lines) {
+        const auto record = parseJson(line);
+        EXPECT_EQ(record.at("command").asString(), "station");
+        EXPECT_EQ(record.at("result").asString(), "passed");
+    }
+    EXPECT_TRUE(contains(readFile(childOutput), "通过 16 个，失败 0 个")) << readFile(childOutput);
+
+    // The database holds one record per chip, each with the number its chip holds: the
+    // sixteen numbers of the series from its start, none twice.
+    const auto list = listed("line-16");
+    ASSERT_EQ(list.size(), 16u);
+    std::set<std::pair<int, std::string>> recorded;
+    std::set<std::string> numbers;
+    for (const auto& record : list) {
+        EXPECT_EQ(record.at("result").asString(), "passed");
+        EXPECT_EQ(record.at("command").asString(), "station");
+        recorded.insert({static_cast<int>(record.at("seat").asNumber()), record.at("nc").asString()});
+        numbers.insert(record.at("nc").asString());
+    }
+    EXPECT_EQ(recorded, programmed);
+    std::set<std::string> series;
+    for (int i = 0; i < 16; ++i)
+        series.insert(toHex(std::vector<std::uint8_t>{0x0a, 0, 0, 0, 0, static_cast<std::uint8_t>(i < 8 ? 0 : 1),
+                                                      static_cast<std::uint8_t>(0xf8 + i)}));
+    EXPECT_EQ(numbers, series);
+}
+
+// A chip taken out in the middle of its user zones fails its seat alone, which stays failed
+// until the chip is out; the seat beside it passes; Ctrl-C lets a seat at work finish.
+TEST_F(VelmarStationTest, AChipPulledMidRunFailsOnlyItsSeat)
+{
+    startStation({"--user-zones", "--job", "pulled", "--serial-start", "00000000000001"});
+    insert(1);
+    insert(2);
+    ASSERT_TRUE(waitFor([&] { return contains(readFile(childOutput), seatLine(2, "正在烧写")); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // inside the user zones' pauses
+    remove(2);
+    ASSERT_TRUE(waitFor([&] {
+        const std::string output = readFile(childOutput);
+        return contains(output, seatLine(1, "通过")) && contains(output, seatLine(2, "失败"));
+    })) << readFile(childOutput);
+    const auto lines = linesOf(readFile(logFile));
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines) {
+        const auto record = parseJson(line);
+        EXPECT_EQ(record.at("result").asString(), record.at("seat").asNumber() == 1 ? "passed" : "failed") << line;
+    }
+    EXPECT_EQ(seatFile(1).chip->fuses(), 0x00);
+    // Each chip had its own number; the pulled chip's record says it failed and which
+    // number it spent.
+    const auto list = listed("pulled");
+    ASSERT_EQ(list.size(), 2u);
+    std::set<std::string> numbers;
+    for (const auto& record : list) {
+        numbers.insert(record.at("nc").asString());
+        if (record.at("seat").asNumber() == 2) {
+            EXPECT_EQ(record.at("result").asString(), "failed");
+            EXPECT_TRUE(contains(record.at("reason").asString(), "编号 " + record.at("nc").asString()))
+                << record.at("reason").asString();
+        }
+    }
+    EXPECT_EQ(numbers, (std::set<std::string>{"00000000000001", "00000000000002"}));
+
+    // Ctrl-C while seat 3 works: it is finished and recorded, then the station ends.
+    insert(3);
+    ASSERT_TRUE(waitFor([&] { return contains(readFile(childOutput), seatLine(3, "正在烧写")); }));
+    ASSERT_EQ(::kill(station.pid(), SIGINT), 0);
+    const auto exitCode = station.waitForExit(20000);
+    ASSERT_TRUE(exitCode.has_value());
+    EXPECT_EQ(*exitCode, 130);
+    EXPECT_EQ(records(3), 1u);
+    EXPECT_EQ(seatFile(3).chip->fuses(), 0x00);
+    EXPECT_EQ(records(4), 0u);
+}
