@@ -151,7 +151,7 @@ int reportGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes
 // Every chosen seat at once, each on its own thread with its own driver. A seat whose work
 // throws fails alone.
 void runGangInParallel(CommandContext& context, ReaderDriver& reader, std::vector<SeatOutcome>& outcomes,
-                       const GangRunRequest& request, bool force, const StopOnSignal& stop, ChipRecorder& records)
+                       const GangBurnFields& fields, const GangRunRequest& request, bool force, const StopOnSignal& stop, ChipRecorder& records)
 {
     // Each seat's driver reaches its chip on its own: the reader's own driver lets go of it.
     reader.Chip_Power_Off();
@@ -218,7 +218,7 @@ int runParallelGang(CommandContext& context, ReaderDriver& reader, const std::ar
     }
     nameBars(context.op);
     if (!stop.requested())
-        runGangInParallel(context, reader, outcomes, request, force, stop, records);
+        runGangInParallel(context, reader, outcomes, fields, request, force, stop, records);
     return finishGang(context, outcomes, records.sha(), records, stop);
 }
 }  // namespace
