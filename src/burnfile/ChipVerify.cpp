@@ -2,6 +2,7 @@
 
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "driver/ReaderFailureReport.h"
 
 #include <array>
 
@@ -56,7 +57,7 @@ std::span<const ZoneRead> chipVerifyReads()
 
 VerifyOutcome verifyChip(ReaderDriver& driver, Operator& op, ConfigImage& image, const ShowFields& showFields)
 {
-    std::vector<std::string> failures;
+    ReaderFailures failures;
     {
         WaitCursor wait(op);
         op.progressRange(kConfigProgressBar, 0, 5);
@@ -66,7 +67,7 @@ VerifyOutcome verifyChip(ReaderDriver& driver, Operator& op, ConfigImage& image,
         op.progress(kConfigProgressBar, 0);
     }
     VerifyOutcome outcome = VerifyOutcome::ReadFailed;
-    if (!failures.empty()) {
+    if (failures.any()) {
         reportFailures(op, msg::kVerifyReadFailed, failures);
     } else if (hexTextEquals(BuildConfigurationText(image), lastWrittenConfigurationText())) {
         outcome = VerifyOutcome::Verified;

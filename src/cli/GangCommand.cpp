@@ -14,6 +14,7 @@
 #include "common/Digest.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "driver/CheckedReader.h"
 #include "driver/Status.h"
 #include "gang/GangBurnFields.h"
 #include "gang/GangControls.h"
@@ -74,13 +75,14 @@ struct SeatOutcome {
 // fails this is left out of the run with the reason; no code is presented to it.
 void checkSeatBeforeRun(ReaderDriver& driver, SeatOutcome& outcome, bool force)
 {
-    if (const int selected = driver.SelectSeat(outcome.seat); selected != status::kOk) {
-        outcome.reason = failureText("SelectSeat", selected);
+    CheckedReader reader(driver);
+    if (reader.SelectSeat(outcome.seat) != status::kOk) {
+        outcome.reason = reader.lastFailure();
         return;
     }
-    if (const int powered = driver.Chip_Power_On(); powered != status::kOk) {
+    if (const int powered = reader.Chip_Power_On(); powered != status::kOk) {
         outcome.hasChip = powered != status::kNoChip;
-        outcome.reason = failureText("Chip_Power_On", powered);
+        outcome.reason = reader.lastFailure();
         return;
     }
     try {

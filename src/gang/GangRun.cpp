@@ -55,10 +55,10 @@ bool burnFieldsAccepted(Operator& op, const GangRunRequest& request, const GangB
     return false;
 }
 
-void reportFailures(Operator& op, int seat, SeatFailures& failures)
+void reportFailures(Operator& op, int seat, const ReaderFailures& failures)
 {
     if (failures.any())
-        op.message(seatName(seat) + msg::kGangDriverFailed, failures.details());
+        op.message(seatName(seat) + msg::kGangDriverFailed, failures.countedLines());
 }
 
 // "1、3、4": the chosen seats.
@@ -107,14 +107,15 @@ bool secureCodeOpens(ReaderDriver& driver, Operator& op, const GangRunRequest& r
             return false;
     }
     std::uint8_t counter = 0;
-    const int presented = driver.Verify_Password(chip::kSecureCodeIndex, 0, secureCode.data(), &counter);
+    CheckedReader reader(driver);
+    const int presented = reader.Verify_Password(chip::kSecureCodeIndex, 0, secureCode.data(), &counter);
     if (presented == status::kOk)
         return true;
     if (presented == status::kNotAuthorised) {
         result.stoppedBecause = msg::kGangResultCodeRefused;
         op.message(seatName(result.seat) + msg::kGangSecureCodeRefused + counterText(counter));
     } else {
-        stopOnFailure(op, result, msg::kGangDriverFailed, failureText("Verify_Password", presented));
+        stopOnFailure(op, result, msg::kGangDriverFailed, reader.lastFailure());
     }
     return false;
 }
@@ -125,12 +126,13 @@ GangSeatResult runSeat(ReaderDriver& driver, Operator& op, GangSeatSteps& steps,
     GangSeatResult result;
     result.seat = seat;
     result.fusesChosen = request.blowFuses;
-    SeatFailures& failures = steps.failures();
+    ReaderFailures& failures = steps.failures();
     failures.clear();
 
     // Nothing goes to a seat that was not selected: it would reach the chip chosen before.
-    if (const int selected = driver.SelectSeat(seat); selected != status::kOk) {
-        stopOnFailure(op, result, msg::kGangDriverFailed, failureText("SelectSeat", selected));
+    CheckedReader reader(driver);
+    if (reader.SelectSeat(seat) != status::kOk) {
+        stopOnFailure(op, result, msg::kGangDriverFailed, reader.lastFailure());
         return result;
     }
     if (!secureCodeOpens(driver, op, request, secureCode, result))
