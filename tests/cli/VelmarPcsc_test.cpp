@@ -3,6 +3,7 @@
 #include "ProcessRunner.h"
 #include "VirtualCardRig.h"
 #include "cli/SecureCode.h"
+#include "support/BurnFileText.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ TEST_F(VelmarPcsc, GangProgramsTheCardsInTheirReaders)
     const std::string master = dir.file("master.txt");
     ASSERT_EQ(velmar({"read", "-o", master, "--secure-code", "dd4297"}).exitCode, 0);
     std::string text = readFile(master);
-    text.replace(26, 8, "c0ffee11");
+    setBurnField(text, ConfigFieldId::CardManufacturerCode, "c0ffee11");
     writeFile(master, text);
 
     const ProcessResult result = velmar({"gang", master, "--seats", "1,4", "--secure-code", "dd4297", "--json"});
