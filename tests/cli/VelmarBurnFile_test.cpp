@@ -70,7 +70,7 @@ TEST_F(VelmarTest, BurnFileCheckListsEveryProblem)
     std::string zero = canonicalFile();
     zero[40] = '\0';
     std::string notHex = canonicalFile();
-    notHex[72] = 'g';  // first digit of the issuer code
+    setBurnField(notHex, ConfigFieldId::IssuerCode, "g");
     const Case cases[] = {
         {"short answer to reset", shortAtr, {{"line-short", 1, "answer to reset"}}},
         {"line feeds only", lfOnly, {{"line-end-without-cr", 1, nullptr}, {"line-end-without-cr", 29, nullptr}}},
