@@ -1,6 +1,7 @@
 #include "app/ReaderMenuCommands.h"
 
 #include "common/Messages.h"
+#include "driver/CheckedReader.h"
 #include "driver/DriverFactory.h"
 #include "driver/Status.h"
 
@@ -29,11 +30,11 @@ void closePortCommand(ReaderDriver& driver)
 
 void selectSeatCommand(ReaderDriver& driver, Operator& op, int seat)
 {
-    const int result = driver.SelectSeat(seat);
-    if (result == status::kOk)
+    CheckedReader reader(driver);
+    if (reader.naming(std::to_string(seat)).SelectSeat(seat) == status::kOk)
         op.message(std::to_string(seat));
     else
-        op.message(msg::kSelectSeatFailed, failureText("SelectSeat(" + std::to_string(seat) + ")", result));
+        op.message(msg::kSelectSeatFailed, reader.lastFailure());
 }
 
 void powerOnCommand(ReaderDriver& driver)

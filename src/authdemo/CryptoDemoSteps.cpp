@@ -2,6 +2,7 @@
 
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "driver/ReaderFailureReport.h"
 #include "driver/Status.h"
 #include "production/ChipIdentity.h"
 #include "production/MasterKeyFile.h"
@@ -38,13 +39,14 @@ bool verifyPassword(ReaderDriver& driver, Operator& op, const DemoState& state, 
     }
     const auto bytes = hexToBytes(password.substr(0, kPasswordDigits));
     std::uint8_t counter = 0;
-    const int result = driver.Verify_Password(state.passwordSet, 1, bytes->data(), &counter);
+    CheckedReader reader(driver);
+    const int result = reader.Verify_Password(state.passwordSet, 1, bytes->data(), &counter);
     // Both a right and a wrong password are answered by the chip, with the counter of the set;
     // in a session a wrong one also ends the session.
     const bool chipAnswered =
         result == status::kOk || result == status::kNotAuthorised || result == status::kSessionEnded;
     const std::string counterText = chipAnswered ? msg::kPasswordCounter + toHex({&counter, 1}) : std::string();
-    op.message(result == status::kOk ? std::string(msg::kPasswordAccepted) : failureText("Verify_Password", result),
+    op.message(result == status::kOk ? std::string(msg::kPasswordAccepted) : reader.lastFailure(),
                counterText);
     return result == status::kOk;
 }
@@ -52,13 +54,16 @@ bool verifyPassword(ReaderDriver& driver, Operator& op, const DemoState& state, 
 ConfigurationRead readConfiguration(ReaderDriver& driver, Operator& op, DemoState& state)
 {
     ConfigurationRead done;
+    CheckedReader reader(driver);
     Block ci{};
-    if (!reportFailure(op, "Read_Config_Zone", driver.Read_Config_Zone(authenticationSetAddress(state), 8, 0, ci.data())))
+    reader.Read_Config_Zone(authenticationSetAddress(state), 8, 0, ci.data());
+    if (!reportFailure(op, reader))
         return done;
     state.ci = ci;
     done.ci = true;
     Nc nc{};
-    if (!reportFailure(op, "Read_Config_Zone", driver.Read_Config_Zone(kNcAddress, 7, 0, nc.data())))
+    reader.Read_Config_Zone(kNcAddress, 7, 0, nc.data());
+    if (!reportFailure(op, reader))
         return done;
     state.nc = nc;
     done.nc = true;
@@ -68,7 +73,9 @@ ConfigurationRead readConfiguration(ReaderDriver& driver, Operator& op, DemoStat
 bool computeGc(ReaderDriver& driver, Operator& op, DemoState& state, std::uint8_t key)
 {
     Block gc{};
-    if (!reportFailure(op, "ComputeGc", driver.ComputeGc(key, state.nc.data(), gc.data())))
+    CheckedReader reader(driver);
+    reader.ComputeGc(key, state.nc.data(), gc.data());
+    if (!reportFailure(op, reader))
         return false;
     state.gc = gc;
     return true;
@@ -96,7 +103,9 @@ bool computeGcFromMasterKey(Operator& op, DemoState& state, const std::string& k
 bool initAuthentication(ReaderDriver& driver, Operator& op, DemoState& state)
 {
     state.q0 = kHostChallenge;
-    return reportFailure(op, "Init_Auth", driver.Init_Auth(state.ci.data(), state.gc.data(), state.q0.data()));
+    CheckedReader reader(driver);
+    reader.Init_Auth(state.ci.data(), state.gc.data(), state.q0.data());
+    return reportFailure(op, reader);
 }
 
 namespace {
@@ -105,7 +114,9 @@ bool authenticateInto(ReaderDriver& driver, Operator& op, const DemoState& state
                       Block& q2, Block& q3)
 {
     Block a{}, b{}, c{};
-    if (!reportFailure(op, "Authenticate_op", driver.Authenticate_op(code, state.q0.data(), a.data(), b.data(), c.data())))
+    CheckedReader reader(driver);
+    reader.Authenticate_op(code, state.q0.data(), a.data(), b.data(), c.data());
+    if (!reportFailure(op, reader))
         return false;
     q1 = a;
     q2 = b;
@@ -122,7 +133,9 @@ bool authenticate(ReaderDriver& driver, Operator& op, DemoState& state)
 bool initEncryptedAuthentication(ReaderDriver& driver, Operator& op, DemoState& state)
 {
     state.q0 = kHostChallenge;
-    return reportFailure(op, "Init_Auth", driver.Init_Auth(state.q2.data(), state.q3.data(), state.q0.data()));
+    CheckedReader reader(driver);
+    reader.Init_Auth(state.q2.data(), state.q3.data(), state.q0.data());
+    return reportFailure(op, reader);
 }
 
 bool encryptedAuthenticate(ReaderDriver& driver, Operator& op, DemoState& state)
@@ -134,13 +147,17 @@ bool encryptedAuthenticate(ReaderDriver& driver, Operator& op, DemoState& state)
 bool softReset(ReaderDriver& driver, Operator& op)
 {
     std::uint8_t scratch = 0;
-    return reportFailure(op, "Reset_Crypto", driver.Reset_Crypto(&scratch));
+    CheckedReader reader(driver);
+    reader.Reset_Crypto(&scratch);
+    return reportFailure(op, reader);
 }
 
 std::optional<std::uint8_t> readAttemptsCounter(ReaderDriver& driver, Operator& op, const DemoState& state)
 {
     std::uint8_t counter = 0;
-    if (!reportFailure(op, "Read_Config_Zone", driver.Read_Config_Zone(authenticationSetAddress(state), 1, 1, &counter)))
+    CheckedReader reader(driver);
+    reader.Read_Config_Zone(authenticationSetAddress(state), 1, 1, &counter);
+    if (!reportFailure(op, reader))
         return std::nullopt;
     return counter;
 }
@@ -157,13 +174,13 @@ bool encryptedWriteUserZoneText(ReaderDriver& driver, Operator& op, int address,
     }
     std::array<std::uint8_t, kTransferBufferSize> buffer{};
     std::copy(bytes->begin(), bytes->end(), buffer.begin());
-    int result = status::kOk;
+    CheckedReader reader(driver);
     {
         WaitCursor wait(op);
-        result = driver.Write_User_Zone(static_cast<std::uint16_t>(address), static_cast<std::uint16_t>(count), 1, 0,
-                                        buffer.data());
+        reader.Write_User_Zone(static_cast<std::uint16_t>(address), static_cast<std::uint16_t>(count), 1, 0,
+                               buffer.data());
     }
-    if (!reportFailure(op, "Write_User_Zone", result))
+    if (!reportFailure(op, reader))
         return false;
     op.message(msg::kWriteOk);
     return true;

@@ -8,6 +8,7 @@
 #include "cli/ExitCodes.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "driver/CheckedReader.h"
 #include "driver/Status.h"
 
 namespace velmar::cli {
@@ -19,12 +20,13 @@ constexpr std::uint16_t kUserZoneLineBytes = chip::kBurnUserZoneBytes;
 std::array<std::string, kUserZoneLines> readUserZoneLines(ReaderDriver& driver)
 {
     std::array<std::string, kUserZoneLines> lines;
+    CheckedReader reader(driver);
     for (int zone = 0; zone < kUserZoneLines; ++zone) {
-        if (const int selected = driver.Select_Zone(0, static_cast<std::uint8_t>(zone)); selected != status::kOk)
-            throw CommandError(exitcode::kReader, failureText("Select_Zone(" + std::to_string(zone) + ")", selected));
+        const std::string zoneNumber = std::to_string(zone);
         std::array<std::uint8_t, kUserZoneLineBytes> bytes{};
-        if (const int read = driver.Read_User_Zone(0, kUserZoneLineBytes, 0, bytes.data()); read != status::kOk)
-            throw CommandError(exitcode::kReader, failureText("Read_User_Zone(" + std::to_string(zone) + ")", read));
+        if (reader.naming(zoneNumber).Select_Zone(0, static_cast<std::uint8_t>(zone)) != status::kOk ||
+            reader.naming(zoneNumber).Read_User_Zone(0, kUserZoneLineBytes, 0, bytes.data()) != status::kOk)
+            throw CommandError(exitcode::kReader, reader.lastFailure());
         lines[static_cast<std::size_t>(zone)] = toHex(bytes);
     }
     return lines;

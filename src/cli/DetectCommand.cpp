@@ -6,6 +6,7 @@
 #include "common/HexText.h"
 #include "common/Messages.h"
 #include "config/ConfigZoneMap.h"
+#include "driver/CheckedReader.h"
 #include "driver/ChipFacts.h"
 #include "driver/HostReaderDriver.h"
 #include "driver/Status.h"
@@ -32,24 +33,25 @@ struct SeatReport {
 SeatReport probeSeat(ReaderDriver& driver, int seat)
 {
     SeatReport report;
-    if (const int selected = driver.SelectSeat(seat); selected != status::kOk) {
-        report.error = failureText("SelectSeat", selected);
+    CheckedReader reader(driver);
+    if (reader.SelectSeat(seat) != status::kOk) {
+        report.error = reader.lastFailure();
         return report;
     }
-    const int powered = driver.Chip_Power_On();
+    const int powered = reader.Chip_Power_On();
     if (powered == status::kOk) {
         std::array<std::uint8_t, kAnswerToResetLength> atr{};
-        if (const int read = driver.Read_Config_Zone(0x00, kAnswerToResetLength, 0, atr.data()); read == status::kOk) {
+        if (reader.naming("0x00").Read_Config_Zone(0x00, kAnswerToResetLength, 0, atr.data()) == status::kOk) {
             report.chip = true;
             report.answerToReset = toHex(atr);
             report.type = CardTypeName(atr[kTypeByte]);
         } else {
-            report.error = failureText("Read_Config_Zone(0x00)", read);
+            report.error = reader.lastFailure();
         }
     } else if (powered == status::kNoReader) {
         report.noReader = true;
     } else if (powered != status::kNoChip) {
-        report.error = failureText("Chip_Power_On", powered);
+        report.error = reader.lastFailure();
     }
     driver.Chip_Power_Off();
     return report;

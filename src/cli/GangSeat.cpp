@@ -5,6 +5,7 @@
 #include "cli/SecureCode.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "driver/CheckedReader.h"
 #include "driver/Status.h"
 #include "gang/GangBurnFields.h"
 #include "production/SerialNumber.h"
@@ -38,13 +39,14 @@ std::array<bool, gang::kSeatCount> parseSeats(const Invocation& call)
 
 void checkSeatBeforeRun(ReaderDriver& driver, SeatOutcome& outcome, bool force)
 {
-    if (const int selected = driver.SelectSeat(outcome.seat); selected != status::kOk) {
-        outcome.reason = failureText("SelectSeat", selected);
+    CheckedReader reader(driver);
+    if (reader.SelectSeat(outcome.seat) != status::kOk) {
+        outcome.reason = reader.lastFailure();
         return;
     }
-    if (const int powered = driver.Chip_Power_On(); powered != status::kOk) {
+    if (const int powered = reader.Chip_Power_On(); powered != status::kOk) {
         outcome.hasChip = powered != status::kNoChip;
-        outcome.reason = failureText("Chip_Power_On", powered);
+        outcome.reason = reader.lastFailure();
         return;
     }
     try {

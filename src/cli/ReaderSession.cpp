@@ -2,6 +2,7 @@
 
 #include "cli/ExitCodes.h"
 #include "common/Messages.h"
+#include "driver/CheckedReader.h"
 #include "driver/DriverFactory.h"
 #include "driver/Status.h"
 
@@ -31,13 +32,14 @@ ReaderSession::ReaderSession(ReaderDriver& driver) : m_driver(&driver)
 
 void ReaderSession::open()
 {
-    if (const int opened = m_driver->Open_Device(); opened != status::kOk) {
+    CheckedReader reader(*m_driver);
+    if (reader.Open_Device() != status::kOk) {
         const std::string cause = openFailureCause(*m_driver);
-        throw CommandError(exitcode::kReader, failureText("Open_Device", opened) + (cause.empty() ? "" : "：" + cause));
+        throw CommandError(exitcode::kReader, reader.lastFailure() + (cause.empty() ? "" : "：" + cause));
     }
-    if (const int present = m_driver->IfDevice(); present != status::kOk) {
+    if (reader.IfDevice() != status::kOk) {
         m_driver->Close_Serial_Port(1);
-        throw CommandError(exitcode::kReader, failureText("IfDevice", present));
+        throw CommandError(exitcode::kReader, reader.lastFailure());
     }
 }
 
@@ -50,15 +52,15 @@ ReaderSession::~ReaderSession()
 
 void ReaderSession::selectAndPower(int seat, bool allowEmptySeat)
 {
-    if (const int selected = m_driver->SelectSeat(seat); selected != status::kOk)
-        throw CommandError(exitcode::kReader, failureText("SelectSeat(" + std::to_string(seat) + ")", selected));
-    const int powered = m_driver->Chip_Power_On();
+    CheckedReader reader(*m_driver);
+    if (reader.naming(std::to_string(seat)).SelectSeat(seat) != status::kOk)
+        throw CommandError(exitcode::kReader, reader.lastFailure());
+    const int powered = reader.Chip_Power_On();
     // Power is switched even when the seat turns out to be empty; switch it off again at the end.
     m_powered = true;
     if (powered == status::kOk || (allowEmptySeat && powered == status::kNoChip))
         return;
-    throw CommandError(exitcode::kReader,
-                       msg::kCliSeat + std::to_string(seat) + "：" + failureText("Chip_Power_On", powered));
+    throw CommandError(exitcode::kReader, msg::kCliSeat + std::to_string(seat) + "：" + reader.lastFailure());
 }
 
 }  // namespace velmar::cli

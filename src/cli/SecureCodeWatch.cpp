@@ -13,7 +13,7 @@ std::optional<int> SecureCodeWatch::secureCodeStatus(int seat) const
 
 int SecureCodeWatch::SelectSeat(int seat)
 {
-    const int result = m_inner.SelectSeat(seat);
+    const int result = ForwardingReaderDriver::SelectSeat(seat);
     m_seat = result == status::kOk ? seat : 0;
     return result;
 }
@@ -21,7 +21,7 @@ int SecureCodeWatch::SelectSeat(int seat)
 int SecureCodeWatch::Verify_Password(std::uint8_t index, std::uint8_t encrypted, const std::uint8_t* password,
                                      std::uint8_t* counterOut)
 {
-    const int result = m_inner.Verify_Password(index, encrypted, password, counterOut);
+    const int result = ForwardingReaderDriver::Verify_Password(index, encrypted, password, counterOut);
     if (index == chip::kSecureCodeIndex && chip::isSeat(m_seat))
         m_secureCode[chip::seatIndex(m_seat)] = result;
     return result;

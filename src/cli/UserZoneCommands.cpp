@@ -4,6 +4,7 @@
 #include "cli/ReaderSession.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "driver/CheckedReader.h"
 #include "driver/Status.h"
 #include "userzone/UserZoneTransfer.h"
 
@@ -27,8 +28,9 @@ long numberOption(const Invocation& call, std::string_view name, long minimum, l
 // Every zone the chip has, not only the four that the dialog offers.
 void selectZone(ReaderDriver& driver, long zone)
 {
-    if (const int selected = driver.Select_Zone(0, static_cast<std::uint8_t>(zone)); selected != status::kOk)
-        throw CommandError(exitcode::kReader, failureText("Select_Zone(" + std::to_string(zone) + ")", selected));
+    CheckedReader reader(driver);
+    if (reader.naming(std::to_string(zone)).Select_Zone(0, static_cast<std::uint8_t>(zone)) != status::kOk)
+        throw CommandError(exitcode::kReader, reader.lastFailure());
 }
 
 void reportTransfer(CommandContext& context, long zone, long address, const std::string& data)

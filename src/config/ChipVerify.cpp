@@ -2,6 +2,7 @@
 
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "driver/ReaderFailureReport.h"
 
 #include <array>
 
@@ -36,7 +37,7 @@ std::span<const ZoneRead> chipVerifyReads()
 VerifyOutcome verifyChip(ReaderDriver& driver, Operator& op, ConfigImage& image, const LastWrittenConfiguration& written,
                          const ShowFields& showFields)
 {
-    std::vector<std::string> failures;
+    ReaderFailures failures;
     {
         WaitCursor wait(op);
         op.progressRange(config::kProgressBar, 0, 5);
@@ -46,7 +47,7 @@ VerifyOutcome verifyChip(ReaderDriver& driver, Operator& op, ConfigImage& image,
         op.progress(config::kProgressBar, 0);
     }
     VerifyOutcome outcome = VerifyOutcome::ReadFailed;
-    if (!failures.empty()) {
+    if (failures.any()) {
         reportFailures(op, msg::kVerifyReadFailed, failures);
     } else if (hexTextEquals(BuildConfigurationText(image), written.text)) {
         outcome = VerifyOutcome::Verified;

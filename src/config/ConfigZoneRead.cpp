@@ -1,6 +1,7 @@
 #include "config/ConfigZoneRead.h"
 
 #include "common/Messages.h"
+#include "driver/ReaderFailureReport.h"
 #include "driver/Status.h"
 
 #include <array>
@@ -43,7 +44,7 @@ std::optional<std::string> readCardTypeName(ReaderDriver& driver)
 
 bool readConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& image, const ShowFields& showFields)
 {
-    std::vector<std::string> failures;
+    ReaderFailures failures;
     {
         WaitCursor wait(op);
         op.progressRange(config::kProgressBar, 0, 5);
@@ -53,7 +54,7 @@ bool readConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& image, cons
         if (showFields)
             showFields();
     }
-    if (!failures.empty()) {
+    if (failures.any()) {
         reportFailures(op, msg::kReadZoneFailed, failures);
         return false;
     }

@@ -2,7 +2,7 @@
 
 #include "common/HexText.h"
 #include "common/Messages.h"
-#include "driver/Status.h"
+#include "driver/ReaderFailureReport.h"
 
 #include <array>
 #include <cstdio>
@@ -96,36 +96,36 @@ constexpr std::array<ZoneWrite, 64> kWrites{{
     seatBar(whole(readPassword(7), 10, 10), 10),
 }};
 
-std::string writeCallText(const ConfigField& field, std::uint8_t address, std::uint8_t bytes)
+// "0xB8, 3"
+std::string writeArguments(std::uint8_t address, std::uint8_t bytes)
 {
-    char text[48];
-    std::snprintf(text, sizeof text, "Write_Config_Zone(0x%02X, %d)", address, bytes);
-    return std::string(field.label) + " " + text;
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%02X, %d", address, bytes);
+    return text;
 }
 
 // Makes one write when its field is complete; true when a write was made. A failure, or a
 // complete field that is not hex text (possible only with text the program put there), is
-// added to failures. A field written in parts (the issuer code) is one value: no part of it
-// is written unless the whole field is hex, and it is reported once, by its label.
-bool makeWrite(ReaderDriver& driver, const ConfigImage& image, const ZoneWrite& row,
-               std::vector<std::string>& failures)
+// noted among the reader's failures. A field written in parts (the issuer code) is one value:
+// no part of it is written unless the whole field is hex, and it is reported once, by its label.
+bool makeWrite(CheckedReader& reader, const ConfigImage& image, const ZoneWrite& row)
 {
     const ConfigField& field = configField(row.field);
     const std::string& text = image[row.field];
     if (text.size() != field.width)
         return false;
     const auto address = static_cast<std::uint8_t>(field.address + row.offset);
+    const std::string arguments = writeArguments(address, row.bytes);
     if (!isHexText(text)) {
+        const std::string call = callText(ReaderOperation::Write_Config_Zone, arguments, field.label);
         if (row.bytes == field.length)
-            failures.push_back(writeCallText(field, address, row.bytes) + " " + msg::kFieldNotHex);
+            reader.failures().noteProblem(call + " " + msg::kFieldNotHex);
         else if (row.offset == 0)
-            failures.push_back(std::string(field.label) + " " + msg::kFieldNotHex);
+            reader.failures().noteProblem(std::string(field.label) + " " + msg::kFieldNotHex);
         return false;
     }
     const auto bytes = hexToBytes(std::string_view(text).substr(2u * row.offset, 2u * row.bytes));
-    const int result = driver.Write_Config_Zone(address, row.bytes, 0, 0, bytes->data());
-    if (result != status::kOk)
-        failures.push_back(failureText(writeCallText(field, address, row.bytes), result));
+    reader.naming(arguments, std::string(field.label)).Write_Config_Zone(address, row.bytes, 0, 0, bytes->data());
     return true;
 }
 }  // namespace
@@ -142,11 +142,11 @@ WriteOutcome writeConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& im
     op.progress(config::kProgressBar, 0);
     // Kept before anything reaches the chip, whatever the outcome: the verify compares with it.
     written.text = BuildConfigurationText(image);
-    std::vector<std::string> failures;
+    CheckedReader reader(driver);
     {
         WaitCursor wait(op);
         for (const ZoneWrite& row : kWrites) {
-            if (makeWrite(driver, image, row, failures) || row.always)
+            if (makeWrite(reader, image, row) || row.always)
                 op.pause(row.pauseMs);
             if (row.progressAfter != 0)
                 op.progress(config::kProgressBar, row.progressAfter);
@@ -155,14 +155,14 @@ WriteOutcome writeConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& im
             showFields();
     }
     WriteOutcome outcome;
-    outcome.written = failures.empty();
+    outcome.written = !reader.failed();
     if (outcome.written)
         op.message(msg::kWriteDone);
     else
-        reportFailures(op, msg::kWriteZoneFailed, failures);
+        reportFailures(op, msg::kWriteZoneFailed, reader.failures());
     // The read-back is the operator's check of what arrived, also after a failed write; with
     // the port closed nothing arrived and nothing could be read: "请先打开串口" was said once.
-    if (!outcome.written && allPortNotOpen(failures))
+    if (!outcome.written && reader.failures().onlyPortNotOpen())
         outcome.verified = VerifyOutcome::ReadFailed;
     else
         outcome.verified = verifyChip(driver, op, image, written, showFields);

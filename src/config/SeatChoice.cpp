@@ -1,6 +1,7 @@
 #include "config/SeatChoice.h"
 
 #include "common/Messages.h"
+#include "driver/CheckedReader.h"
 #include "driver/Status.h"
 
 #include <charconv>
@@ -16,8 +17,9 @@ void selectSeatFromItem(ReaderDriver& driver, Operator& op, std::string_view ite
     if (error != std::errc() || end == itemText.data() || value < 1 || value > 4)
         return;
     const int seat = static_cast<int>(value);
-    if (const int result = driver.SelectSeat(seat); result != status::kOk)
-        op.message(msg::kSelectSeatFailed, failureText("SelectSeat(" + std::to_string(seat) + ")", result));
+    CheckedReader reader(driver);
+    if (reader.naming(std::to_string(seat)).SelectSeat(seat) != status::kOk)
+        op.message(msg::kSelectSeatFailed, reader.lastFailure());
 }
 
 }  // namespace velmar

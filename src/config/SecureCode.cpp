@@ -4,6 +4,7 @@
 #include "common/Messages.h"
 #include "config/SecureCodeCounter.h"
 #include "driver/ChipFacts.h"
+#include "driver/CheckedReader.h"
 #include "driver/Status.h"
 
 namespace velmar {
@@ -25,17 +26,18 @@ SecureCodeOutcome presentSecureCode(ReaderDriver& driver, Operator& op, std::str
         return SecureCodeOutcome::Refused;
     }
     std::uint8_t counter = 0;
-    const int result = driver.Verify_Password(chip::kSecureCodeIndex, 0, code->data(), &counter);
+    CheckedReader reader(driver);
+    const int result = reader.Verify_Password(chip::kSecureCodeIndex, 0, code->data(), &counter);
     // A refused code still leaves the chip's counter, which the operator must see; in a
     // secure session the refusal also ended the session.
     const bool refused = result == status::kNotAuthorised || result == status::kSessionEnded;
     if (result != status::kOk && !refused) {
-        op.message(msg::kSecureCodeFailed, failureText("Verify_Password", result));
+        op.message(msg::kSecureCodeFailed, reader.lastFailure());
         return SecureCodeOutcome::Failed;
     }
     const std::string counterText = std::string(msg::kSecureCodeCounter) + toHex({&counter, 1});
     if (refused) {
-        op.message(counterText, failureText("Verify_Password", result));
+        op.message(counterText, reader.lastFailure());
         return SecureCodeOutcome::WrongCode;
     }
     op.message(counterText);

@@ -2,6 +2,7 @@
 
 #include "common/HexText.h"
 #include "config/ConfigZoneMap.h"
+#include "driver/CheckedReader.h"
 #include "driver/Status.h"
 
 #include <bit>
@@ -25,12 +26,10 @@ std::optional<AttemptsCounter> readSecureCodeCounter(ReaderDriver& driver, std::
     const ConfigField& dcrField = configField(ConfigFieldId::DeviceConfigurationRegister);
     AttemptsCounter result;
     std::uint8_t dcr = 0xFF;
-    if (const int read = driver.Read_Config_Zone(counterField.address, 1, 0, &result.counter); read != status::kOk) {
-        failure = failureText("Read_Config_Zone(0xe8)", read);
-        return std::nullopt;
-    }
-    if (const int read = driver.Read_Config_Zone(dcrField.address, 1, 0, &dcr); read != status::kOk) {
-        failure = failureText("Read_Config_Zone(0x18)", read);
+    CheckedReader reader(driver);
+    if (reader.naming("0xe8").Read_Config_Zone(counterField.address, 1, 0, &result.counter) != status::kOk ||
+        reader.naming("0x18").Read_Config_Zone(dcrField.address, 1, 0, &dcr) != status::kOk) {
+        failure = reader.lastFailure();
         return std::nullopt;
     }
     result.eightTrials = (dcr & kEightTrialsBit) == 0;

@@ -2,9 +2,6 @@
 
 #include "driver/Status.h"
 
-#include "common/Messages.h"
-
-#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -29,25 +26,25 @@ void takeBytes(ConfigImage& image, const ZoneRead& read, const std::uint8_t* buf
     else
         clearFieldsIn(image, address, count);
 }
-}  // namespace
 
-std::string readCallText(std::uint8_t address, std::uint8_t length)
+// "0x40, 16"
+std::string readArguments(std::uint8_t address, std::uint8_t length)
 {
-    char text[48];
-    std::snprintf(text, sizeof text, "Read_Config_Zone(0x%02X, %d)", address, length);
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%02X, %d", address, length);
     return text;
 }
+}  // namespace
 
-std::vector<std::string> runZoneReads(ReaderDriver& driver, Operator& op, std::span<const ZoneRead> plan,
-                                      ConfigImage& image, const ShowFields& showFields)
+ReaderFailures runZoneReads(ReaderDriver& driver, Operator& op, std::span<const ZoneRead> plan, ConfigImage& image,
+                            const ShowFields& showFields)
 {
-    std::vector<std::string> failures;
+    CheckedReader reader(driver);
     std::array<std::uint8_t, 16> buffer{};
     for (const ZoneRead& read : plan) {
-        const int result = driver.Read_Config_Zone(read.address, read.length, 0, buffer.data());
+        const int result = reader.naming(readArguments(read.address, read.length))
+                               .Read_Config_Zone(read.address, read.length, 0, buffer.data());
         const bool ok = result == status::kOk;
-        if (!ok)
-            failures.push_back(failureText(readCallText(read.address, read.length), result));
         if (read.between == kBetweenNothing) {
             takeBytes(image, read, buffer.data(), ok, 0, read.used);
         } else {
@@ -63,28 +60,7 @@ std::vector<std::string> runZoneReads(ReaderDriver& driver, Operator& op, std::s
         if (read.progressAfter != 0)
             op.progress(config::kProgressBar, read.progressAfter);
     }
-    return failures;
-}
-
-bool allPortNotOpen(const std::vector<std::string>& failures)
-{
-    return !failures.empty() &&
-           std::all_of(failures.begin(), failures.end(), [](const std::string& line) { return isPortNotOpenFailure(line); });
-}
-
-void reportFailures(Operator& op, const char* summary, const std::vector<std::string>& failures)
-{
-    std::string details;
-    for (const std::string& failure : failures) {
-        if (!details.empty())
-            details += '\n';
-        details += failure;
-    }
-    // One cause explains every line: say it once, the lines stay in the details.
-    if (allPortNotOpen(failures))
-        op.message(msg::kOpenPortFirst, std::string(summary) + '\n' + details);
-    else
-        op.message(summary, details);
+    return reader.failures();
 }
 
 }  // namespace velmar

@@ -6,13 +6,11 @@
 #include "common/Operator.h"
 #include "config/ConfigControls.h"
 #include "config/ConfigZoneMap.h"
-#include "driver/ReaderDriver.h"
+#include "driver/CheckedReader.h"
 
 #include <cstdint>
 #include <functional>
 #include <span>
-#include <string>
-#include <vector>
 
 namespace velmar {
 
@@ -34,18 +32,8 @@ struct ZoneRead {
 
 // Runs the reads in order through one zero-initialised 16-byte buffer. A read that fails
 // empties the fields it would have filled, so that nothing unread is shown as read. Returns
-// one failure text per failing read, in order.
-std::vector<std::string> runZoneReads(ReaderDriver& driver, Operator& op, std::span<const ZoneRead> plan,
-                                      ConfigImage& image, const ShowFields& showFields);
-
-// Whether every failure text reports a port that is not open (none: false).
-bool allPortNotOpen(const std::vector<std::string>& failures);
-
-// One message: the summary, with the failure texts one per line as its details; "请先打开串口"
-// in front when a closed port explains every one of them.
-void reportFailures(Operator& op, const char* summary, const std::vector<std::string>& failures);
-
-// "Read_Config_Zone(0x40, 16)"
-std::string readCallText(std::uint8_t address, std::uint8_t length);
+// the failing reads, in order, each named "Read_Config_Zone(0x40, 16)".
+ReaderFailures runZoneReads(ReaderDriver& driver, Operator& op, std::span<const ZoneRead> plan, ConfigImage& image,
+                            const ShowFields& showFields);
 
 }  // namespace velmar

@@ -36,10 +36,4 @@ std::string failureText(std::string_view operation, int status)
     return std::string(operation) + " 失败：状态 " + std::to_string(status) + "（" + statusText(status) + "）";
 }
 
-bool isPortNotOpenFailure(std::string_view failureLine)
-{
-    const std::string suffix = failureText("", status::kPortNotOpen);
-    return failureLine.size() >= suffix.size() && failureLine.substr(failureLine.size() - suffix.size()) == suffix;
-}
-
 }  // namespace velmar

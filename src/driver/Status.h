@@ -37,7 +37,4 @@ std::string statusText(int status);
 // "<operation> 失败：状态 <status>（<meaning>）" for a failing driver call.
 std::string failureText(std::string_view operation, int status);
 
-// True when a line made by failureText reports a port that is not open.
-bool isPortNotOpenFailure(std::string_view failureLine);
-
 }  // namespace velmar

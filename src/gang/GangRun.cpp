@@ -5,6 +5,7 @@
 #include "common/HexText.h"
 #include "common/Messages.h"
 #include "config/SecureCodeCounter.h"
+#include "driver/CheckedReader.h"
 #include "driver/Status.h"
 #include "gang/GangBurnFields.h"
 #include "gang/GangControls.h"
@@ -56,15 +57,41 @@ bool burnFieldsAccepted(Operator& op, const GangRunRequest& request, const GangB
     return false;
 }
 
+// A failing call in the operator's words: "写配置区失败：芯片已被取出".
+std::string stepFailureText(const ReaderFailure& failure)
+{
+    struct Step {
+        ReaderOperation operation;
+        const char* words;
+    };
+    static constexpr Step kSteps[] = {
+        {ReaderOperation::SelectSeat, msg::kGangStepSelectSeat},
+        {ReaderOperation::Verify_Password, msg::kGangStepPresentCode},
+        {ReaderOperation::Select_Zone, msg::kGangStepSelectZone},
+        {ReaderOperation::Small_Write_User_Zone, msg::kGangStepWriteUserZone},
+        {ReaderOperation::Read_User_Zone, msg::kGangStepReadUserZone},
+        {ReaderOperation::Write_Config_Zone, msg::kGangStepWriteConfig},
+        {ReaderOperation::Read_Config_Zone, msg::kGangStepReadConfig},
+        {ReaderOperation::Write_Fuse, msg::kGangStepBlowFuse},
+    };
+    std::string words = failure.operation ? std::string(operationName(*failure.operation)) : failure.call;
+    for (const Step& step : kSteps) {
+        if (failure.operation == step.operation)
+            words = step.words;
+    }
+    return words + msg::kGangStepFailed + statusText(failure.status);
+}
+
 // The seat's failing calls go into its result: the first in the operator's words for its
 // line, every one in its details. The run goes on without a message box.
-void noteFailures(GangSeatResult& result, const SeatFailures& failures)
+void noteFailures(GangSeatResult& result, const ReaderFailures& failures)
 {
     if (!failures.any())
         return;
     if (result.firstFailure.empty())
-        result.firstFailure = failures.first();
-    result.details = failures.details();
+        result.firstFailure = stepFailureText(failures.first());
+    result.details = failures.countedLines();
+}
 }
 
 // "1、3、4": the chosen seats.
@@ -86,11 +113,12 @@ void stopOnFailure(GangSeatResult& result, const std::string& why, const std::st
     result.details = failure;
 }
 
-// A driver call that ends the seat before anything was written: its line names the step.
-void stopOnCall(GangSeatResult& result, std::string_view operation, int status)
+// The reader's last call failed and ends the seat before anything was written: its line
+// names the step.
+void stopOnCall(GangSeatResult& result, const CheckedReader& reader)
 {
-    stopOnFailure(result, stepFailureText(operation, status) + msg::kGangResultNothingWritten,
-                  failureText(operation, status));
+    const ReaderFailure& failure = reader.failures().last();
+    stopOnFailure(result, stepFailureText(failure) + msg::kGangResultNothingWritten, failure.text());
 }
 
 // Why a seat's attempts counter forbids presenting a code to it; empty when it allows it.
@@ -120,14 +148,15 @@ bool secureCodeOpens(ReaderDriver& driver, const GangRunRequest& request,
             return false;
     }
     std::uint8_t counter = 0;
-    const int presented = driver.Verify_Password(chip::kSecureCodeIndex, 0, secureCode.data(), &counter);
+    CheckedReader reader(driver);
+    const int presented = reader.Verify_Password(chip::kSecureCodeIndex, 0, secureCode.data(), &counter);
     if (presented == status::kOk)
         return true;
     if (presented == status::kNotAuthorised) {
         result.stoppedBecause = msg::kGangResultCodeRefused;
         result.details = seatName(result.seat) + msg::kGangSecureCodeRefused + counterText(counter);
     } else {
-        stopOnCall(result, "Verify_Password", presented);
+        stopOnCall(result, reader);
     }
     return false;
 }
@@ -138,12 +167,13 @@ GangSeatResult runSeat(ReaderDriver& driver, Operator& op, GangSeatSteps& steps,
     GangSeatResult result;
     result.seat = seat;
     result.fusesChosen = request.blowFuses;
-    SeatFailures& failures = steps.failures();
+    ReaderFailures& failures = steps.failures();
     failures.clear();
 
     // Nothing goes to a seat that was not selected: it would reach the chip chosen before.
-    if (const int selected = driver.SelectSeat(seat); selected != status::kOk) {
-        stopOnCall(result, "SelectSeat", selected);
+    CheckedReader reader(driver);
+    if (reader.SelectSeat(seat) != status::kOk) {
+        stopOnCall(result, reader);
         return result;
     }
     if (!secureCodeOpens(driver, request, secureCode, result))

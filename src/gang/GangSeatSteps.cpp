@@ -2,6 +2,7 @@
 
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "driver/Status.h"
 #include "gang/GangControls.h"
 
 #include <cstdint>
@@ -51,7 +52,7 @@ void SetSeatProgress(Operator& op, int seat, int position)
 }
 
 GangSeatSteps::GangSeatSteps(ReaderDriver& driver, Operator& op, const BurnImage& fields)
-    : m_driver(driver), m_op(op), m_fields(fields)
+    : m_reader(driver), m_op(op), m_fields(fields)
 {
 }
 
@@ -76,9 +77,9 @@ void GangSeatSteps::writeUserZones()
     m_op.progress(kUserZoneBar, 0);
     for (int zone = 0; zone < kUserZoneCount; ++zone) {
         const auto bytes = userZoneBytes(m_fields.userZones[static_cast<std::size_t>(zone)]);
-        m_failures.check("Select_Zone", m_driver.Select_Zone(0, static_cast<std::uint8_t>(zone)));
+        m_reader.Select_Zone(0, static_cast<std::uint8_t>(zone));
         m_op.pause(kUserZoneWritePauseMs);
-        m_failures.check("Small_Write_User_Zone", m_driver.Small_Write_User_Zone(0, kUserZoneBytes, 0, 0, bytes.data()));
+        m_reader.Small_Write_User_Zone(0, kUserZoneBytes, 0, 0, bytes.data());
         m_op.pause(kUserZoneWritePauseMs);
         m_op.progress(kUserZoneBar, kUserZoneWriteBars[static_cast<std::size_t>(zone)]);
     }
@@ -91,9 +92,9 @@ std::array<std::string, kUserZoneCount> GangSeatSteps::readUserZones()
     for (int zone = 0; zone < kUserZoneCount; ++zone) {
         const auto i = static_cast<std::size_t>(zone);
         std::array<std::uint8_t, kUserZoneBytes> buffer{};
-        m_failures.check("Select_Zone", m_driver.Select_Zone(0, static_cast<std::uint8_t>(zone)));
+        m_reader.Select_Zone(0, static_cast<std::uint8_t>(zone));
         // Bytes that were not read are never compared as if they had been.
-        if (m_failures.check("Read_User_Zone", m_driver.Read_User_Zone(0, kUserZoneBytes, 0, buffer.data())) == 0)
+        if (m_reader.Read_User_Zone(0, kUserZoneBytes, 0, buffer.data()) == status::kOk)
             readBack[i] = toHex(buffer);
         m_op.progress(kUserZoneBar, kUserZoneReadBars[i]);
     }
@@ -121,7 +122,7 @@ void GangSeatSteps::writeField(const ZoneWrite& write)
         return;
     const auto bytes = hexToBytes(std::string_view(text).substr(2u * write.offset, 2u * write.bytes));
     const auto address = static_cast<std::uint8_t>(field.address + write.offset);
-    m_failures.check("Write_Config_Zone", m_driver.Write_Config_Zone(address, write.bytes, 0, 0, bytes->data()));
+    m_reader.Write_Config_Zone(address, write.bytes, 0, 0, bytes->data());
 }
 
 bool GangSeatSteps::VerifySeat(int seat)
@@ -133,7 +134,7 @@ bool GangSeatSteps::VerifySeat(int seat)
         for (const ZoneRead& read : chipVerifyReads()) {
             std::array<std::uint8_t, 16> buffer{};
             // The fields of a failed read stay empty rather than show bytes never read.
-            if (m_failures.check("Read_Config_Zone", m_driver.Read_Config_Zone(read.address, read.length, 0, buffer.data())) == 0)
+            if (m_reader.Read_Config_Zone(read.address, read.length, 0, buffer.data()) == status::kOk)
                 fillFieldsFromBytes(readBack, read.address, buffer.data(), read.length);
             if (read.seatBarAfter != 0)
                 SetSeatProgress(m_op, seat, read.seatBarAfter);
@@ -153,7 +154,7 @@ bool GangSeatSteps::VerifySeat(int seat)
 void GangSeatSteps::BlowFuses()
 {
     for (const chip::FuseCode fuse : chip::kFuseOrder) {
-        m_failures.check("Write_Fuse", m_driver.Write_Fuse(chip::code(fuse)));
+        m_reader.Write_Fuse(chip::code(fuse));
         m_op.pause(chip::kFusePauseMs);
     }
 }

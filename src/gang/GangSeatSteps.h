@@ -7,9 +7,8 @@
 #include "burnfile/BurnFileLayout.h"
 #include "common/Operator.h"
 #include "config/ConfigZoneWrite.h"
-#include "driver/ReaderDriver.h"
+#include "driver/CheckedReader.h"
 #include "gang/GangSequences.h"
-#include "gang/SeatFailures.h"
 
 #include <array>
 #include <string>
@@ -43,17 +42,16 @@ public:
     void useImage(const BurnImage& fields) { m_fields = fields; }
 
     // The seat's failing driver calls so far.
-    gang::SeatFailures& failures() { return m_failures; }
+    ReaderFailures& failures() { return m_reader.failures(); }
 
 private:
     void writeField(const ZoneWrite& write);
     void writeUserZones();
     std::array<std::string, gang::kUserZoneCount> readUserZones();
 
-    ReaderDriver& m_driver;
+    CheckedReader m_reader;
     Operator& m_op;
     BurnImage m_fields;
-    gang::SeatFailures m_failures;
 };
 
 }  // namespace velmar

@@ -4,14 +4,16 @@
 #include "common/HexText.h"
 #include "burnfile/BurnFileMessages.h"
 #include "common/Messages.h"
-#include "userzone/UserZoneTransfer.h"
+#include "driver/ReaderFailureReport.h"
 
 namespace velmar {
 
 std::optional<std::string> readFuseText(ReaderDriver& driver, Operator& op)
 {
     std::uint8_t fuses = 0;
-    if (!reportFailure(op, "Read_Fuse", driver.Read_Fuse(&fuses)))
+    CheckedReader reader(driver);
+    reader.Read_Fuse(&fuses);
+    if (!reportFailure(op, reader))
         return std::nullopt;
     return toHex({&fuses, 1});
 }
@@ -76,9 +78,10 @@ bool writeFuse(ReaderDriver& driver, Operator& op, std::string_view fuseCodeText
         op.message(msg::kFuseCodeNotHex);
         return false;
     }
-    const int result = driver.Write_Fuse(*code);
+    CheckedReader reader(driver);
+    reader.Write_Fuse(*code);
     op.pause(chip::kFusePauseMs);
-    return reportFailure(op, "Write_Fuse", result);
+    return reportFailure(op, reader);
 }
 
 bool blowFuseAfterQuestion(ReaderDriver& driver, Operator& op, std::string_view fuseCodeText)
@@ -89,7 +92,9 @@ bool blowFuseAfterQuestion(ReaderDriver& driver, Operator& op, std::string_view 
         return false;
     }
     std::uint8_t fuses = 0;
-    if (!reportFailure(op, "Read_Fuse", driver.Read_Fuse(&fuses)))
+    CheckedReader reader(driver);
+    reader.Read_Fuse(&fuses);
+    if (!reportFailure(op, reader))
         return false;
     if (const std::string order = outOfOrder(*code, fuses); !order.empty()) {
         op.message(order);

@@ -2,7 +2,7 @@
 
 #include "common/HexText.h"
 #include "common/Messages.h"
-#include "driver/Status.h"
+#include "driver/ReaderFailureReport.h"
 
 #include <algorithm>
 #include <array>
@@ -14,23 +14,13 @@ bool transferFits(int address, int length)
     return address >= 0 && length >= 0 && address + length <= kTransferBufferSize;
 }
 
-bool reportFailure(Operator& op, std::string_view operation, int status)
-{
-    if (status == status::kOk)
-        return true;
-    // The call and its status number go to the details; the main text says what it means.
-    if (status == status::kPortNotOpen)
-        op.message(msg::kOpenPortFirst, failureText(operation, status));
-    else
-        op.message(msg::kOperationFailed + statusText(status), failureText(operation, status));
-    return false;
-}
-
 bool selectUserZone(ReaderDriver& driver, Operator& op, int zone)
 {
     if (zone < 0 || zone > 3)
         return false;
-    return reportFailure(op, "Select_Zone", driver.Select_Zone(0, static_cast<std::uint8_t>(zone)));
+    CheckedReader reader(driver);
+    reader.Select_Zone(0, static_cast<std::uint8_t>(zone));
+    return reportFailure(op, reader);
 }
 
 std::optional<std::string> readUserZoneText(ReaderDriver& driver, Operator& op, int address, int length,
@@ -41,13 +31,13 @@ std::optional<std::string> readUserZoneText(ReaderDriver& driver, Operator& op, 
         return std::nullopt;
     }
     std::array<std::uint8_t, kTransferBufferSize> buffer{};
-    int result = status::kOk;
+    CheckedReader reader(driver);
     {
         WaitCursor wait(op);
-        result = driver.Read_User_Zone(static_cast<std::uint16_t>(address), static_cast<std::uint16_t>(length),
-                                       encrypted, buffer.data());
+        reader.Read_User_Zone(static_cast<std::uint16_t>(address), static_cast<std::uint16_t>(length), encrypted,
+                              buffer.data());
     }
-    if (!reportFailure(op, "Read_User_Zone", result))
+    if (!reportFailure(op, reader))
         return std::nullopt;
     return toHex({buffer.data(), static_cast<std::size_t>(length)});
 }
@@ -88,13 +78,13 @@ bool smallWriteUserZoneText(ReaderDriver& driver, Operator& op, int address, int
     }
     std::array<std::uint8_t, kTransferBufferSize> buffer{};
     std::copy(bytes->begin(), bytes->end(), buffer.begin());
-    int result = status::kOk;
+    CheckedReader reader(driver);
     {
         WaitCursor wait(op);
-        result = driver.Small_Write_User_Zone(static_cast<std::uint16_t>(address), static_cast<std::uint16_t>(length),
-                                              0, 0, buffer.data());
+        reader.Small_Write_User_Zone(static_cast<std::uint16_t>(address), static_cast<std::uint16_t>(length), 0, 0,
+                                     buffer.data());
     }
-    if (!reportFailure(op, "Small_Write_User_Zone", result))
+    if (!reportFailure(op, reader))
         return false;
     op.message(msg::kWriteOk);
     return true;

@@ -38,7 +38,4 @@ std::optional<std::vector<std::uint8_t>> writeTextBytes(Operator& op, std::strin
 // "write ok". The length counts the bytes sent; a length the text does not supply is refused.
 bool smallWriteUserZoneText(ReaderDriver& driver, Operator& op, int address, int length, std::string_view text);
 
-// Reports a failed driver call by its operation name and status; true when status is success.
-bool reportFailure(Operator& op, std::string_view operation, int status);
-
 }  // namespace velmar

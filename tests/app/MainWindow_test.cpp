@@ -31,7 +31,7 @@ struct MainWindowFixture : ::testing::Test {
 };
 }  // namespace
 
-TEST_F(MainWindowFixture, MenuFollowsTheTable)
+TEST_F(MainWindowFixture, MenuShowsItsItemsInOrder)
 {
     std::vector<std::pair<QString, QString>> shown;
     for (QAction* popup : frame.menuBar()->actions()) {
@@ -42,11 +42,37 @@ TEST_F(MainWindowFixture, MenuFollowsTheTable)
             shown.emplace_back(popup->text(), text);
         }
     }
-    std::vector<std::pair<QString, QString>> expected;
-    for (const MenuEntry& entry : kMainMenu)
-        expected.emplace_back(QString::fromUtf8(entry.popup.data(), entry.popup.size()),
-                              QString::fromUtf8(entry.text.data(), entry.text.size()));
-    expected.emplace_back("&Help", "&About VelmarReader...");
+    // The menu as the operator sees it, popup and item, written out rather than taken from
+    // the window's own table, so that a wrong text there shows here.
+    const std::vector<std::pair<QString, QString>> expected{
+        {"&File", "&New\tCtrl+N"},
+        {"&File", "&Open...\tCtrl+O"},
+        {"&File", "&Save\tCtrl+S"},
+        {"&File", "Save &As..."},
+        {"&File", ""},
+        {"&File", "&Print...\tCtrl+P"},
+        {"&File", "Print Pre&view"},
+        {"&File", "P&rint Setup..."},
+        {"&File", ""},
+        {"&File", "Recent File"},
+        {"&File", ""},
+        {"&File", "E&xit"},
+        {"打开串口", "打开串口"},
+        {"打开串口", "关闭串口"},
+        {"打开串口", "选择座子1"},
+        {"打开串口", "选择座子2"},
+        {"打开串口", "选择座子3"},
+        {"打开串口", "选择座子4"},
+        {"检测设备控制电源", "设备上电"},
+        {"检测设备控制电源", "设备下电"},
+        {"检测设备控制电源", "检测设备"},
+        {"检测设备控制电源", ""},
+        {"读写配置区", "读写配置区"},
+        {"读写用户区", "读写用户区"},
+        {"一烧四", "一烧四"},
+        {"加密演示", "加密演示"},
+        {"&Help", "&About VelmarReader..."},
+    };
     EXPECT_EQ(shown, expected);
 }
 

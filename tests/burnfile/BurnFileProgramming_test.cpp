@@ -6,6 +6,7 @@
 
 #include "SampleImages.h"
 #include "common/Messages.h"
+#include "support/BurnFileText.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"Empty", "", false},
         ShapeCase{"OneByte", "3", false},
         ShapeCase{"ShortLine", fullWidthText().erase(3, 1), false},
-        ShapeCase{"NotHex", fullWidthText().replace(20, 1, "x"), false},
+        ShapeCase{"NotHex", test::withBurnField(fullWidthText(), ConfigFieldId::FabCode, "x"), false},
         ShapeCase{"TrailingLine", fullWidthText() + "\r\n", false}),
     [](const auto& info) { return std::string(info.param.name); });
 

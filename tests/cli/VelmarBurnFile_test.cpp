@@ -2,6 +2,7 @@
 #include "VelmarFixture.h"
 
 #include "burnfile/BurnFileLayout.h"
+#include "support/BurnFileText.h"
 
 using namespace velmar;
 using namespace velmar::test;
@@ -69,7 +70,7 @@ TEST_F(VelmarTest, BurnFileCheckListsEveryProblem)
     std::string zero = canonicalFile();
     zero[40] = '\0';
     std::string notHex = canonicalFile();
-    notHex[72] = 'g';  // first digit of the issuer code
+    setBurnField(notHex, ConfigFieldId::IssuerCode, "g");
     const Case cases[] = {
         {"short answer to reset", shortAtr, {{"line-short", 1, "answer to reset"}}},
         {"line feeds only", lfOnly, {{"line-end-without-cr", 1, nullptr}, {"line-end-without-cr", 29, nullptr}}},
@@ -114,8 +115,7 @@ TEST_F(VelmarTest, BurnFileCheckShowsControlBytesEscapedAndWritesValidUtf8Json)
 {
     // A crafted file: an escape sequence and a C1 control in the issuer code, a name that is no UTF-8.
     std::string crafted = canonicalFile();
-    crafted.replace(72, 6, "\x1b]0;x\x07");
-    crafted.replace(78, 2, "\xc2\x9b");
+    setBurnField(crafted, ConfigFieldId::IssuerCode, "\x1b]0;x\x07\xc2\x9b");
     const std::string file = dir.file("crafted-\xe9.txt");
     writeFile(file, crafted);
 

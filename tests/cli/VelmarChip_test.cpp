@@ -7,8 +7,12 @@
 
 #include <sys/stat.h>
 
+#include <gmock/gmock.h>
+
 using namespace velmar;
 using namespace velmar::test;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 // The configuration image that a read of this chip gives.
@@ -27,10 +31,6 @@ BurnImage burnImageOf(const sim::EmulatedChip& chip)
     return image;
 }
 
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 }  // namespace
 
 TEST_F(VelmarTest, DetectNamesEachSeatsChip)
@@ -112,7 +112,7 @@ TEST_F(VelmarTest, ReadFailuresAreReaderFailuresAndWriteNoFile)
     const std::string file = dir.file("none.txt");
     const ProcessResult empty = velmar({"read", "--seat", "4", "-o", file});
     EXPECT_EQ(empty.exitCode, 3);
-    EXPECT_TRUE(contains(empty.err, "Chip_Power_On")) << empty.err;
+    EXPECT_THAT(empty.err, HasSubstr("Chip_Power_On"));
     EXPECT_EQ(empty.out, "");
 
     const ProcessResult nowhere = velmar({"read", "-o", dir.file("missing/folder/b.txt")});
@@ -125,7 +125,7 @@ TEST_F(VelmarTest, ReadWithAWrongSecureCodeStopsWithFour)
     velmar({"sim", "list"});
     const std::string file = dir.file("b.txt");
     const auto document = velmarJson({"read", "--secure-code", "123456", "-o", file}, 4);
-    EXPECT_TRUE(contains(document.at("error").asString(), "写密码7计数器="));
+    EXPECT_THAT(document.at("error").asString(), HasSubstr("写密码7计数器="));
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_NE(configByte(1, 0xE8), 0xFF);  // the wrong code cost an attempt
 
@@ -149,7 +149,7 @@ TEST_F(VelmarTest, SecureCodeComesFromTheEnvironmentWhenAskedTo)
     // and the code appears in none of its output.
     const ProcessResult blown = velmar({"fuse", "blow", "FAB", "--yes"}, {{"VELMAR_SECURE_CODE", kFactorySecureCode}});
     EXPECT_EQ(blown.exitCode, 0) << blown.err;
-    EXPECT_FALSE(contains(blown.out + blown.err, kFactorySecureCode));
+    EXPECT_THAT(blown.out + blown.err, Not(HasSubstr(kFactorySecureCode)));
 }
 
 TEST_F(VelmarTest, AttemptsCounterGuardRefusesTheLastAttempt)
@@ -200,10 +200,10 @@ TEST_F(VelmarTest, VerifyListsEveryDifferingFieldAndHidesSecrets)
     changeSeat(1, [](sim::SeatState& seat) { seat.chip->userZones()[2][31] = 0x00; });
     const ProcessResult text = velmar({"verify", file, "--user-zones", code[0], code[1]});
     EXPECT_EQ(text.exitCode, 1);
-    EXPECT_TRUE(contains(text.out, "校验错误"));
-    EXPECT_TRUE(contains(text.out, "卡厂号（card manufacturer code）：应为 ffffffff，实为 12ffffff")) << text.out;
-    EXPECT_TRUE(contains(text.out, "写密码3（write password 3）")) << text.out;
-    EXPECT_FALSE(contains(text.out, "5a")) << text.out;
+    EXPECT_THAT(text.out, HasSubstr("校验错误"));
+    EXPECT_THAT(text.out, HasSubstr("卡厂号（card manufacturer code）：应为 ffffffff，实为 12ffffff"));
+    EXPECT_THAT(text.out, HasSubstr("写密码3（write password 3）"));
+    EXPECT_THAT(text.out, Not(HasSubstr("5a")));
 
     const auto document = velmarJson({"verify", file, "--user-zones", code[0], code[1]}, 1);
     const auto& differences = document.at("differences").asArray();
@@ -224,7 +224,7 @@ TEST_F(VelmarTest, VerifyOfAMissingFileIsABadFile)
 {
     const ProcessResult result = velmar({"verify", dir.file("nothing.txt")});
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_TRUE(contains(result.err, "nothing.txt"));
+    EXPECT_THAT(result.err, HasSubstr("nothing.txt"));
 }
 
 TEST_F(VelmarTest, UserZoneWriteThenReadRoundTrips)
@@ -243,7 +243,7 @@ TEST_F(VelmarTest, UserZoneWriteThenReadRoundTrips)
     // Beyond the chip's 32-byte zone: the chip refuses, a reader or chip failure.
     const ProcessResult beyond = velmar({"userzone", "read", "--zone", "0", "--addr", "30", "--len", "4"});
     EXPECT_EQ(beyond.exitCode, 3);
-    EXPECT_TRUE(contains(beyond.err, "Read_User_Zone")) << beyond.err;
+    EXPECT_THAT(beyond.err, HasSubstr("Read_User_Zone"));
 }
 
 TEST_F(VelmarTest, FuseReadAndBlow)

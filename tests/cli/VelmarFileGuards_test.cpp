@@ -6,36 +6,14 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include <gmock/gmock.h>
+
 using namespace velmar;
 using namespace velmar::test;
+using ::testing::HasSubstr;
 
-namespace {
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-}  // namespace
-
-class VelmarFileGuardsTest : public VelmarTest {
+class VelmarFileGuardsTest : public VelmarMasterTest {
 protected:
-    std::string master = dir.file("master.txt");
-
-    // A burn file read from seat 1 with its secure code, its card manufacturer code changed.
-    void SetUp() override
-    {
-        ASSERT_EQ(velmar({"read", "-o", master, "--secure-code", kFactorySecureCode}).exitCode, 0);
-        std::string text = readFile(master);
-        text.replace(26, 8, "c0ffee11");
-        writeFile(master, text);
-    }
-
-    // The master with the two characters of a one-byte field at a file position replaced.
-    void setByteAt(std::size_t position, const char* hex)
-    {
-        std::string text = readFile(master);
-        text.replace(position, 2, hex);
-        writeFile(master, text);
-    }
 
     ProcessResult gang(std::vector<std::string> extra = {})
     {
@@ -51,10 +29,6 @@ protected:
     }
 };
 
-// Positions in the canonical file: line 25 holds write counter 7 at 0, line 24 write counter 6.
-constexpr std::size_t kLine25 = 466 - 2 - 16;
-constexpr std::size_t kLine24 = kLine25 - 2 - 16;
-
 TEST_F(VelmarFileGuardsTest, GangRefusesAFileThatFailsItsShapeCheck)
 {
     std::string text = readFile(master);
@@ -62,8 +36,7 @@ TEST_F(VelmarFileGuardsTest, GangRefusesAFileThatFailsItsShapeCheck)
     writeFile(master, text);
     const ProcessResult result = gang({"--blow-fuses", "--yes"});
     EXPECT_EQ(result.exitCode, 2) << result.err;
-    EXPECT_TRUE(contains(result.err, "烧录文件格式不对，没有烧写任何芯片：第2行 卡厂号：本行只有 15 个字符，应为 16 个"))
-        << result.err;
+    EXPECT_THAT(result.err, HasSubstr("烧录文件格式不对，没有烧写任何芯片：第2行 卡厂号：本行只有 15 个字符，应为 16 个"));
     expectNoSeatProgrammed();
     for (int seat = 1; seat <= 4; ++seat)
         EXPECT_EQ(seatState(seat).chip->fuses(), 0x07) << seat;
@@ -92,7 +65,7 @@ TEST_F(VelmarFileGuardsTest, UserZonesNeedTheFilesFourLines)
         writeFile(master, bytes);
         const ProcessResult result = gang({"--user-zones"});
         EXPECT_EQ(result.exitCode, 2) << result.err;
-        EXPECT_TRUE(contains(result.err, "没有烧写任何芯片")) << result.err;
+        EXPECT_THAT(result.err, HasSubstr("没有烧写任何芯片"));
         EXPECT_EQ(seatState(2).chip->userZones()[0][0], 0x5A);
     }
 }
@@ -101,31 +74,31 @@ TEST_F(VelmarFileGuardsTest, FilesThatLockOrReKeyChipsNeedAcceptRisks)
 {
     struct Case {
         const char* name;
-        std::size_t position;
+        ConfigFieldId field;
         const char* value;
         const char* named;
     };
     const Case cases[] = {
-        {"secure code's counter 00", kLine25, "00", "写密码计数器7为 00"},
-        {"secure code's counter lowered", kLine25, "ee", "写密码计数器7为 ee"},
-        {"another write counter 00", kLine24, "00", "写密码计数器6为 00"},
+        {"secure code's counter 00", writeCounter(7), "00", "写密码计数器7为 00"},
+        {"secure code's counter lowered", writeCounter(7), "ee", "写密码计数器7为 ee"},
+        {"another write counter 00", writeCounter(6), "00", "写密码计数器6为 00"},
     };
     const std::string sound = readFile(master);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(master, sound);
-        setByteAt(c.position, c.value);
+        setMasterField(c.field, c.value);
         const ProcessResult check = velmar({"burnfile", "check", master});
         EXPECT_EQ(check.exitCode, 0) << check.err;
-        EXPECT_TRUE(contains(check.err, c.named)) << check.err;
+        EXPECT_THAT(check.err, HasSubstr(c.named));
 
         for (const std::vector<std::string>& command :
              {std::vector<std::string>{"write", master, "--secure-code", kFactorySecureCode},
               std::vector<std::string>{"gang", master, "--seats", "all", "--secure-code", kFactorySecureCode}}) {
             const ProcessResult refused = velmar(command);
             EXPECT_EQ(refused.exitCode, 2) << command[0] << refused.err;
-            EXPECT_TRUE(contains(refused.err, "--accept-risks")) << refused.err;
-            EXPECT_TRUE(contains(refused.err, c.named)) << refused.err;
+            EXPECT_THAT(refused.err, HasSubstr("--accept-risks"));
+            EXPECT_THAT(refused.err, HasSubstr(c.named));
         }
         expectNoSeatProgrammed();
     }
@@ -146,28 +119,28 @@ TEST_F(VelmarFileGuardsTest, AMasterReadWithoutItsSecureCodeNeedsAcceptRisks)
 
     const ProcessResult refused = gang({"--blow-fuses", "--yes"});
     EXPECT_EQ(refused.exitCode, 2) << refused.err;
-    EXPECT_TRUE(contains(refused.err, "熔丝字节 07")) << refused.err;
+    EXPECT_THAT(refused.err, HasSubstr("熔丝字节 07"));
     for (int seat = 1; seat <= 4; ++seat)
         EXPECT_EQ(configByte(seat, 0xE9), 0xDD) << seat;
 
     const ProcessResult accepted = gang({"--accept-risks"});
     EXPECT_EQ(accepted.exitCode, 0) << accepted.err;
-    EXPECT_TRUE(contains(accepted.err, "熔丝字节 07")) << accepted.err;  // still said
+    EXPECT_THAT(accepted.err, HasSubstr("熔丝字节 07"));  // still said
 }
 
 TEST_F(VelmarFileGuardsTest, ALoweredCounterOfAnotherSetIsOnlyAWarning)
 {
-    setByteAt(kLine24, "88");
+    setMasterField(writeCounter(6), "88");
     const ProcessResult result = gang();
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_TRUE(contains(result.err, "写密码计数器6为 88")) << result.err;
+    EXPECT_THAT(result.err, HasSubstr("写密码计数器6为 88"));
     EXPECT_EQ(configByte(3, 0xE0), 0x88);
 }
 
 TEST_F(VelmarFileGuardsTest, HelpNamesTheFlag)
 {
     const ProcessResult help = velmarBare({"--help"});
-    EXPECT_TRUE(contains(help.out, "--accept-risks")) << help.out;
+    EXPECT_THAT(help.out, HasSubstr("--accept-risks"));
 }
 
 TEST_F(VelmarFileGuardsTest, ReadOutputWritesThroughALink)
@@ -191,7 +164,7 @@ TEST_F(VelmarFileGuardsTest, ReadOutputRefusesPipesAndFolders)
         SCOPED_TRACE(name);
         const ProcessResult result = velmar({"read", "-o", dir.file(name), "--secure-code", kFactorySecureCode});
         EXPECT_EQ(result.exitCode, 2) << result.err;
-        EXPECT_TRUE(contains(result.err, "已存在但不是普通文件")) << result.err;
+        EXPECT_THAT(result.err, HasSubstr("已存在但不是普通文件"));
     }
     struct stat info {};
     ASSERT_EQ(::lstat(dir.file("pipe").c_str(), &info), 0);

@@ -1,6 +1,8 @@
 #include "VelmarFixture.h"
 
 #include "cli/SecureCode.h"
+#include "support/BurnFileText.h"
+#include "support/TempDir.h"
 #include "driver/sim/SeatFileIo.h"
 
 #include <sstream>
@@ -66,6 +68,26 @@ std::uint8_t VelmarTest::configByte(int seat, int address) const
 void VelmarTest::setConfigByte(int seat, int address, std::uint8_t value) const
 {
     changeSeat(seat, [&](sim::SeatState& state) { state.chip->config()[static_cast<std::size_t>(address)] = value; });
+}
+
+void VelmarMasterTest::SetUp()
+{
+    ASSERT_EQ(velmar({"read", "-o", master, "--secure-code", kFactorySecureCode}).exitCode, 0);
+    setMasterField(ConfigFieldId::CardManufacturerCode, "c0ffee11");
+}
+
+void VelmarMasterTest::setMasterField(ConfigFieldId field, std::string_view hex) const
+{
+    std::string text = readFile(master);
+    setBurnField(text, field, hex);
+    writeFile(master, text);
+}
+
+void VelmarMasterTest::setMasterUserZone(int zone, std::string_view hex) const
+{
+    std::string text = readFile(master);
+    setBurnUserZone(text, zone, hex);
+    writeFile(master, text);
 }
 
 std::vector<std::string> linesOf(const std::string& text)

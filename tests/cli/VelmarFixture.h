@@ -4,6 +4,7 @@
 
 #include "JsonReader.h"
 #include "ProcessRunner.h"
+#include "config/ConfigZoneMap.h"
 #include "driver/sim/SimulatedTransport.h"
 #include "support/TempDir.h"
 
@@ -38,6 +39,18 @@ protected:
     // Byte of the configuration zone of the chip in a seat.
     std::uint8_t configByte(int seat, int address) const;
     void setConfigByte(int seat, int address, std::uint8_t value) const;
+};
+
+// A test with a master burn file: read from seat 1 with its secure code, its card
+// manufacturer code then set to c0ffee11 so that every chip programmed from it shows it.
+class VelmarMasterTest : public VelmarTest {
+protected:
+    std::string master = dir.file("master.txt");
+
+    void SetUp() override;
+    // Sets a field, or the first characters of a user zone, in the master file.
+    void setMasterField(ConfigFieldId field, std::string_view hex) const;
+    void setMasterUserZone(int zone, std::string_view hex) const;
 };
 
 // The lines of a text, without their line ends.

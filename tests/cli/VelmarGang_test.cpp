@@ -3,30 +3,22 @@
 
 #include "common/Digest.h"
 
+#include <gmock/gmock.h>
+
 using namespace velmar;
 using namespace velmar::test;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
-namespace {
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-}  // namespace
-
-class VelmarGangTest : public VelmarTest {
+class VelmarGangTest : public VelmarMasterTest {
 protected:
-    std::string master = dir.file("master.txt");
     std::string logFile = dir.file("gang.log");
 
-    // A burn file read from seat 1 with its secure code, with the card manufacturer code and
-    // user zone 1 changed.
+    // The master with user zone 1 changed as well.
     void SetUp() override
     {
-        ASSERT_EQ(velmar({"read", "-o", master, "--secure-code", kFactorySecureCode}).exitCode, 0);
-        std::string text = readFile(master);
-        text.replace(26, 8, "c0ffee11");
-        text.replace(532, 8, "0badcafe");
-        writeFile(master, text);
+        VelmarMasterTest::SetUp();
+        setMasterUserZone(1, "0badcafe");
     }
 
     std::vector<cli::json::Value> logLines() const
@@ -61,7 +53,7 @@ TEST_F(VelmarGangTest, ProgramsEveryChosenSeatAndLogsEachChip)
         EXPECT_EQ(log[i].at("burnFileSha256").asString(), velmar::sha256Hex(readFile(master)));
         EXPECT_EQ(log[i].at("chipId").asString().size(), 14u);
     }
-    EXPECT_FALSE(contains(readFile(logFile), kFactorySecureCode));
+    EXPECT_THAT(readFile(logFile), Not(HasSubstr(kFactorySecureCode)));
 }
 
 TEST_F(VelmarGangTest, OneSeatRefusingWritesFailsAloneAndKeepsItsFuses)
@@ -79,11 +71,11 @@ TEST_F(VelmarGangTest, OneSeatRefusingWritesFailsAloneAndKeepsItsFuses)
     EXPECT_FALSE(seats[1].at("passed").asBool());
     EXPECT_FALSE(seats[1].at("fusesBlown").asBool());
     EXPECT_TRUE(seats[1].at("driverFailed").asBool());
-    EXPECT_TRUE(contains(seats[1].at("reason").asString(), "配置区校验错误")) << seats[1].at("reason").asString();
+    EXPECT_THAT(seats[1].at("reason").asString(), HasSubstr("配置区校验错误"));
     // The run's own messages name the seat and what failed.
     bool named = false;
     for (const auto& message : document.at("messages").asArray())
-        named = named || contains(message.at("text").asString() + message.dump(), "座子2");
+        named = named || ::testing::Value(message.at("text").asString() + message.dump(), HasSubstr("座子2"));
     EXPECT_TRUE(named);
 
     EXPECT_EQ(seatState(1).chip->fuses(), 0x00);
@@ -93,7 +85,7 @@ TEST_F(VelmarGangTest, OneSeatRefusingWritesFailsAloneAndKeepsItsFuses)
     const auto log = logLines();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[1].at("result").asString(), "failed");
-    EXPECT_TRUE(contains(log[1].at("reason").asString(), "配置区校验错误"));
+    EXPECT_THAT(log[1].at("reason").asString(), HasSubstr("配置区校验错误"));
 }
 
 TEST_F(VelmarGangTest, GuardedSeatIsLeftOutWithExitFour)
@@ -127,8 +119,8 @@ TEST_F(VelmarGangTest, EmptySeatFailsWithoutALogLine)
     const ProcessResult result =
         velmar({"gang", master, "--seats", "1,4", "--secure-code", kFactorySecureCode, "--log", logFile});
     EXPECT_EQ(result.exitCode, 1) << result.err;
-    EXPECT_TRUE(contains(result.out, "座子1：未烧写：")) << result.out;
-    EXPECT_TRUE(contains(result.out, "座子4：校验正确")) << result.out;
+    EXPECT_THAT(result.out, HasSubstr("座子1：未烧写："));
+    EXPECT_THAT(result.out, HasSubstr("座子4：校验正确"));
     const auto log = logLines();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].at("seat").asNumber(), 4);
@@ -174,7 +166,7 @@ TEST_F(VelmarGangTest, SimFaultsAreSetListedAndCleared)
     ASSERT_EQ(velmar({"sim", "fault", "--seat", "2", "fail-reads=1"}).exitCode, 0);
     const ProcessResult read = velmar({"read", "--seat", "2"});
     EXPECT_EQ(read.exitCode, 3);
-    EXPECT_TRUE(contains(read.err, "Read_Config_Zone")) << read.err;
+    EXPECT_THAT(read.err, HasSubstr("Read_Config_Zone"));
 }
 
 // All four seats at once: a seat that refuses writes and a seat whose chip is pulled in the

@@ -4,6 +4,7 @@
 #include "VirtualCardRig.h"
 #include "cli/SecureCode.h"
 #include "common/HexText.h"
+#include "support/BurnFileText.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -91,12 +92,11 @@ TEST_F(VelmarPcsc, GangProgramsTheCardsInTheirReaders)
     const std::string master = dir.file("master.txt");
     ASSERT_EQ(velmar({"read", "-o", master, "--secure-code", "dd4297"}).exitCode, 0);
     std::string text = readFile(master);
-    text.replace(26, 8, "c0ffee11");
 
     // One seat after another, then both at once, each reader on its own thread.
     const std::pair<const char*, std::uint8_t> runs[] = {{"", 0xC0}, {"--parallel", 0xC1}};
     for (const auto& [mode, code] : runs) {
-        text.replace(26, 2, toHex(std::vector<std::uint8_t>{code}));
+        setBurnField(text, ConfigFieldId::CardManufacturerCode, toHex(std::vector<std::uint8_t>{code}) + "ffee11");
         writeFile(master, text);
         std::vector<std::string> arguments{"gang", master, "--seats", "1,4", "--secure-code", "dd4297", "--json"};
         if (*mode)
@@ -117,7 +117,7 @@ TEST_F(VelmarPcsc, StationProgramsEachCardAsItIsPutIn)
     const std::string master = dir.file("master.txt");
     ASSERT_EQ(velmar({"read", "-o", master, "--secure-code", "dd4297"}).exitCode, 0);
     std::string text = readFile(master);
-    text.replace(26, 8, "c0ffee11");
+    setBurnField(text, ConfigFieldId::CardManufacturerCode, "c0ffee11");
     writeFile(master, text);
     ASSERT_TRUE(rig->pullAll());
 

@@ -18,8 +18,12 @@
 #include <sys/stat.h>
 #include <thread>
 
+#include <gmock/gmock.h>
+
 using namespace velmar;
 using namespace velmar::test;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 constexpr char kKey0[] = "000102030405060708090a0b0c0d0e0f";
@@ -27,10 +31,6 @@ constexpr char kKey3[] = "a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5";
 constexpr int kNcAddress = 0x19;
 constexpr int kSeedAddress = 0x90;  // G0; Gn 8 bytes further each
 
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 // The first 8 bytes of HMAC-SHA-256(key, Nc), straight from OpenSSL.
 std::string expectedSeed(const std::string& keyHex, const std::string& ncHex)
@@ -84,7 +84,7 @@ TEST_F(VelmarProductionTest, FourSeatsEachGetTheirOwnNumberAndSeeds)
     const ProcessResult result = gang({"--seats", "all", "--job", "lot-7", "--serial-start", "0A0000000000FE",
                                        "--diversify", keyFile, "--user-zones", "--station", "line-2"});
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-    EXPECT_TRUE(contains(result.out, "编号系列：批次 lot-7，下一个编号 0a0000000000fe")) << result.out;
+    EXPECT_THAT(result.out, HasSubstr("编号系列：批次 lot-7，下一个编号 0a0000000000fe"));
 
     const char* serials[] = {"0a0000000000fe", "0a0000000000ff", "0a000000000100", "0a000000000101"};
     std::vector<std::string> seeds;
@@ -109,13 +109,13 @@ TEST_F(VelmarProductionTest, FourSeatsEachGetTheirOwnNumberAndSeeds)
         EXPECT_EQ(list[i].at("burnFileSha256").asString(), velmar::sha256Hex(readFile(master)));
     }
     const ProcessResult stats = velmar({"records", "stats", "--records", records});
-    EXPECT_TRUE(contains(stats.out, "批次 lot-7  座子4  通过 1  失败 0")) << stats.out;
+    EXPECT_THAT(stats.out, HasSubstr("批次 lot-7  座子4  通过 1  失败 0"));
 
     // Neither a master key nor a derived seed is shown or stored.
     const std::string everything = result.out + result.err + readFile(records) +
                                    velmar({"records", "list", "--records", records, "--csv"}).out;
     for (const std::string& secret : {std::string(kKey0), std::string(kKey3), seeds[0], seeds[3]})
-        EXPECT_FALSE(contains(everything, secret)) << secret;
+        EXPECT_THAT(everything, Not(HasSubstr(secret))) << secret;
 }
 
 TEST_F(VelmarProductionTest, LaterRunsContinueTheSeriesAndCollidingStartsAreRefused)
@@ -129,7 +129,7 @@ TEST_F(VelmarProductionTest, LaterRunsContinueTheSeriesAndCollidingStartsAreRefu
 
     const ProcessResult colliding = gang({"--seats", "1", "--serial-start", "00000000000011"});
     EXPECT_EQ(colliding.exitCode, 2);
-    EXPECT_TRUE(contains(colliding.err, "编号冲突")) << colliding.err;
+    EXPECT_THAT(colliding.err, HasSubstr("编号冲突"));
     EXPECT_EQ(configHex(1, kNcAddress, 7), "00000000000010") << "a refused run touches no chip";
 
     // The same start again is the same series, continued.
@@ -163,8 +163,8 @@ TEST_F(VelmarProductionTest, BadOptionsAndKeyFilesAreRefusedBeforeAnyChip)
             arguments.insert(arguments.end(), {"--records", records});
         const ProcessResult result = velmar(arguments);
         EXPECT_NE(result.exitCode, 0) << c.says;
-        EXPECT_TRUE(contains(result.err, c.says)) << result.err;
-        EXPECT_FALSE(contains(result.err, kKey0));
+        EXPECT_THAT(result.err, HasSubstr(c.says));
+        EXPECT_THAT(result.err, Not(HasSubstr(kKey0)));
     }
     EXPECT_EQ(configHex(1, kNcAddress, 7), nc);
 }
@@ -179,8 +179,7 @@ TEST_F(VelmarProductionTest, FailedChipSpendsItsNumberAndTheRecordSaysSo)
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[1].at("result").asString(), "failed");
     EXPECT_EQ(list[1].at("nc").asString(), "00000000000101");
-    EXPECT_TRUE(contains(list[1].at("reason").asString(), "编号 00000000000101 已取用但没有写入芯片，不再使用"))
-        << list[1].at("reason").asString();
+    EXPECT_THAT(list[1].at("reason").asString(), HasSubstr("编号 00000000000101 已取用但没有写入芯片，不再使用"));
 }
 
 TEST_F(VelmarProductionTest, WriteRecordsItsChip)
@@ -251,7 +250,7 @@ TEST_F(VelmarProductionTest, DatabaseStoppedInTheMiddleOfARunStopsBeforeTheNextC
     run.join();
 
     EXPECT_EQ(result.exitCode, 3) << result.out << result.err;
-    EXPECT_TRUE(contains(result.err, "记录数据库出错")) << result.err;
+    EXPECT_THAT(result.err, HasSubstr("记录数据库出错"));
     // The seats after the failure are named as not done, seat 4 among them.
     const auto notDone = result.err.find(msg::kCliSeatsNotDone);
     ASSERT_NE(notDone, std::string::npos) << result.err;

@@ -3,6 +3,8 @@
 #include "ChildProcess.h"
 #include "VelmarFixture.h"
 
+#include <gmock/gmock.h>
+
 #include <chrono>
 #include <csignal>
 #include <sys/stat.h>
@@ -10,12 +12,9 @@
 
 using namespace velmar;
 using namespace velmar::test;
+using ::testing::HasSubstr;
 
 namespace {
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 // Polls until ready() holds, up to ten seconds.
 bool waitFor(const std::function<bool()>& ready)
@@ -30,21 +29,17 @@ bool waitFor(const std::function<bool()>& ready)
 }
 }  // namespace
 
-class VelmarRunningGangTest : public VelmarTest {
+class VelmarRunningGangTest : public VelmarMasterTest {
 protected:
-    std::string master = dir.file("master.txt");
     std::string logFile = dir.file("gang.log");
     std::string childOutput = dir.file("child.txt");
     ChildProcess child;
 
-    // A burn file from seat 1 with the card manufacturer code and user zone 1 changed.
+    // The master with user zone 1 changed as well.
     void SetUp() override
     {
-        ASSERT_EQ(velmar({"read", "-o", master, "--secure-code", kFactorySecureCode}).exitCode, 0);
-        std::string text = readFile(master);
-        text.replace(26, 8, "c0ffee11");
-        text.replace(532, 8, "0badcafe");
-        writeFile(master, text);
+        VelmarMasterTest::SetUp();
+        setMasterUserZone(1, "0badcafe");
     }
 
     // A four-seat gang run with user zones (2.4 s of pauses a seat) and fuses.
@@ -72,14 +67,14 @@ TEST_F(VelmarRunningGangTest, ASecondProcessFindsTheReaderBusyAndNamesItsHolder)
 
     const ProcessResult second = velmar({"detect"});
     EXPECT_EQ(second.exitCode, 3) << second.out;
-    EXPECT_TRUE(contains(second.err, "读写器正被其他程序使用")) << second.err;
-    EXPECT_TRUE(contains(second.err, simFolder)) << second.err;
-    EXPECT_TRUE(contains(second.err, holder)) << second.err;
+    EXPECT_THAT(second.err, HasSubstr("读写器正被其他程序使用"));
+    EXPECT_THAT(second.err, HasSubstr(simFolder));
+    EXPECT_THAT(second.err, HasSubstr(holder));
 
     // A fault set by hand during the run would be lost when the run saves the seat.
     const ProcessResult fault = velmar({"sim", "fault", "--seat", "2", "refuse-writes"});
     EXPECT_EQ(fault.exitCode, 3);
-    EXPECT_TRUE(contains(fault.err, holder)) << fault.err;
+    EXPECT_THAT(fault.err, HasSubstr(holder));
     EXPECT_FALSE(seatState(2).faults.refuseWrites);
 
     child.stop(30000);
@@ -115,8 +110,8 @@ TEST_P(VelmarInterruptTest, FinishesTheSeatInProgressRecordsItAndNamesTheRest)
     EXPECT_EQ(record.at("seat").asNumber(), 1);
     EXPECT_EQ(record.at("result").asString(), "passed");
     const std::string output = readFile(childOutput);
-    EXPECT_TRUE(contains(output, "座子1：校验正确，熔丝已烧")) << output;
-    EXPECT_TRUE(contains(output, "没有烧写的座子：2、3、4")) << output;
+    EXPECT_THAT(output, HasSubstr("座子1：校验正确，熔丝已烧"));
+    EXPECT_THAT(output, HasSubstr("没有烧写的座子：2、3、4"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, VelmarInterruptTest,
@@ -145,8 +140,8 @@ TEST_F(VelmarGangLogTest, TornLastLineIsNamedAndTheNextRecordStartsOnItsOwnLine)
     const ProcessResult result =
         velmar({"gang", master, "--seats", "1", "--log", logFile, "--secure-code", kFactorySecureCode});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_TRUE(contains(result.err, "最后一行不完整")) << result.err;
-    EXPECT_TRUE(contains(result.err, logFile)) << result.err;
+    EXPECT_THAT(result.err, HasSubstr("最后一行不完整"));
+    EXPECT_THAT(result.err, HasSubstr(logFile));
     const auto lines = linesOf(readFile(logFile));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(parseJson(lines[1]).at("seat").asNumber(), 1);
@@ -163,7 +158,7 @@ TEST_F(VelmarGangLogTest, FifoIsRefusedWithoutHangingBeforeAnyChip)
     const auto exitCode = child.waitForExit(5000);
     ASSERT_TRUE(exitCode.has_value()) << "velmar hangs on a FIFO";
     EXPECT_EQ(*exitCode, 2);
-    EXPECT_TRUE(contains(readFile(childOutput), "不是普通文件")) << readFile(childOutput);
+    EXPECT_THAT(readFile(childOutput), HasSubstr("不是普通文件"));
     EXPECT_NE(configByte(1, 0x0C), 0xC0);
 }
 
@@ -176,8 +171,8 @@ TEST_F(VelmarGangLogTest, RecordThatCannotBeWrittenStopsTheRunBeforeTheNextSeat)
                     "sim:" + simFolder, "gang", master, "--seats", "1,2", "--log", logFile, "--secure-code",
                     kFactorySecureCode});
     EXPECT_EQ(result.exitCode, 2) << result.err;
-    EXPECT_TRUE(contains(result.err, "日志写入失败")) << result.err;
-    EXPECT_TRUE(contains(result.err, "没有烧写的座子：2")) << result.err;
+    EXPECT_THAT(result.err, HasSubstr("日志写入失败"));
+    EXPECT_THAT(result.err, HasSubstr("没有烧写的座子：2"));
     EXPECT_EQ(configByte(1, 0x0C), 0xC0);
     EXPECT_NE(configByte(2, 0x0C), 0xC0);
     EXPECT_EQ(readFile(logFile).size(), 4096u);

@@ -1,14 +1,10 @@
 // velmar run as a process: help, version, and usage errors refused with exit 2 before any chip is touched.
 #include "VelmarFixture.h"
 
-using namespace velmar::test;
+#include <gmock/gmock.h>
 
-namespace {
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-}  // namespace
+using namespace velmar::test;
+using ::testing::HasSubstr;
 
 TEST_F(VelmarTest, HelpDocumentsCommandsExitCodesAndTheSecureCodeVariable)
 {
@@ -17,11 +13,11 @@ TEST_F(VelmarTest, HelpDocumentsCommandsExitCodesAndTheSecureCodeVariable)
     for (const char* part : {"velmar detect", "velmar gang FILE", "velmar sim fault", "Exit codes:", "  0  success",
                              "  1  a verify mismatch", "  2  bad usage or a bad file", "  3  a reader or chip failure",
                              "  4  a refused secure code", "VELMAR_SECURE_CODE", "--secure-code -", "--force"})
-        EXPECT_TRUE(contains(help.out, part)) << part;
+        EXPECT_THAT(help.out, HasSubstr(part)) << part;
 
     const ProcessResult one = velmarBare({"fuse", "blow", "--help"});
     EXPECT_EQ(one.exitCode, 0);
-    EXPECT_TRUE(contains(one.out, "Usage: velmar fuse blow FAB|CMA|PER --yes")) << one.out;
+    EXPECT_THAT(one.out, HasSubstr("Usage: velmar fuse blow FAB|CMA|PER --yes"));
 
     const ProcessResult version = velmarBare({"--version"});
     EXPECT_EQ(version.exitCode, 0);
@@ -65,7 +61,7 @@ TEST_F(VelmarTest, UsageErrorsExitWithTwoAndLeaveTheChipAlone)
         for (const auto& argument : arguments)
             line += argument + " ";
         EXPECT_EQ(result.exitCode, 2) << line << "\n" << result.err;
-        EXPECT_TRUE(contains(result.err, "velmar: ")) << line;
+        EXPECT_THAT(result.err, HasSubstr("velmar: ")) << line;
     }
     // None of them presented a code or blew a fuse.
     const auto seat = seatState(1);
@@ -78,7 +74,7 @@ TEST_F(VelmarTest, UnknownReaderIsBadUsage)
 {
     const ProcessResult result = velmarBare({"--reader", "serial:/dev/ttyS0", "detect"});
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_TRUE(contains(result.err, "serial:/dev/ttyS0"));
+    EXPECT_THAT(result.err, HasSubstr("serial:/dev/ttyS0"));
 }
 
 TEST_F(VelmarTest, UsageErrorsAreJsonWhenJsonWasAskedFor)

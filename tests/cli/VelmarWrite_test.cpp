@@ -6,29 +6,22 @@
 
 #include <sys/stat.h>
 
+#include <gmock/gmock.h>
+
 using namespace velmar;
 using namespace velmar::test;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
-namespace {
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-}  // namespace
-
-class VelmarWriteTest : public VelmarTest {
+class VelmarWriteTest : public VelmarMasterTest {
 protected:
-    std::string master = dir.file("master.txt");
     std::string logFile = dir.file("chips.log");
 
-    // A burn file read from seat 1 with its secure code, with the card manufacturer code and AR1 changed.
+    // The master with AR1 changed as well.
     void SetUp() override
     {
-        ASSERT_EQ(velmar({"read", "-o", master, "--secure-code", kFactorySecureCode}).exitCode, 0);
-        std::string text = readFile(master);
-        text.replace(26, 8, "c0ffee11");
-        text.replace(58, 2, "5f");
-        writeFile(master, text);
+        VelmarMasterTest::SetUp();
+        setMasterField(accessRegister(1), "5f");
     }
 
     std::vector<cli::json::Value> logLines() const
@@ -43,9 +36,7 @@ protected:
 TEST_F(VelmarWriteTest, WritesVerifiesAndLogsTheChip)
 {
     // The identification number comes from the file and is read back from the chip afterwards.
-    std::string text = readFile(master);
-    text.replace(38, 14, "42434445464748");
-    writeFile(master, text);
+    setMasterField(ConfigFieldId::IdentificationNumber, "42434445464748");
     const auto document =
         velmarJson({"write", master, "--seat", "2", "--secure-code", kFactorySecureCode, "--log", logFile}, 0);
     EXPECT_TRUE(document.at("verified").asBool());
@@ -73,7 +64,7 @@ TEST_F(VelmarWriteTest, WritesVerifiesAndLogsTheChip)
     // A second chip appends its own line; the file's secrets never reach the log.
     EXPECT_EQ(velmar({"write", master, "--seat", "3", "--log", logFile}, {{"VELMAR_SECURE_CODE", "dd4297"}}).exitCode, 0);
     EXPECT_EQ(logLines().size(), 2u);
-    EXPECT_FALSE(contains(readFile(logFile), kFactorySecureCode));
+    EXPECT_THAT(readFile(logFile), Not(HasSubstr(kFactorySecureCode)));
 }
 
 TEST_F(VelmarWriteTest, UpperCaseFileStillVerifies)
@@ -84,19 +75,19 @@ TEST_F(VelmarWriteTest, UpperCaseFileStillVerifies)
     writeFile(master, text);
     const ProcessResult result = velmar({"write", master, "--secure-code", kFactorySecureCode});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_TRUE(contains(result.out, "校验正确"));
+    EXPECT_THAT(result.out, HasSubstr("校验正确"));
 }
 
 TEST_F(VelmarWriteTest, WrongSecureCodeIsRefusedAndLogged)
 {
     const auto document = velmarJson({"write", master, "--secure-code", "123456", "--log", logFile}, 4);
-    EXPECT_TRUE(contains(document.at("error").asString(), "写密码7计数器=")) << document.dump();
+    EXPECT_THAT(document.at("error").asString(), HasSubstr("写密码7计数器=")) << document.dump();
     EXPECT_EQ(document.find("verified"), nullptr);
     const auto lines = logLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].at("result").asString(), "failed");
     EXPECT_FALSE(lines[0].at("reason").asString().empty());
-    EXPECT_FALSE(contains(readFile(logFile), "123456"));
+    EXPECT_THAT(readFile(logFile), Not(HasSubstr("123456")));
 }
 
 TEST_F(VelmarWriteTest, GuardedCounterPresentsNothing)
@@ -115,7 +106,7 @@ TEST_F(VelmarWriteTest, FileThatFailsItsShapeCheckIsRefusedNamingLineAndField)
     writeFile(master, readFile(master).substr(0, 460));
     const ProcessResult result = velmar({"write", master, "--secure-code", kFactorySecureCode, "--log", logFile});
     EXPECT_EQ(result.exitCode, 2) << result.err;
-    EXPECT_TRUE(contains(result.err, "烧录文件格式不对，没有烧写任何芯片：第25行 读密码7")) << result.err;
+    EXPECT_THAT(result.err, HasSubstr("烧录文件格式不对，没有烧写任何芯片：第25行 读密码7"));
     EXPECT_EQ(configByte(1, 0x0C), 0xFF);
     EXPECT_EQ(result.out, "");
 }
@@ -132,7 +123,7 @@ TEST_F(VelmarWriteTest, LineEndsAloneAreWrittenAsTheCanonicalFile)
         writeFile(master, bytes);
         const ProcessResult result = velmar({"write", master, "--secure-code", kFactorySecureCode});
         EXPECT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_TRUE(contains(result.err, "烧录文件格式不规范")) << result.err;  // still warned of
+        EXPECT_THAT(result.err, HasSubstr("烧录文件格式不规范"));  // still warned of
         EXPECT_EQ(configByte(1, 0x0C), 0xC0);
         EXPECT_EQ(configByte(1, 0x22), 0x5F);
         EXPECT_EQ(configByte(1, 0xE9), 0xDD);

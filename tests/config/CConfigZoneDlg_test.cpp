@@ -55,11 +55,29 @@ TEST_F(ConfigDialog, FormCarriesEveryControlWithItsLabel)
         }
         return "(none)";
     };
-    for (const ConfigField& field : kConfigFields) {
-        QLineEdit* e = edit(field.control);
-        ASSERT_NE(e, nullptr) << field.name;
-        EXPECT_EQ(labelOf(e), QString::fromUtf8(field.label.data(), field.label.size())) << field.name;
-        EXPECT_EQ(e->isEnabled(), field.written) << field.name;  // only the lot history code is shown, not edited
+    // Each field's control and label, written out rather than taken from the map, so that a
+    // wrong label in the map shows here.
+    std::vector<std::pair<int, QString>> fieldLabels{
+        {1098, "复位应答"},     {1001, "工厂号"},       {1103, "测试区"},         {1003, "卡厂号"},
+        {1136, "历史号"},       {1005, "器件配置寄存器"}, {1006, "ID号"},         {1007, "权限0"},
+        {1008, "组0"},          {1009, "权限1"},        {1010, "组1"},            {1011, "权限2"},
+        {1012, "组2"},          {1013, "权限3"},        {1137, "组3"},            {1015, "发卡记录"},
+        {1138, "认证计数器0"},  {1017, "密文0"},        {1018, "会话加密钥匙0"},  {1019, "认证计数器1"},
+        {1139, "密文1"},        {1140, "会话加密钥匙1"}, {1022, "认证计数器2"},   {1023, "密文2"},
+        {1024, "会话加密钥匙2"}, {1025, "认证计数器3"}, {1026, "密文3"},          {1027, "会话加密钥匙3"},
+        {1028, "密钥0"},        {1029, "密钥1"},        {1030, "密钥2"},          {1031, "密钥3"},
+    };
+    for (int k = 0; k < 8; ++k) {
+        fieldLabels.emplace_back(1032 + 4 * k, QStringLiteral("写密码计数器%1").arg(k));
+        fieldLabels.emplace_back(1033 + 4 * k, QStringLiteral("写密码%1").arg(k));
+        fieldLabels.emplace_back(1034 + 4 * k, QStringLiteral("读密码计数器%1").arg(k));
+        fieldLabels.emplace_back(1035 + 4 * k, QStringLiteral("读密码%1").arg(k));
+    }
+    for (const auto& [control, label] : fieldLabels) {
+        QLineEdit* e = edit(control);
+        ASSERT_NE(e, nullptr) << control;
+        EXPECT_EQ(labelOf(e), label) << control;
+        EXPECT_EQ(e->isEnabled(), control != 1136) << control;  // only the lot history code is shown, not edited
     }
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(labelOf(edit(kUserZone0 + k)), QStringLiteral("用户区%1").arg(k));

@@ -6,6 +6,7 @@
 #include "driver/sim/SimulatedTransport.h"
 #include "support/TempDir.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,12 +15,9 @@
 
 using namespace velmar;
 using velmar::test::TempDir;
+using ::testing::HasSubstr;
 
 namespace {
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 std::string withoutLine(const std::string& text, const std::string& start)
 {
@@ -84,8 +82,8 @@ TEST_F(SeatFileTest, DamagedFileIsRefusedWithItsLineAndNeverRewritten)
         test::writeFile(seat1, damaged);
         const auto [opened, cause] = openReader();
         EXPECT_EQ(opened, status::kTransportError) << c.name;
-        EXPECT_TRUE(contains(cause, seat1)) << c.name << ": " << cause;
-        EXPECT_TRUE(contains(cause, c.cause)) << c.name << ": " << cause;
+        EXPECT_THAT(cause, HasSubstr(seat1)) << c.name << ": " << cause;
+        EXPECT_THAT(cause, HasSubstr(c.cause)) << c.name << ": " << cause;
         EXPECT_EQ(test::readFile(seat1), damaged) << c.name;
     }
 }
@@ -119,7 +117,7 @@ TEST_F(SeatFileTest, LinkedSeatFileIsReadAndWrittenThroughItsTarget)
     struct stat info {};
     ASSERT_EQ(::lstat(seat1.c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
-    EXPECT_TRUE(contains(test::readFile(target), "fuses 04"));
+    EXPECT_THAT(test::readFile(target), HasSubstr("fuses 04"));
 }
 
 TEST_F(SeatFileTest, LinkToNothingOrInALoopIsRefusedAndKept)
@@ -129,7 +127,7 @@ TEST_F(SeatFileTest, LinkToNothingOrInALoopIsRefusedAndKept)
         ASSERT_EQ(::symlink(to, seat1.c_str()), 0);
         const auto [opened, cause] = openReader();
         EXPECT_EQ(opened, status::kTransportError) << to;
-        EXPECT_TRUE(contains(cause, seat1)) << cause;
+        EXPECT_THAT(cause, HasSubstr(seat1));
         char link[64] = {};
         ASSERT_GT(::readlink(seat1.c_str(), link, sizeof link - 1), 0);
         EXPECT_STREQ(link, to);
@@ -142,8 +140,8 @@ TEST_F(SeatFileTest, ASecondReaderOnTheFolderIsBusyUntilTheFirstCloses)
     ASSERT_EQ(first.Open_Device(), status::kOk);
     const auto [opened, cause] = openReader();
     EXPECT_EQ(opened, status::kReaderBusy);
-    EXPECT_TRUE(contains(cause, dir.path())) << cause;
-    EXPECT_TRUE(contains(cause, "（进程 " + std::to_string(::getpid()) + "）")) << cause;
+    EXPECT_THAT(cause, HasSubstr(dir.path()));
+    EXPECT_THAT(cause, HasSubstr("（进程 " + std::to_string(::getpid()) + "）"));
 
     sim::SimulatedTransport byHand(dir.path());
     EXPECT_FALSE(byHand.setRefuseWrites(2, true, nullptr));

@@ -7,7 +7,6 @@
 #include "driver/Status.h"
 #include "driver/crypto/SeedDerivation.h"
 #include "driver/pcsc/PcscTransport.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <winscard.h>
@@ -18,7 +17,6 @@
 
 using namespace velmar;
 using velmar::test::kVirtualReaders;
-using velmar::test::TempDir;
 using velmar::test::VirtualCardRig;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -41,7 +39,7 @@ Bytes identificationOf(int seat)
     return {0x56, 0x52, 0x00, 0x00, 0x00, 0x10, static_cast<std::uint8_t>(seat)};
 }
 
-sim::EmulatedChip chipFor(int seat)
+sim::EmulatedChip chipOfSeat(int seat)
 {
     sim::EmulatedChip chip(typeOf(seat));
     const Bytes id = identificationOf(seat);
@@ -62,32 +60,8 @@ Bytes pattern(int seat, std::size_t length)
     return bytes;
 }
 
-struct PcscEndToEnd : ::testing::Test {
-    TempDir dir;
-    std::unique_ptr<VirtualCardRig> rig;
-    std::unique_ptr<HostReaderDriver> reader;
-
-    void SetUp() override
-    {
-        if (const std::string why = test::pcscTestServiceUnavailable(); !why.empty())
-            GTEST_SKIP() << why;
-        rig = std::make_unique<VirtualCardRig>(dir.path());
-        for (int seat = 1; seat <= 4; ++seat)
-            rig->putChip(seat, chipFor(seat));
-        ASSERT_TRUE(rig->insert({1, 2, 3, 4}));
-        reader = std::make_unique<HostReaderDriver>(std::make_unique<pcsc::PcscTransport>());
-        ASSERT_EQ(reader->Open_Device(), status::kOk);
-    }
-
-    void TearDown() override
-    {
-        if (reader)
-            reader->Close_Serial_Port(1);
-        reader.reset();
-        if (rig) {
-            EXPECT_TRUE(rig->pullAll());
-        }
-    }
+struct PcscEndToEnd : test::VirtualCardTest {
+    sim::EmulatedChip chipFor(int seat) const override { return chipOfSeat(seat); }
 
     pcsc::PcscTransport& transport() { return static_cast<pcsc::PcscTransport&>(reader->transport()); }
 

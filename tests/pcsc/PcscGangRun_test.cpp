@@ -26,7 +26,7 @@ const std::array<const chip::ChipType*, 4> kSeatTypes{&chip::kChipTypes[0], &chi
 const Bytes kBurnedAnswerToReset(chip::kChipTypes[0].answerToReset.begin(), chip::kChipTypes[0].answerToReset.end());
 
 // A fresh chip whose secure code is the one the run presents.
-sim::EmulatedChip chipFor(int seat)
+sim::EmulatedChip chipOfSeat(int seat)
 {
     sim::EmulatedChip chip(*kSeatTypes[static_cast<std::size_t>(seat - 1)]);
     const Bytes secureCode = *hexToBytes(kFactorySecureCode);
@@ -83,34 +83,23 @@ private:
     ::testing::AssertionResult m_pull = ::testing::AssertionFailure() << "the card was never pulled";
 };
 
-struct PcscGangRun : ::testing::Test {
-    TempDir dir;
+struct PcscGangRun : VirtualCardTest {
     SharedTranscript log = std::make_shared<Transcript>();
-    std::unique_ptr<VirtualCardRig> rig;
-    std::unique_ptr<HostReaderDriver> reader;
     GangBurnFields fields;
+
+    sim::EmulatedChip chipFor(int seat) const override { return chipOfSeat(seat); }
 
     void SetUp() override
     {
-        if (const std::string why = pcscTestServiceUnavailable(); !why.empty())
-            GTEST_SKIP() << why;
-        rig = std::make_unique<VirtualCardRig>(dir.path());
-        for (int seat = 1; seat <= 4; ++seat)
-            rig->putChip(seat, chipFor(seat));
-        ASSERT_TRUE(rig->insert({1, 2, 3, 4}));
-        reader = std::make_unique<HostReaderDriver>(std::make_unique<pcsc::PcscTransport>());
-        ASSERT_EQ(reader->Open_Device(), status::kOk);
+        VirtualCardTest::SetUp();
+        if (!reader || HasFatalFailure())
+            return;
         ASSERT_EQ(reader->Chip_Power_On(), status::kOk);
     }
 
     void TearDown() override
     {
-        if (reader)
-            reader->Close_Serial_Port(1);
-        reader.reset();
-        if (rig) {
-            EXPECT_TRUE(rig->pullAll());
-        }
+        VirtualCardTest::TearDown();
     }
 
     // Loads the burn file, written by the burn file code, as the gang's fields.

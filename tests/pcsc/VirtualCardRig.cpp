@@ -1,6 +1,8 @@
 #include "VirtualCardRig.h"
 
 #include "common/AtomicFile.h"
+#include "driver/Status.h"
+#include "driver/pcsc/PcscTransport.h"
 #include "driver/sim/SeatStateFile.h"
 #include "support/TempDir.h"
 
@@ -157,6 +159,28 @@ sim::EmulatedChip VirtualCardRig::chipInFile(int seat) const
         }
     }
     return result;
+}
+
+void VirtualCardTest::SetUp()
+{
+    if (const std::string why = pcscTestServiceUnavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    rig = std::make_unique<VirtualCardRig>(dir.path());
+    for (int seat = 1; seat <= 4; ++seat)
+        rig->putChip(seat, chipFor(seat));
+    ASSERT_TRUE(rig->insert({1, 2, 3, 4}));
+    reader = std::make_unique<HostReaderDriver>(std::make_unique<pcsc::PcscTransport>());
+    ASSERT_EQ(reader->Open_Device(), status::kOk);
+}
+
+void VirtualCardTest::TearDown()
+{
+    if (reader)
+        reader->Close_Serial_Port(1);
+    reader.reset();
+    if (rig) {
+        EXPECT_TRUE(rig->pullAll());
+    }
 }
 
 }  // namespace velmar::test

@@ -3,12 +3,15 @@
 #pragma once
 
 #include "ChildProcess.h"
+#include "driver/HostReaderDriver.h"
 #include "driver/sim/EmulatedChip.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 namespace velmar::test {
@@ -43,6 +46,22 @@ public:
 private:
     std::string m_folder;
     std::array<ChildProcess, 4> m_cards;
+};
+
+// A test on the real-card path with a card of chipFor(seat) in each of the four readers and
+// the host side's driver open on them; skipped when the tests' pcscd is not running.
+class VirtualCardTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::unique_ptr<VirtualCardRig> rig;
+    std::unique_ptr<HostReaderDriver> reader;
+
+    // The chip that goes into a seat's reader.
+    virtual sim::EmulatedChip chipFor(int seat) const = 0;
+
+    void SetUp() override;
+    // Closes the driver, then pulls every card.
+    void TearDown() override;
 };
 
 }  // namespace velmar::test

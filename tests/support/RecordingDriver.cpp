@@ -51,7 +51,7 @@ bool RecordingDriver::record(const std::string& operation, const std::string& ar
     int injected = 0;                    \
     if (record(name, args, &injected))   \
         return injected;                 \
-    return m_inner ? m_inner->call : 0
+    return ForwardingReaderDriver::call
 
 int RecordingDriver::Open_Device()
 {

@@ -4,7 +4,7 @@
 // and leaves its out-buffers untouched.
 #pragma once
 
-#include "driver/ReaderDriver.h"
+#include "driver/ForwardingReaderDriver.h"
 #include "support/Transcript.h"
 
 #include <map>
@@ -12,10 +12,10 @@
 
 namespace velmar::test {
 
-class RecordingDriver : public ReaderDriver {
+class RecordingDriver : public ForwardingReaderDriver {
 public:
     explicit RecordingDriver(SharedTranscript transcript, ReaderDriver* inner = nullptr)
-        : m_log(std::move(transcript)), m_inner(inner) {}
+        : ForwardingReaderDriver(inner), m_log(std::move(transcript)) {}
 
     // The occurrence-th call (1 = first; 0 = every call) of operation returns status
     // without reaching the inner driver.
@@ -55,7 +55,6 @@ private:
     bool record(const std::string& operation, const std::string& arguments, int* status);
 
     SharedTranscript m_log;
-    ReaderDriver* m_inner;
     std::map<std::string, int> m_calls;
     std::map<std::string, std::map<int, int>> m_failures;  // operation -> occurrence -> status
 };
