@@ -92,7 +92,6 @@ void noteFailures(GangSeatResult& result, const ReaderFailures& failures)
         result.firstFailure = stepFailureText(failures.first());
     result.details = failures.countedLines();
 }
-}
 
 // "1、3、4": the chosen seats.
 std::string chosenSeats(const GangRunRequest& request)
