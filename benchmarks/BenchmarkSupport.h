@@ -64,7 +64,8 @@ inline BurnImage sampleImage()
     }
     image.config[ConfigFieldId::WritePassword7] = "dd4297";
     for (int zone = 0; zone < 4; ++zone)
-        image.userZones[static_cast<std::size_t>(zone)] = std::string(32, 'a') + std::to_string(1000 + zone) + std::string(28, '5');
+        image.userZones[static_cast<std::size_t>(zone)] =
+            std::string(32, 'a') + std::to_string(1000 + zone) + std::string(28, '5');
     return image;
 }
 

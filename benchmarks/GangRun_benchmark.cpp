@@ -30,10 +30,18 @@ constexpr int kSeats = 4;
 // command encoding and its durable saves.
 class MemoryReader : public ReaderDriver {
 public:
-    MemoryReader() { for (auto& chip : m_chips) chip.config.fill(0xFF); }
+    MemoryReader()
+    {
+        for (auto& chip : m_chips)
+            chip.config.fill(0xFF);
+    }
     int Open_Device() override { return 0; }
     int Close_Serial_Port(int) override { return 0; }
-    int SelectSeat(int seat) override { m_chip = &m_chips[static_cast<std::size_t>(seat - 1)]; return 0; }
+    int SelectSeat(int seat) override
+    {
+        m_chip = &m_chips[static_cast<std::size_t>(seat - 1)];
+        return 0;
+    }
     int Chip_Power_On() override { return 0; }
     int Chip_Power_Off() override { return 0; }
     int IfDevice() override { return 0; }
@@ -42,32 +50,54 @@ public:
         std::copy_n(m_chip->config.begin() + address, length, out);
         return 0;
     }
-    int Write_Config_Zone(std::uint8_t address, std::uint8_t length, std::uint8_t, std::uint8_t, const std::uint8_t* data) override
+    int Write_Config_Zone(std::uint8_t address, std::uint8_t length, std::uint8_t, std::uint8_t,
+                          const std::uint8_t* data) override
     {
         std::copy_n(data, length, m_chip->config.begin() + address);
         return 0;
     }
-    int Select_Zone(std::uint8_t, std::uint8_t zone) override { m_zone = zone; return 0; }
+    int Select_Zone(std::uint8_t, std::uint8_t zone) override
+    {
+        m_zone = zone;
+        return 0;
+    }
     int Read_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t, std::uint8_t* out) override
     {
         std::copy_n(m_chip->zones[m_zone].begin() + address, length, out);
         return 0;
     }
-    int Write_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t, std::uint8_t, const std::uint8_t* data) override
+    int Write_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t, std::uint8_t,
+                        const std::uint8_t* data) override
     {
         std::copy_n(data, length, m_chip->zones[m_zone].begin() + address);
         return 0;
     }
-    int Small_Write_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t, std::uint8_t, const std::uint8_t* data) override
+    int Small_Write_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t, std::uint8_t,
+                              const std::uint8_t* data) override
     {
         return Write_User_Zone(address, length, 0, 0, data);
     }
-    int Read_Fuse(std::uint8_t* out) override { *out = m_chip->fuses; return 0; }
-    int Write_Fuse(std::uint8_t) override { m_chip->fuses >>= 1; return 0; }
-    int Verify_Password(std::uint8_t, std::uint8_t, const std::uint8_t*, std::uint8_t* counter) override { *counter = 0xFF; return 0; }
+    int Read_Fuse(std::uint8_t* out) override
+    {
+        *out = m_chip->fuses;
+        return 0;
+    }
+    int Write_Fuse(std::uint8_t) override
+    {
+        m_chip->fuses >>= 1;
+        return 0;
+    }
+    int Verify_Password(std::uint8_t, std::uint8_t, const std::uint8_t*, std::uint8_t* counter) override
+    {
+        *counter = 0xFF;
+        return 0;
+    }
     int ComputeGc(std::uint8_t, const std::uint8_t*, std::uint8_t*) override { return 0; }
     int Init_Auth(const std::uint8_t*, const std::uint8_t*, const std::uint8_t*) override { return 0; }
-    int Authenticate_op(std::uint8_t, const std::uint8_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*) override { return 0; }
+    int Authenticate_op(std::uint8_t, const std::uint8_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*) override
+    {
+        return 0;
+    }
     int Reset_Crypto(std::uint8_t*) override { return 0; }
 
 private:

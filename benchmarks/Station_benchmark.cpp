@@ -232,8 +232,8 @@ void BM_Station(benchmark::State& state)
             runVelmar({"--reader", reader, "sim", "remove", "--seat", std::to_string(seat)}, quiet);
         const pid_t station =
             startVelmar({"--reader", reader + "?timing=real", "station", loader.file, "--seats", "all", "--user-zones",
-                         "--blow-fuses", "--yes", "--accept-risks", "--secure-code", "dd4297", "--log", log, "--records",
-                         folder.path + "/records.sqlite", "--job", "bench"},
+                         "--blow-fuses", "--yes", "--accept-risks", "--secure-code", "dd4297", "--log", log,
+                         "--records", folder.path + "/records.sqlite", "--job", "bench"},
                         output);
         while (occurrences(readText(output), "：等待芯片") < kSeats) {
             if (::waitpid(station, nullptr, WNOHANG) == station)
@@ -242,7 +242,9 @@ void BM_Station(benchmark::State& state)
         }
 
         const auto waitingLine = [](int seat) { return "座子" + std::to_string(seat) + "：等待芯片"; };
-        const auto recordsOf = [&](int seat) { return occurrences(readText(log), "\"seat\":" + std::to_string(seat) + ","); };
+        const auto recordsOf = [&](int seat) {
+            return occurrences(readText(log), "\"seat\":" + std::to_string(seat) + ",");
+        };
         std::array<int, kSeats> inserted{};
         std::array<std::size_t, kSeats> waitingSeen{};
         std::array<bool, kSeats> inSeat{};
@@ -258,13 +260,14 @@ void BM_Station(benchmark::State& state)
                     ++done;
                     continue;
                 }
-                const bool firstDue = inserted[i] == 0 && secondsSince(start) >= kStaggerSeconds * static_cast<double>(i);
+                const bool firstDue =
+                    inserted[i] == 0 && secondsSince(start) >= kStaggerSeconds * static_cast<double>(i);
                 const bool seatWaits = inserted[i] > 0 && occurrences(shown, waitingLine(seat)) > waitingSeen[i];
                 if (!inSeat[i] && inserted[i] < kChipsPerSeat && (firstDue || seatWaits)) {
                     waitingSeen[i] = occurrences(shown, waitingLine(seat));
-                    runVelmar({"--reader", reader, "sim", "insert", "--seat", std::to_string(seat), "--type",
-                               "AT88SC0104"},
-                              quiet);
+                    runVelmar(
+                        {"--reader", reader, "sim", "insert", "--seat", std::to_string(seat), "--type", "AT88SC0104"},
+                        quiet);
                     inSeat[i] = true;
                     ++inserted[i];
                 }

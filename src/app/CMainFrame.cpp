@@ -70,7 +70,8 @@ QString toolbarText(int command)
 }  // namespace
 
 CMainFrame::CMainFrame(std::unique_ptr<ReaderDriver> driver, Operator* op, QWidget* parent)
-    : QMainWindow(parent), m_driver(std::make_unique<TrackedReaderDriver>(std::move(driver))), m_document(new CVelmarReaderDoc(this))
+    : QMainWindow(parent), m_driver(std::make_unique<TrackedReaderDriver>(std::move(driver))),
+      m_document(new CVelmarReaderDoc(this))
 {
     if (!op) {
         m_ownOperator = std::make_unique<QtOperator>(this);
@@ -199,11 +200,11 @@ void CMainFrame::createStatusBar()
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
         if (text.isEmpty())
             statusBar()->showMessage(QStringLiteral("Ready"));
-    m_readerStatus = new QLabel(this);
-    m_readerStatus->setObjectName(QStringLiteral("readerStatus"));
-    statusBar()->addPermanentWidget(m_readerStatus);
-    showReaderState(m_driver->state());
-    m_driver->setListener([this](const ReaderState& state) { showReaderState(state); });
+        m_readerStatus = new QLabel(this);
+        m_readerStatus->setObjectName(QStringLiteral("readerStatus"));
+        statusBar()->addPermanentWidget(m_readerStatus);
+        showReaderState(m_driver->state());
+        m_driver->setListener([this](const ReaderState& state) { showReaderState(state); });
     });
 }
 

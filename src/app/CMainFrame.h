@@ -20,8 +20,7 @@ class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
     // op receives the window's own messages; by default a message box owned by the window.
-    CMainFrame(std::unique_ptr<velmar::ReaderDriver> driver, velmar::Operator* op = nullptr,
-               QWidget* parent = nullptr);
+    CMainFrame(std::unique_ptr<velmar::ReaderDriver> driver, velmar::Operator* op = nullptr, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     velmar::ReaderDriver& driver() { return *m_driver; }

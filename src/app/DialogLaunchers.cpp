@@ -18,18 +18,17 @@ constexpr std::array<DialogCommand, 4> kDialogCommands{{
      }},
     {cmd::kUserZoneDialog,
      [](QWidget* owner, ReaderDriver& driver, ProgramState&) { runModal<CUserZoneDlg>(owner, driver); }},
-    {cmd::kGangProgramDialog,
-     [](QWidget* owner, ReaderDriver& driver, ProgramState& state) {
-         runModal<CGangProgramDlg>(owner, driver, state.gangFields);
-     }},
-    {cmd::kCryptoDemoDialog,
-     [](QWidget* owner, ReaderDriver& driver, ProgramState& state) {
-         runModal<CCryptoDemoDlg>(owner, driver, state.demo);
-     }},
+    {cmd::kGangProgramDialog, [](QWidget* owner, ReaderDriver& driver,
+                                 ProgramState& state) { runModal<CGangProgramDlg>(owner, driver, state.gangFields); }},
+    {cmd::kCryptoDemoDialog, [](QWidget* owner, ReaderDriver& driver,
+                                ProgramState& state) { runModal<CCryptoDemoDlg>(owner, driver, state.demo); }},
 }};
 }  // namespace
 
-std::span<const DialogCommand> dialogCommands() { return kDialogCommands; }
+std::span<const DialogCommand> dialogCommands()
+{
+    return kDialogCommands;
+}
 
 const DialogCommand* dialogCommand(int command)
 {

@@ -53,10 +53,9 @@ int main(int argc, char* argv[])
     if (asksForHelpOrVersion(argc, argv))
         answerHelpOrVersion(argc, argv);
     if (!displayAvailable()) {
-        std::fprintf(stderr,
-                     "velmarreader: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n"
-                     "Run it on a desktop, or under a virtual display:\n"
-                     "  xvfb-run -a velmarreader\n");
+        std::fprintf(stderr, "velmarreader: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+                             "Run it on a desktop, or under a virtual display:\n"
+                             "  xvfb-run -a velmarreader\n");
         return 1;
     }
     Q_INIT_RESOURCE(velmar);

@@ -79,9 +79,22 @@ void CCryptoDemoDlg::connectButtons()
 
 std::array<std::pair<int, std::string*>, 16> CCryptoDemoDlg::lineFields()
 {
-    return {{{kPassword, &m_password}, {kCi, &m_ci}, {kNc, &m_nc}, {kKs, &m_ks}, {kGc, &m_gc}, {kQ0, &m_q0},
-             {kQ1, &m_q1}, {kQ2, &m_q2}, {kQ3, &m_q3}, {kNewCi, &m_newCi}, {kNewQ0, &m_newQ0}, {kSk, &m_sk},
-             {kNewQ1, &m_newQ1}, {kNewQ2, &m_newQ2}, {kNewQ3, &m_newQ3}, {kAac0, &m_aac0}}};
+    return {{{kPassword, &m_password},
+             {kCi, &m_ci},
+             {kNc, &m_nc},
+             {kKs, &m_ks},
+             {kGc, &m_gc},
+             {kQ0, &m_q0},
+             {kQ1, &m_q1},
+             {kQ2, &m_q2},
+             {kQ3, &m_q3},
+             {kNewCi, &m_newCi},
+             {kNewQ0, &m_newQ0},
+             {kSk, &m_sk},
+             {kNewQ1, &m_newQ1},
+             {kNewQ2, &m_newQ2},
+             {kNewQ3, &m_newQ3},
+             {kAac0, &m_aac0}}};
 }
 
 bool CCryptoDemoDlg::controlsToFields()

@@ -46,8 +46,7 @@ bool verifyPassword(ReaderDriver& driver, Operator& op, const DemoState& state, 
     const bool chipAnswered =
         result == status::kOk || result == status::kNotAuthorised || result == status::kSessionEnded;
     const std::string counterText = chipAnswered ? msg::kPasswordCounter + toHex({&counter, 1}) : std::string();
-    op.message(result == status::kOk ? std::string(msg::kPasswordAccepted) : reader.lastFailure(),
-               counterText);
+    op.message(result == status::kOk ? std::string(msg::kPasswordAccepted) : reader.lastFailure(), counterText);
     return result == status::kOk;
 }
 

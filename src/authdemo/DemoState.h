@@ -21,8 +21,8 @@ struct DemoState {
     Nc nc{};                             // identification number, as read
     Block gc{};
     Block q0{};
-    Block q1{}, q2{}, q3{};              // answer of the authentication: Q2 new Ci, Q3 session key
-    Block newQ1{}, newQ2{}, newQ3{};     // answer of the encrypted authentication
+    Block q1{}, q2{}, q3{};           // answer of the authentication: Q2 new Ci, Q3 session key
+    Block newQ1{}, newQ2{}, newQ3{};  // answer of the encrypted authentication
 };
 
 // The code of the encrypted authentication: 16 plus the authentication set.

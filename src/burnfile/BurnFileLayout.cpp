@@ -3,8 +3,8 @@
 namespace velmar {
 
 namespace {
-constexpr std::array<std::string_view, kUserZoneLines> kUserZoneNames{
-    "user zone 0 data", "user zone 1 data", "user zone 2 data", "user zone 3 data"};
+constexpr std::array<std::string_view, kUserZoneLines> kUserZoneNames{"user zone 0 data", "user zone 1 data",
+                                                                      "user zone 2 data", "user zone 3 data"};
 constexpr std::array<std::string_view, kUserZoneLines> kUserZoneLabels{"用户区0", "用户区1", "用户区2", "用户区3"};
 }  // namespace
 
@@ -20,7 +20,7 @@ int burnLineWidth(int line)
 std::string_view burnFieldName(const BurnField& field)
 {
     return field.configField >= 0 ? kConfigFields[static_cast<std::size_t>(field.configField)].name
-                                   : kUserZoneNames[static_cast<std::size_t>(field.userZone)];
+                                  : kUserZoneNames[static_cast<std::size_t>(field.userZone)];
 }
 
 std::string_view burnFieldLabel(const BurnField& field)

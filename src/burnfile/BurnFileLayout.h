@@ -13,10 +13,10 @@
 namespace velmar {
 
 inline constexpr int kUserZoneLines = chip::kBurnUserZones;
-inline constexpr int kUserZoneWidth = 2 * chip::kBurnUserZoneBytes;  // hex digits
+inline constexpr int kUserZoneWidth = 2 * chip::kBurnUserZoneBytes;             // hex digits
 inline constexpr int kBurnFieldCount = kConfigFieldCount - 1 + kUserZoneLines;  // 67
 inline constexpr int kBurnFileLines = kConfigTextLines + kUserZoneLines;        // 29
-inline constexpr int kLineEndWidth = 2;                                          // CR LF
+inline constexpr int kLineEndWidth = 2;                                         // CR LF
 
 // A configuration image with the four user-zone texts.
 struct BurnImage {
@@ -69,11 +69,14 @@ inline constexpr BurnFileLayout kBurnFileLayout = detail::buildBurnFileLayout();
 // Where the text ends when every field holds its width: the CR of the last line end.
 inline constexpr int kBurnFileReadLimit = kBurnFileLayout.back().position + kBurnFileLayout.back().width;
 inline constexpr int kBurnFileFullSize = kBurnFileReadLimit + kLineEndWidth;
-inline constexpr int kConfigTextFullSize = kBurnFileLayout[kConfigFieldCount - 2].position +
-                                           kBurnFileLayout[kConfigFieldCount - 2].width + kLineEndWidth;
+inline constexpr int kConfigTextFullSize =
+    kBurnFileLayout[kConfigFieldCount - 2].position + kBurnFileLayout[kConfigFieldCount - 2].width + kLineEndWidth;
 static_assert(kBurnFileReadLimit == 728 && kBurnFileFullSize == 730 && kConfigTextFullSize == 466);
 
-inline const BurnFileLayout& burnFileLayout() { return kBurnFileLayout; }
+inline const BurnFileLayout& burnFileLayout()
+{
+    return kBurnFileLayout;
+}
 
 // The characters of each line (without its line end) when every field holds its width.
 int burnLineWidth(int line);

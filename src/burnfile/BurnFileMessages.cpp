@@ -27,15 +27,12 @@ OperatorText readFailureText(const std::string& path, const FileReadFailure& fai
 {
     const std::string cause = std::strerror(failure.error);
     switch (failure.step) {
-    case FileReadStep::Open:
-        return {msg::kOpeningFileError, fillPlaceholders(msg::kCannotOpenFile, {path, cause})};
-    case FileReadStep::NotRegular:
-        return {msg::kOpeningFileError, fillPlaceholders(msg::kNotARegularFile, {path})};
+    case FileReadStep::Open: return {msg::kOpeningFileError, fillPlaceholders(msg::kCannotOpenFile, {path, cause})};
+    case FileReadStep::NotRegular: return {msg::kOpeningFileError, fillPlaceholders(msg::kNotARegularFile, {path})};
     case FileReadStep::TooLarge:
         return {msg::kBurnFileTooLarge, fillPlaceholders(msg::kBurnFileTooLargeDetails,
                                                          {path, std::to_string(failure.size), std::to_string(limit)})};
-    case FileReadStep::Read:
-        return {msg::kReadingFileError, fillPlaceholders(msg::kReadFailedAt, {path, cause})};
+    case FileReadStep::Read: return {msg::kReadingFileError, fillPlaceholders(msg::kReadFailedAt, {path, cause})};
     }
     return {msg::kReadingFileError, failure.text};
 }

@@ -103,14 +103,10 @@ std::string describeBurnRisk(const BurnRisk& risk)
     const std::string label(configField(risk.field).label);
     const std::string value = hexByte(risk.value);
     switch (risk.kind) {
-    case BurnRiskKind::CounterZero:
-        return fillPlaceholders(msg::kRiskCounterZero, {label, value});
-    case BurnRiskKind::SecureCodeCounterLow:
-        return fillPlaceholders(msg::kRiskSecureCodeCounterLow, {label, value});
-    case BurnRiskKind::FuseByteSignature:
-        return fillPlaceholders(msg::kRiskFuseByteSignature, {value});
-    case BurnRiskKind::CounterLowered:
-        return fillPlaceholders(msg::kRiskCounterLowered, {label, value});
+    case BurnRiskKind::CounterZero: return fillPlaceholders(msg::kRiskCounterZero, {label, value});
+    case BurnRiskKind::SecureCodeCounterLow: return fillPlaceholders(msg::kRiskSecureCodeCounterLow, {label, value});
+    case BurnRiskKind::FuseByteSignature: return fillPlaceholders(msg::kRiskFuseByteSignature, {value});
+    case BurnRiskKind::CounterLowered: return fillPlaceholders(msg::kRiskCounterLowered, {label, value});
     }
     return {};
 }

@@ -33,16 +33,12 @@ constexpr std::array<LineFields, kBurnFileLines + 1> kLineFields = buildLineFiel
 // Collects the problems of one pass over the file.
 class ShapeChecker {
 public:
-    explicit ShapeChecker(std::string_view bytes)
-        : m_bytes(bytes), m_text(bytes.substr(0, bytes.find('\0')))
-    {
-    }
+    explicit ShapeChecker(std::string_view bytes) : m_bytes(bytes), m_text(bytes.substr(0, bytes.find('\0'))) {}
 
     std::vector<ShapeProblem> run()
     {
         if (m_bytes.empty()) {
-            add({.fault = ShapeFault::EmptyFile, .line = 1, .field = 0,
-                 .expected = kBurnFileFullSize, .found = 0});
+            add({.fault = ShapeFault::EmptyFile, .line = 1, .field = 0, .expected = kBurnFileFullSize, .found = 0});
             return std::move(m_problems);
         }
         std::size_t start = 0;
@@ -88,8 +84,11 @@ private:
             const std::string_view digits = content.substr(offset, width);
             for (std::size_t k = 0; k < digits.size(); ++k) {
                 if (!isHexDigit(digits[k])) {
-                    add({.fault = ShapeFault::NotHexDigit, .line = line, .column = column(offset + k),
-                         .position = start + offset + k, .field = i,
+                    add({.fault = ShapeFault::NotHexDigit,
+                         .line = line,
+                         .column = column(offset + k),
+                         .position = start + offset + k,
+                         .field = i,
                          .character = static_cast<unsigned char>(digits[k])});
                     break;  // one problem per field is enough to point at it
                 }
@@ -98,12 +97,21 @@ private:
         }
         const auto width = static_cast<std::size_t>(fields.width);
         if (content.size() < width && ended)
-            add({.fault = ShapeFault::LineShort, .line = line, .column = column(content.size()),
-                 .position = start + content.size(), .field = fieldAt(line, content.size()),
-                 .expected = width, .found = content.size()});
+            add({.fault = ShapeFault::LineShort,
+                 .line = line,
+                 .column = column(content.size()),
+                 .position = start + content.size(),
+                 .field = fieldAt(line, content.size()),
+                 .expected = width,
+                 .found = content.size()});
         if (content.size() > width)
-            add({.fault = ShapeFault::LineLong, .line = line, .column = column(width), .position = start + width,
-                 .field = fields.first + fields.count - 1, .expected = width, .found = content.size()});
+            add({.fault = ShapeFault::LineLong,
+                 .line = line,
+                 .column = column(width),
+                 .position = start + width,
+                 .field = fields.first + fields.count - 1,
+                 .expected = width,
+                 .found = content.size()});
     }
 
     // The line end found at end; returns where the next line starts.
@@ -143,8 +151,13 @@ private:
 
     ShapeProblem fileEnds(int line, std::size_t at, int field, int col) const
     {
-        return {.fault = ShapeFault::FileEnds, .line = line, .column = col, .position = at, .field = field,
-                .expected = kBurnFileFullSize, .found = m_bytes.size()};
+        return {.fault = ShapeFault::FileEnds,
+                .line = line,
+                .column = col,
+                .position = at,
+                .field = field,
+                .expected = kBurnFileFullSize,
+                .found = m_bytes.size()};
     }
 
     static int column(std::size_t offset) { return static_cast<int>(offset) + 1; }
@@ -176,20 +189,14 @@ std::string whatIsWrong(const ShapeProblem& p)
         return fillPlaceholders(msg::kShapeLineShort, {std::to_string(p.found), std::to_string(p.expected)});
     case ShapeFault::LineLong:
         return fillPlaceholders(msg::kShapeLineLong, {std::to_string(p.found), std::to_string(p.expected)});
-    case ShapeFault::LineEndWithoutCR:
-        return msg::kShapeLineEndWithoutCR;
-    case ShapeFault::LineEndWithoutLF:
-        return msg::kShapeLineEndWithoutLF;
-    case ShapeFault::LineEndMissing:
-        return msg::kShapeLineEndMissing;
+    case ShapeFault::LineEndWithoutCR: return msg::kShapeLineEndWithoutCR;
+    case ShapeFault::LineEndWithoutLF: return msg::kShapeLineEndWithoutLF;
+    case ShapeFault::LineEndMissing: return msg::kShapeLineEndMissing;
     case ShapeFault::FileEnds:
         return fillPlaceholders(msg::kShapeFileEnds, {std::to_string(p.found), std::to_string(p.expected)});
-    case ShapeFault::EmptyFile:
-        return msg::kShapeEmptyFile;
-    case ShapeFault::ZeroByte:
-        return fillPlaceholders(msg::kShapeZeroByte, {std::to_string(p.column)});
-    case ShapeFault::TrailingBytes:
-        return fillPlaceholders(msg::kShapeTrailingBytes, {std::to_string(p.found)});
+    case ShapeFault::EmptyFile: return msg::kShapeEmptyFile;
+    case ShapeFault::ZeroByte: return fillPlaceholders(msg::kShapeZeroByte, {std::to_string(p.column)});
+    case ShapeFault::TrailingBytes: return fillPlaceholders(msg::kShapeTrailingBytes, {std::to_string(p.found)});
     }
     return {};
 }

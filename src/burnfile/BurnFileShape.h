@@ -28,13 +28,13 @@ enum class ShapeFault {
 
 struct ShapeProblem {
     ShapeFault fault = ShapeFault::NotHexDigit;
-    int line = 0;               // 1 to 29; 0 for bytes after the last line
-    int column = 0;             // 1-based within the line; 0 when none applies
-    std::size_t position = 0;   // zero-based byte offset in the file
-    int field = -1;             // index into burnFileLayout(); -1 when no field is concerned
-    std::size_t expected = 0;   // LineShort/LineLong: the line's width; FileEnds: 730
-    std::size_t found = 0;      // LineShort/LineLong: the line's length; FileEnds: the file's
-                                // size; TrailingBytes: how many
+    int line = 0;                 // 1 to 29; 0 for bytes after the last line
+    int column = 0;               // 1-based within the line; 0 when none applies
+    std::size_t position = 0;     // zero-based byte offset in the file
+    int field = -1;               // index into burnFileLayout(); -1 when no field is concerned
+    std::size_t expected = 0;     // LineShort/LineLong: the line's width; FileEnds: 730
+    std::size_t found = 0;        // LineShort/LineLong: the line's length; FileEnds: the file's
+                                  // size; TrailingBytes: how many
     unsigned char character = 0;  // NotHexDigit: the byte found
 };
 

@@ -16,8 +16,8 @@ std::optional<LoadedBurnFile> readBurnFile(const std::string& path, FileReadFail
     if (!readWholeFile(path, kMaxBurnFileBytes, bytes, failure))
         return std::nullopt;
     std::vector<ShapeProblem> problems = checkBurnFileShape(bytes);
-    BurnImage image = taking == FieldTaking::ForProgramming ? takeFieldsForProgramming(bytes, problems)
-                                                            : takeFieldsByPosition(bytes);
+    BurnImage image =
+        taking == FieldTaking::ForProgramming ? takeFieldsForProgramming(bytes, problems) : takeFieldsByPosition(bytes);
     return LoadedBurnFile{std::move(image), std::move(problems), sha256Hex(bytes)};
 }
 

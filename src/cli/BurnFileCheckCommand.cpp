@@ -96,8 +96,8 @@ int runBurnFileCheck(CommandContext& context)
         const std::string& value = burnFieldText(image, field);
         fields.push(fieldJson(field, value));
         const std::string shown = isSecretField(field) ? std::string(value.size(), '*') : value;
-        context.out.line("  " + std::string(burnFieldLabel(field)) + "（" + std::string(burnFieldName(field)) +
-                         "）：" + shown);
+        context.out.line("  " + std::string(burnFieldLabel(field)) + "（" + std::string(burnFieldName(field)) + "）：" +
+                         shown);
     }
     context.out.set("fields", std::move(fields));
     return problems.empty() ? exitcode::kSuccess : exitcode::kUsage;

@@ -88,8 +88,8 @@ bool ChipLog::append(const ChipLogEntry& entry, std::string* error)
 {
     if (m_fd < 0)
         return true;
-    const std::string line = std::string(m_startNewLine ? "\n" : "") +
-                             formatLine(entry, static_cast<long long>(std::time(nullptr))) + "\n";
+    const std::string line =
+        std::string(m_startNewLine ? "\n" : "") + formatLine(entry, static_cast<long long>(std::time(nullptr))) + "\n";
     // O_APPEND and one write: a line from another run never lands inside this one.
     const ssize_t written = ::write(m_fd, line.data(), line.size());
     const bool whole = written == static_cast<ssize_t>(line.size());

@@ -15,13 +15,13 @@
 namespace velmar::cli {
 
 struct ChipLogEntry {
-    std::string command;          // "write" or "gang"
+    std::string command;  // "write" or "gang"
     int seat = 0;
     std::string burnFileSha256;
-    std::optional<std::string> chipId;  // 14 hex digits, or nothing when it could not be read
+    std::optional<std::string> chipId;          // 14 hex digits, or nothing when it could not be read
     std::optional<std::string> lotHistoryCode;  // the factory's 16 hex digits, likewise
     bool passed = false;
-    std::string reason;           // why it failed; empty when it passed
+    std::string reason;  // why it failed; empty when it passed
 };
 
 class ChipLog {

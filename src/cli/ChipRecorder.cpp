@@ -23,8 +23,7 @@ records::ChipRecord recordOf(const SeatOutcome& outcome, const std::string& sha,
 }
 }  // namespace
 
-ChipRecorder::ChipRecorder(ChipLog& log, Production& production, std::string sha, BurnImage base,
-                           std::string command)
+ChipRecorder::ChipRecorder(ChipLog& log, Production& production, std::string sha, BurnImage base, std::string command)
     : m_log(log), m_production(production), m_sha(std::move(sha)), m_base(std::move(base)),
       m_command(std::move(command))
 {
@@ -48,8 +47,13 @@ bool ChipRecorder::record(const SeatOutcome& outcome)
     const std::lock_guard held(m_lock);
     if (!m_logError.empty() || !m_recordError.empty())
         return false;
-    const ChipLogEntry entry{m_command, outcome.seat, m_sha, outcome.chipId, outcome.lotHistoryCode,
-                             outcome.passed(), outcome.passed() ? "" : outcomeText(outcome)};
+    const ChipLogEntry entry{m_command,
+                             outcome.seat,
+                             m_sha,
+                             outcome.chipId,
+                             outcome.lotHistoryCode,
+                             outcome.passed(),
+                             outcome.passed() ? "" : outcomeText(outcome)};
     if (!m_log.append(entry, &m_logError))
         return false;
     try {

@@ -10,16 +10,16 @@ namespace velmar::cli {
 const std::vector<OptionSpec>& knownOptions()
 {
     static const std::vector<OptionSpec> options{
-        {"--reader", "", true},     {"--seat", "", true},        {"--json", "", false},
-        {"--quiet", "-q", false},   {"--log", "", true},         {"--help", "-h", false},
-        {"--version", "", false},   {"--output", "-o", true},    {"--secure-code", "", true},
-        {"--force", "", false},     {"--user-zones", "", false}, {"--seats", "", true},
-        {"--blow-fuses", "", false}, {"--yes", "", false},       {"--zone", "", true},
-        {"--addr", "", true},       {"--len", "", true},         {"--type", "", true},
-        {"--records", "", true},    {"--station", "", true},     {"--job", "", true},
-        {"--since", "", true},      {"--csv", "", false},        {"--serial-start", "", true},
-        {"--serial-step", "", true}, {"--diversify", "", true},
-        {"--accept-risks", "", false}, {"--parallel", "", false},
+        {"--reader", "", true},      {"--seat", "", true},        {"--json", "", false},
+        {"--quiet", "-q", false},    {"--log", "", true},         {"--help", "-h", false},
+        {"--version", "", false},    {"--output", "-o", true},    {"--secure-code", "", true},
+        {"--force", "", false},      {"--user-zones", "", false}, {"--seats", "", true},
+        {"--blow-fuses", "", false}, {"--yes", "", false},        {"--zone", "", true},
+        {"--addr", "", true},        {"--len", "", true},         {"--type", "", true},
+        {"--records", "", true},     {"--station", "", true},     {"--job", "", true},
+        {"--since", "", true},       {"--csv", "", false},        {"--serial-start", "", true},
+        {"--serial-step", "", true}, {"--diversify", "", true},   {"--accept-risks", "", false},
+        {"--parallel", "", false},
     };
     return options;
 }
@@ -89,8 +89,7 @@ std::optional<long> parseNumber(std::string_view text, long minimum, long maximu
     }
     long value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < minimum ||
-        value > maximum)
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < minimum || value > maximum)
         return std::nullopt;
     return value;
 }

@@ -10,7 +10,7 @@
 namespace velmar::cli {
 
 struct OptionSpec {
-    std::string_view name;  // long form, "--seat"
+    std::string_view name;       // long form, "--seat"
     std::string_view shortName;  // "-o", or empty
     bool takesValue;
 };
@@ -19,7 +19,7 @@ struct OptionSpec {
 const std::vector<OptionSpec>& knownOptions();
 
 struct Invocation {
-    std::vector<std::string> words;           // the words that are not options, in order
+    std::vector<std::string> words;              // the words that are not options, in order
     std::map<std::string, std::string> options;  // long name -> value ("" for flags)
 
     bool has(std::string_view name) const { return options.count(std::string(name)) != 0; }

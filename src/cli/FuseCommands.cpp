@@ -17,8 +17,8 @@ namespace velmar::cli {
 namespace {
 struct Fuse {
     std::string_view name;
-    int bit;                 // in the fuse byte; 0 there means blown
-    const char* code;        // the fuse code as the dialog's radio buttons give it; none for SEC
+    int bit;           // in the fuse byte; 0 there means blown
+    const char* code;  // the fuse code as the dialog's radio buttons give it; none for SEC
 };
 
 constexpr std::array<Fuse, 4> kFuses{

@@ -151,7 +151,8 @@ int reportGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes
 // Every chosen seat at once, each on its own thread with its own driver. A seat whose work
 // throws fails alone.
 void runGangInParallel(CommandContext& context, ReaderDriver& reader, std::vector<SeatOutcome>& outcomes,
-                       const GangBurnFields& fields, const GangRunRequest& request, bool force, const StopOnSignal& stop, ChipRecorder& records)
+                       const GangBurnFields& fields, const GangRunRequest& request, bool force,
+                       const StopOnSignal& stop, ChipRecorder& records)
 {
     // Each seat's driver reaches its chip on its own: the reader's own driver lets go of it.
     reader.Chip_Power_Off();
@@ -163,13 +164,12 @@ void runGangInParallel(CommandContext& context, ReaderDriver& reader, std::vecto
         chosen[static_cast<std::size_t>(outcome.seat - 1)] = true;
     const auto stopped = [&] { return stop.requested() || records.failed(); };
     std::mutex terminal;
-    const auto thrown = runSeatsInParallel(chosen, seatDrivers, context.op, terminal,
-                                           [&](int seat, ReaderDriver& driver, Operator& op) {
-                                               for (SeatOutcome& outcome : outcomes)
-                                                   if (outcome.seat == seat)
-                                                       runOneSeat(driver, op, outcome, fields, request, force, stopped,
-                                                                  records);
-                                           });
+    const auto thrown = runSeatsInParallel(
+        chosen, seatDrivers, context.op, terminal, [&](int seat, ReaderDriver& driver, Operator& op) {
+            for (SeatOutcome& outcome : outcomes)
+                if (outcome.seat == seat)
+                    runOneSeat(driver, op, outcome, fields, request, force, stopped, records);
+        });
     for (SeatOutcome& outcome : outcomes) {
         const std::string& error = thrown[static_cast<std::size_t>(outcome.seat - 1)];
         if (error.empty())
@@ -206,7 +206,8 @@ int finishGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes
 }
 
 int runParallelGang(CommandContext& context, ReaderDriver& reader, const std::array<bool, gang::kSeatCount>& chosen,
-                    const GangBurnFields& fields, const GangRunRequest& request, bool force, const StopOnSignal& stop, ChipRecorder& records)
+                    const GangBurnFields& fields, const GangRunRequest& request, bool force, const StopOnSignal& stop,
+                    ChipRecorder& records)
 {
     std::vector<SeatOutcome> outcomes;
     for (int seat = 1; seat <= gang::kSeatCount; ++seat) {

@@ -26,12 +26,12 @@ std::array<bool, gang::kSeatCount> parseSeats(const Invocation& call);
 // What became of one chosen seat.
 struct SeatOutcome {
     int seat = 0;
-    bool run = false;            // handed to the gang run
-    bool done = false;           // its record is settled: the run did it, or it was left out
-    bool guarded = false;        // left out: the attempts counter guard refused it
-    bool codeRefused = false;    // the chip refused the secure code in the run
+    bool run = false;          // handed to the gang run
+    bool done = false;         // its record is settled: the run did it, or it was left out
+    bool guarded = false;      // left out: the attempts counter guard refused it
+    bool codeRefused = false;  // the chip refused the secure code in the run
     bool hasChip = true;
-    std::string reason;          // why it was left out or failed
+    std::string reason;  // why it was left out or failed
     GangSeatResult result;
     std::optional<std::string> chipId;
     std::optional<std::string> lotHistoryCode;
@@ -68,6 +68,7 @@ void settleThrownSeat(SeatOutcome& outcome, const std::string& reason);
 // stopped is asked before the chip is touched. Throws CommandError when the burn fields
 // were refused (the file changed since it was checked).
 void runOneSeat(ReaderDriver& driver, Operator& op, SeatOutcome& outcome, const GangBurnFields& fields,
-                const GangRunRequest& request, bool force, const std::function<bool()>& stopped, ChipRecorder& recorder);
+                const GangRunRequest& request, bool force, const std::function<bool()>& stopped,
+                ChipRecorder& recorder);
 
 }  // namespace velmar::cli

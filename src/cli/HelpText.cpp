@@ -44,10 +44,9 @@ std::string helpText()
         "Commands:\n";
     for (const Command& command : commandTable())
         text += "  " + usageLine(command) + "\n      " + std::string(command.summary) + "\n";
-    text += std::string(
-                "\n"
-                "Global options (anywhere on the line):\n"
-                "  --reader SPEC   the reader: ") +
+    text += std::string("\n"
+                        "Global options (anywhere on the line):\n"
+                        "  --reader SPEC   the reader: ") +
             readerSpecHelp() +
             " (default sim, the simulated reader\n"
             "                  in its default state folder)\n"

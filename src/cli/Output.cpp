@@ -4,7 +4,9 @@
 
 namespace velmar::cli {
 
-Output::Output(OutputMode mode, std::FILE* out, std::FILE* err) : m_mode(mode), m_out(out), m_err(err) {}
+Output::Output(OutputMode mode, std::FILE* out, std::FILE* err) : m_mode(mode), m_out(out), m_err(err)
+{
+}
 
 void Output::setBeforeStderr(void (*clear)(void*), void* context)
 {

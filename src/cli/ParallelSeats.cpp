@@ -37,8 +37,8 @@ void SeatOperator::pause(int milliseconds)
 }
 
 std::array<std::string, 4> runSeatsInParallel(const std::array<bool, 4>& chosen,
-                                              std::vector<std::unique_ptr<ReaderDriver>>& seatDrivers,
-                                              Operator& shared, std::mutex& lock, const SeatWork& work)
+                                              std::vector<std::unique_ptr<ReaderDriver>>& seatDrivers, Operator& shared,
+                                              std::mutex& lock, const SeatWork& work)
 {
     std::array<std::string, 4> thrown;
     std::vector<std::thread> threads;

@@ -43,7 +43,7 @@ using SeatWork = std::function<void(int seat, ReaderDriver& driver, Operator& op
 // holds, per seat, what its work threw (empty when it returned). seatDrivers has one
 // driver per seat, seat 1 first.
 std::array<std::string, 4> runSeatsInParallel(const std::array<bool, 4>& chosen,
-                                              std::vector<std::unique_ptr<ReaderDriver>>& seatDrivers,
-                                              Operator& shared, std::mutex& lock, const SeatWork& work);
+                                              std::vector<std::unique_ptr<ReaderDriver>>& seatDrivers, Operator& shared,
+                                              std::mutex& lock, const SeatWork& work);
 
 }  // namespace velmar::cli

@@ -19,8 +19,7 @@ std::unique_ptr<ReaderDriver> createDriver(const std::string& readerSpec)
 }
 }  // namespace
 
-ReaderSession::ReaderSession(const std::string& readerSpec)
-    : m_owned(createDriver(readerSpec)), m_driver(m_owned.get())
+ReaderSession::ReaderSession(const std::string& readerSpec) : m_owned(createDriver(readerSpec)), m_driver(m_owned.get())
 {
     open();
 }

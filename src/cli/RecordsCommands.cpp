@@ -39,8 +39,8 @@ std::vector<std::string> recordFields(const ChipRecord& record)
             record.reason};
 }
 
-constexpr const char* kRecordColumns[] = {"time", "station", "seat", "reader", "command", "job",
-                                          "burnFileSha256", "nc", "lotHistoryCode", "result", "reason"};
+constexpr const char* kRecordColumns[] = {"time",           "station", "seat",           "reader", "command", "job",
+                                          "burnFileSha256", "nc",      "lotHistoryCode", "result", "reason"};
 
 json::Value recordJson(const ChipRecord& record)
 {

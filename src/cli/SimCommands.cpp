@@ -84,8 +84,8 @@ void applyFaultWord(const std::string& word, sim::SeatFaults& faults)
 {
     const auto equals = word.find('=');
     const std::string name = word.substr(0, equals);
-    const auto count = equals == std::string::npos ? std::nullopt
-                                                   : parseNumber(word.substr(equals + 1), 1, sim::kMaxFaultCount);
+    const auto count =
+        equals == std::string::npos ? std::nullopt : parseNumber(word.substr(equals + 1), 1, sim::kMaxFaultCount);
     const int number = static_cast<int>(count.value_or(0));
     if (word == "none")
         faults = sim::SeatFaults{};

@@ -8,7 +8,9 @@
 
 namespace velmar::cli {
 
-StationBoard::StationBoard() : m_start(std::chrono::steady_clock::now()) {}
+StationBoard::StationBoard() : m_start(std::chrono::steady_clock::now())
+{
+}
 
 void StationBoard::waiting(int seat)
 {
@@ -88,8 +90,7 @@ std::vector<std::string> StationBoard::lines() const
     std::vector<std::string> lines;
     for (int seat = 1; seat <= 4; ++seat)
         lines.push_back(seatLine(seat, m_seats[static_cast<std::size_t>(seat - 1)]));
-    const double hours =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count() / 3600.0;
+    const double hours = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count() / 3600.0;
     const long perHour = hours > 0 ? std::lround((m_passed + m_failed) / hours) : 0;
     lines.push_back(msg::kCliPassedCount + std::to_string(m_passed) + msg::kCliFailedCount + std::to_string(m_failed) +
                     msg::kStationPerHour + std::to_string(perHour) + msg::kStationChips);

@@ -108,7 +108,8 @@ void programChip(StationJob& job, int seat, ReaderDriver& driver, Operator& op)
     outcome.seat = seat;
     try {
         // A chip already begun is finished even after Ctrl-C.
-        runOneSeat(driver, op, outcome, job.fields, job.request, false, [] { return false; }, job.records);
+        runOneSeat(
+            driver, op, outcome, job.fields, job.request, false, [] { return false; }, job.records);
     } catch (const std::exception& error) {
         settleThrownSeat(outcome, error.what());
         job.records.record(outcome);
@@ -227,12 +228,11 @@ int runStation(CommandContext& context)
     std::mutex terminal;
     std::atomic<bool> finished = false;
     std::thread seats([&] {
-        runSeatsInParallel(chosen, seatDrivers, context.op, terminal,
-                           [&](int seat, ReaderDriver& driver, Operator&) {
-                               // In place of the plain seat operator, over the same terminal.
-                               StationSeatOperator op(context.op, terminal, board, seat);
-                               runStationSeat(job, seat, driver, op);
-                           });
+        runSeatsInParallel(chosen, seatDrivers, context.op, terminal, [&](int seat, ReaderDriver& driver, Operator&) {
+            // In place of the plain seat operator, over the same terminal.
+            StationSeatOperator op(context.op, terminal, board, seat);
+            runStationSeat(job, seat, driver, op);
+        });
         finished = true;
     });
     BoardDisplay display(context.out, context.out.mode().json || context.out.mode().quiet);

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 namespace velmar::cli {
 

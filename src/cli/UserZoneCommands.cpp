@@ -55,8 +55,8 @@ int runUserZoneRead(CommandContext& context)
     session.selectAndPower(context.seat);
     selectZone(session.driver(), zone);
     HeldMessages held(context.op);
-    const auto data = readUserZoneText(session.driver(), context.op, static_cast<int>(address),
-                                       static_cast<int>(length), 0);
+    const auto data =
+        readUserZoneText(session.driver(), context.op, static_cast<int>(address), static_cast<int>(length), 0);
     if (!data)
         held.fail(exitcode::kReader);
     reportTransfer(context, zone, address, *data);

@@ -44,8 +44,8 @@ bool asksForJson(const std::vector<std::string>& arguments)
     return std::find(arguments.begin(), arguments.end(), "--json") != arguments.end();
 }
 
-int reportEarlyError(const std::vector<std::string>& arguments, const Command* command, std::FILE* out,
-                     std::FILE* err, const CommandError& error)
+int reportEarlyError(const std::vector<std::string>& arguments, const Command* command, std::FILE* out, std::FILE* err,
+                     const CommandError& error)
 {
     Output output(OutputMode{asksForJson(arguments), false}, out, err);
     output.finish(command ? command->path : "", error.exitCode(), error.what());

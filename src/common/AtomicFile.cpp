@@ -148,8 +148,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, FileWr
     return replaceFile(target, bytes, failure, durability);
 }
 
-bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
-                         Durability durability)
+bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error, Durability durability)
 {
     FileWriteFailure failure;
     if (writeFileAtomically(path, bytes, failure, durability))
@@ -165,12 +164,14 @@ bool readWholeFile(const std::string& path, std::size_t maxBytes, std::string& b
     // Non-blocking, so that a pipe chosen by mistake is refused instead of waited on.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0)
-        return fail(failure, FileReadStep::Open, errno, path.empty() ? std::string("empty path") : "cannot open " + path);
+        return fail(failure, FileReadStep::Open, errno,
+                    path.empty() ? std::string("empty path") : "cannot open " + path);
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
         return fail(failure, FileReadStep::Open, errno, "cannot open " + path);
     if (!S_ISREG(info.st_mode))
-        return fail(failure, FileReadStep::NotRegular, S_ISDIR(info.st_mode) ? EISDIR : EINVAL, "not a regular file: " + path);
+        return fail(failure, FileReadStep::NotRegular, S_ISDIR(info.st_mode) ? EISDIR : EINVAL,
+                    "not a regular file: " + path);
     failure.size = static_cast<std::uintmax_t>(info.st_size);
     if (failure.size > maxBytes)
         return fail(failure, FileReadStep::TooLarge, EFBIG, "file too large: " + path);

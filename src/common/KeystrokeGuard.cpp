@@ -8,8 +8,7 @@
 namespace velmar {
 
 KeystrokeGuard::KeystrokeGuard(QLineEdit* edit, int width)
-    : QObject(edit), m_edit(edit), m_width(width), m_accepted(edit->text()),
-      m_acceptedCursor(edit->cursorPosition())
+    : QObject(edit), m_edit(edit), m_width(width), m_accepted(edit->text()), m_acceptedCursor(edit->cursorPosition())
 {
     connect(edit, &QLineEdit::textChanged, this, &KeystrokeGuard::onTextChanged);
     // Keep the cursor of the last accepted text, so that a refused keystroke leaves it where it was.

@@ -48,14 +48,16 @@ inline constexpr char kFieldNotHex[] = "不是十六进制数";
 inline constexpr char kSecureCodeIncomplete[] = "超级密码须为6位十六进制数，未提交给芯片";
 inline constexpr char kSecureCodeFailed[] = "校验超级密码失败";
 // Asked before a secure code is presented to a chip with one attempt left, or none; details give the counter.
-inline constexpr char kLastAttemptQuestion[] = "写密码7只剩一次尝试机会：超级密码若不对，芯片的配置区将永远锁死。仍要校验超级密码吗？";
+inline constexpr char kLastAttemptQuestion[] =
+    "写密码7只剩一次尝试机会：超级密码若不对，芯片的配置区将永远锁死。仍要校验超级密码吗？";
 inline constexpr char kNoAttemptQuestion[] = "写密码7的尝试机会已经用完，芯片可能已经锁死。仍要校验超级密码吗？";
 // Fields read while the secure code was not presented hold the fuse byte, not the chip's values;
 // details name the fields.
-inline constexpr char kHiddenFieldsNotWritten[] =
-    "以下字段是在没有校验超级密码时读出的，芯片给出的是熔丝字节而不是真值，没有写配置区。请先校验超级密码，再读配置区。";
+inline constexpr char kHiddenFieldsNotWritten[] = "以下字段是在没有校验超级密码时读出的，芯片给出的是熔丝字节而不是真值"
+                                                  "，没有写配置区。请先校验超级密码，再读配置区。";
 inline constexpr char kHiddenFieldsSaveQuestion[] =
-    "以下字段是在没有校验超级密码时读出的，芯片给出的是熔丝字节而不是真值，用这个烧录文件写芯片会把它们写进去。请先校验超级密码，再读配置区。仍要保存烧录文件吗？";
+    "以下字段是在没有校验超级密码时读出的，芯片给出的是熔丝字节而不是真值，用这个烧录文件写芯片会把它们写进去。请先校验"
+    "超级密码，再读配置区。仍要保存烧录文件吗？";
 
 // ---- Burn files and verification ------------------------------------------------------------
 inline constexpr char kSaveSuccessfully[] = "ok! save successfully!";
@@ -85,7 +87,8 @@ inline constexpr char kRiskQuestion[] = "这个烧录文件会锁死芯片或改
 inline constexpr char kRiskRefused[] = "没有确认，没有烧写任何芯片";
 // The shape warning after loading a file that is not in its canonical shape.
 inline constexpr char kBurnFileShapeWarning[] = "烧录文件格式不规范：%1";
-inline constexpr char kBurnFileShapeDetails[] = "各字段仍按固定位置读取，其后的字段可能错位，请核对。共发现 %1 处问题。";
+inline constexpr char kBurnFileShapeDetails[] =
+    "各字段仍按固定位置读取，其后的字段可能错位，请核对。共发现 %1 处问题。";
 // One shape problem: "line, field: what" or "line: what".
 inline constexpr char kShapeAtLineField[] = "第%1行 %2：%3";
 inline constexpr char kShapeAtLine[] = "第%1行：%2";
@@ -155,7 +158,7 @@ inline constexpr char kWriteOk[] = "write ok";
 inline constexpr char kSecFuseBlownAtFactory[] = "此熔丝默认已经被芯片工厂烧掉了！";
 inline constexpr char kTransferOutOfRange[] = "地址或长度超出范围：都不能为负，地址加长度不能超过 3000 字节";
 inline constexpr char kWriteTextTooLong[] = "写数据太长：最多 6000 个十六进制字符（3000 字节）";
-inline constexpr char kWriteTextNotHex[] = "写数据不是十六进制数";                // details name the pair
+inline constexpr char kWriteTextNotHex[] = "写数据不是十六进制数";                    // details name the pair
 inline constexpr char kWriteTextTooShort[] = "长度超过写数据所含的字节数，没有写入";  // details give both
 // Asked before a fuse is blown: the seat, then the fuse's name, fill the placeholders.
 inline constexpr char kBlowFuseQuestion[] = "熔丝烧断后不能恢复。确要烧断%1芯片的 %2 熔丝吗？";
@@ -184,9 +187,12 @@ inline constexpr char kCliBadSeat[] = "座子号只能是 1 到 4";
 inline constexpr char kCliBadNumber[] = "数值不对：";
 inline constexpr char kCliBadHexData[] = "数据必须是成对的十六进制数字";
 inline constexpr char kCliSecureCodeFormat[] = "安全码必须正好是 6 位十六进制数字";
-inline constexpr char kCliSecureCodeMissing[] = "缺少安全码：用 --secure-code 给出，或放在环境变量 VELMAR_SECURE_CODE 里";
-inline constexpr char kCliSecureCodeVariableMissing[] = "--secure-code - 要从环境变量 VELMAR_SECURE_CODE 取安全码，但它没有设置";
-inline constexpr char kCliCounterGuarded[] = "写密码7只剩一次尝试机会，为免芯片锁死，没有校验安全码（确要校验请加 --force）；写密码7计数器=";
+inline constexpr char kCliSecureCodeMissing[] =
+    "缺少安全码：用 --secure-code 给出，或放在环境变量 VELMAR_SECURE_CODE 里";
+inline constexpr char kCliSecureCodeVariableMissing[] =
+    "--secure-code - 要从环境变量 VELMAR_SECURE_CODE 取安全码，但它没有设置";
+inline constexpr char kCliCounterGuarded[] =
+    "写密码7只剩一次尝试机会，为免芯片锁死，没有校验安全码（确要校验请加 --force）；写密码7计数器=";
 inline constexpr char kCliCounterLocked[] = "写密码7已经锁死，没有校验安全码；写密码7计数器=";
 inline constexpr char kCliSecureCodeRefused[] = "安全码被芯片拒绝：";
 inline constexpr char kCliBlowNeedsYes[] = "熔丝烧断后不能恢复，芯片也不能再写；确要烧断请加 --yes";
@@ -250,8 +256,10 @@ inline constexpr char kCliSeatLeftOut[] = "未烧写：";
 inline constexpr char kCliPassedCount[] = "通过 ";
 inline constexpr char kCliFailedCount[] = " 个，失败 ";
 inline constexpr char kCliCountSuffix[] = " 个";
-inline constexpr char kCliRisksNeedFlag[] = "这个烧录文件会锁死芯片或改掉芯片的安全码，没有烧写；确要烧写请加 --accept-risks：";
-inline constexpr char kCliUnguardedBurnFile[] = "没有校验安全码：芯片保护的密码和密钥读出的是熔丝字节而不是真值，用这个烧录文件写芯片会把它们写进去；读母片时请加 --secure-code";
+inline constexpr char kCliRisksNeedFlag[] =
+    "这个烧录文件会锁死芯片或改掉芯片的安全码，没有烧写；确要烧写请加 --accept-risks：";
+inline constexpr char kCliUnguardedBurnFile[] = "没有校验安全码：芯片保护的密码和密钥读出的是熔丝字节而不是真值，用这个"
+                                                "烧录文件写芯片会把它们写进去；读母片时请加 --secure-code";
 
 // ---- Simulated reader ---------------------------------------------------------------------
 inline constexpr char kSimFolderBusy[] = "模拟读写器的状态文件夹 ";

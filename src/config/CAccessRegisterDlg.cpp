@@ -14,7 +14,8 @@ CAccessRegisterDlg::CAccessRegisterDlg(QWidget* parent)
     m_ui->setupUi(this);
     for (int box : velmar::config::access::kBoxes)
         velmar::findControl<QComboBox>(this, box)->setCurrentIndex(-1);
-    connect(velmar::findControl<QPushButton>(this, velmar::config::access::kOk), &QPushButton::clicked, this, &QDialog::accept);
+    connect(velmar::findControl<QPushButton>(this, velmar::config::access::kOk), &QPushButton::clicked, this,
+            &QDialog::accept);
 }
 
 CAccessRegisterDlg::~CAccessRegisterDlg() = default;

@@ -20,8 +20,8 @@
 #include "gang/CGangProgramDlg.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -132,12 +132,8 @@ void CConfigZoneDlg::connectCommands()
     connect(button(id::kWrite), &QPushButton::clicked, this, &CConfigZoneDlg::onWriteCommand);
     connect(button(id::kVerify), &QPushButton::clicked, this, &CConfigZoneDlg::onVerifyCommand);
     connect(button(id::kExit), &QPushButton::clicked, this, &CConfigZoneDlg::onExit);
-    connect(button(id::kCalcAccess), &QPushButton::clicked, this, [this] {
-        runModal<CAccessRegisterDlg>(this);
-    });
-    connect(button(id::kCalcPassword), &QPushButton::clicked, this, [this] {
-        runModal<CPasswordRegisterDlg>(this);
-    });
+    connect(button(id::kCalcAccess), &QPushButton::clicked, this, [this] { runModal<CAccessRegisterDlg>(this); });
+    connect(button(id::kCalcPassword), &QPushButton::clicked, this, [this] { runModal<CPasswordRegisterDlg>(this); });
     connect(findControl<QComboBox>(this, id::kSeat), &QComboBox::activated, this, &CConfigZoneDlg::onSeatChosen);
     connect(button(id::kMakeBurnFile), &QPushButton::clicked, this, &CConfigZoneDlg::onMakeBurnFile);
     connect(button(id::kViewBurnFile), &QPushButton::clicked, this, &CConfigZoneDlg::onViewBurnFile);

@@ -34,8 +34,8 @@ std::span<const ZoneRead> chipVerifyReads()
     return kReads;
 }
 
-VerifyOutcome verifyChip(ReaderDriver& driver, Operator& op, ConfigImage& image, const LastWrittenConfiguration& written,
-                         const ShowFields& showFields)
+VerifyOutcome verifyChip(ReaderDriver& driver, Operator& op, ConfigImage& image,
+                         const LastWrittenConfiguration& written, const ShowFields& showFields)
 {
     ReaderFailures failures;
     {

@@ -26,7 +26,7 @@ enum class VerifyOutcome {
 // The verify command: reads the 63 written fields of the chip in the chosen seat into the
 // image (progress 1 to 5, then 0), compares its configuration text with the last written
 // one, ignoring the case of hex digits, reports the outcome and then shows the fields.
-VerifyOutcome verifyChip(ReaderDriver& driver, Operator& op, ConfigImage& image, const LastWrittenConfiguration& written,
-                         const ShowFields& showFields);
+VerifyOutcome verifyChip(ReaderDriver& driver, Operator& op, ConfigImage& image,
+                         const LastWrittenConfiguration& written, const ShowFields& showFields);
 
 }  // namespace velmar

@@ -11,14 +11,14 @@
 namespace velmar {
 
 struct ConfigField {
-    std::string_view name;  // the datasheet's term
-    std::uint8_t address;   // first byte in the configuration zone
-    std::uint8_t length;    // bytes, 1 to 16
-    std::uint8_t width;     // hex characters, twice the length
-    int control;            // edit control of the configuration dialog
-    std::string_view label; // static text beside that control
-    bool written;           // whether the write command writes it
-    int textLine;           // line of the configuration text, 1 to 25; 0 for the lot history code
+    std::string_view name;   // the datasheet's term
+    std::uint8_t address;    // first byte in the configuration zone
+    std::uint8_t length;     // bytes, 1 to 16
+    std::uint8_t width;      // hex characters, twice the length
+    int control;             // edit control of the configuration dialog
+    std::string_view label;  // static text beside that control
+    bool written;            // whether the write command writes it
+    int textLine;            // line of the configuration text, 1 to 25; 0 for the lot history code
 };
 
 // Field identifiers, in the order of the table (zone-address order).
@@ -161,21 +161,57 @@ inline constexpr std::array<ConfigField, 64> kConfigFields{{
 inline constexpr int kConfigFieldCount = static_cast<int>(kConfigFields.size());
 inline constexpr int kConfigTextLines = 25;
 
-constexpr int fieldIndex(ConfigFieldId id) { return static_cast<int>(id); }
-constexpr const ConfigField& configField(ConfigFieldId id) { return kConfigFields[static_cast<std::size_t>(id)]; }
+constexpr int fieldIndex(ConfigFieldId id)
+{
+    return static_cast<int>(id);
+}
+constexpr const ConfigField& configField(ConfigFieldId id)
+{
+    return kConfigFields[static_cast<std::size_t>(id)];
+}
 
 // Field id of the access register, password register, AAC, cryptogram, session key or
 // secret seed of set n (0 to 3), and of password set k (0 to 7).
-constexpr ConfigFieldId accessRegister(int n) { return static_cast<ConfigFieldId>(fieldIndex(ConfigFieldId::AR0) + 2 * n); }
-constexpr ConfigFieldId passwordRegister(int n) { return static_cast<ConfigFieldId>(fieldIndex(ConfigFieldId::PR0) + 2 * n); }
-constexpr ConfigFieldId authCounter(int n) { return static_cast<ConfigFieldId>(fieldIndex(ConfigFieldId::AAC0) + 3 * n); }
-constexpr ConfigFieldId cryptogram(int n) { return static_cast<ConfigFieldId>(fieldIndex(ConfigFieldId::C0) + 3 * n); }
-constexpr ConfigFieldId sessionKey(int n) { return static_cast<ConfigFieldId>(fieldIndex(ConfigFieldId::S0) + 3 * n); }
-constexpr ConfigFieldId secretSeed(int n) { return static_cast<ConfigFieldId>(fieldIndex(ConfigFieldId::G0) + n); }
-constexpr ConfigFieldId writeCounter(int k) { return static_cast<ConfigFieldId>(fieldIndex(ConfigFieldId::WriteCounter0) + 4 * k); }
-constexpr ConfigFieldId writePassword(int k) { return static_cast<ConfigFieldId>(fieldIndex(ConfigFieldId::WritePassword0) + 4 * k); }
-constexpr ConfigFieldId readCounter(int k) { return static_cast<ConfigFieldId>(fieldIndex(ConfigFieldId::ReadCounter0) + 4 * k); }
-constexpr ConfigFieldId readPassword(int k) { return static_cast<ConfigFieldId>(fieldIndex(ConfigFieldId::ReadPassword0) + 4 * k); }
+constexpr ConfigFieldId accessRegister(int n)
+{
+    return static_cast<ConfigFieldId>(fieldIndex(ConfigFieldId::AR0) + 2 * n);
+}
+constexpr ConfigFieldId passwordRegister(int n)
+{
+    return static_cast<ConfigFieldId>(fieldIndex(ConfigFieldId::PR0) + 2 * n);
+}
+constexpr ConfigFieldId authCounter(int n)
+{
+    return static_cast<ConfigFieldId>(fieldIndex(ConfigFieldId::AAC0) + 3 * n);
+}
+constexpr ConfigFieldId cryptogram(int n)
+{
+    return static_cast<ConfigFieldId>(fieldIndex(ConfigFieldId::C0) + 3 * n);
+}
+constexpr ConfigFieldId sessionKey(int n)
+{
+    return static_cast<ConfigFieldId>(fieldIndex(ConfigFieldId::S0) + 3 * n);
+}
+constexpr ConfigFieldId secretSeed(int n)
+{
+    return static_cast<ConfigFieldId>(fieldIndex(ConfigFieldId::G0) + n);
+}
+constexpr ConfigFieldId writeCounter(int k)
+{
+    return static_cast<ConfigFieldId>(fieldIndex(ConfigFieldId::WriteCounter0) + 4 * k);
+}
+constexpr ConfigFieldId writePassword(int k)
+{
+    return static_cast<ConfigFieldId>(fieldIndex(ConfigFieldId::WritePassword0) + 4 * k);
+}
+constexpr ConfigFieldId readCounter(int k)
+{
+    return static_cast<ConfigFieldId>(fieldIndex(ConfigFieldId::ReadCounter0) + 4 * k);
+}
+constexpr ConfigFieldId readPassword(int k)
+{
+    return static_cast<ConfigFieldId>(fieldIndex(ConfigFieldId::ReadPassword0) + 4 * k);
+}
 
 // The 64 field texts of one configuration, one per ConfigField, as hex text of any length and case.
 struct ConfigImage {

@@ -3,8 +3,8 @@
 #include "common/HexText.h"
 #include "common/Messages.h"
 #include "config/SecureCodeCounter.h"
-#include "driver/ChipFacts.h"
 #include "driver/CheckedReader.h"
+#include "driver/ChipFacts.h"
 #include "driver/Status.h"
 
 namespace velmar {

@@ -9,11 +9,11 @@
 namespace velmar {
 
 enum class SecureCodeOutcome {
-    Presented,   // the chip accepted the code
-    Refused,     // the text is not six hex digits: nothing was presented
-    WrongCode,   // the chip refused the code and counted the attempt
-    Failed,      // a driver call failed; the counter is unknown
-    Declined,    // the chip had one attempt or none left and the operator chose not to spend it
+    Presented,  // the chip accepted the code
+    Refused,    // the text is not six hex digits: nothing was presented
+    WrongCode,  // the chip refused the code and counted the attempt
+    Failed,     // a driver call failed; the counter is unknown
+    Declined,   // the chip had one attempt or none left and the operator chose not to spend it
 };
 
 // Presents the three bytes of a six-digit secure code, first two digits first, and shows the

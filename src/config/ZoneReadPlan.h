@@ -23,11 +23,11 @@ inline constexpr int kBetweenShowFields = -1;  // any positive value: that progr
 
 struct ZoneRead {
     std::uint8_t address;
-    std::uint8_t length;          // bytes asked of the chip
-    std::uint8_t used;            // bytes from the start that fill fields; the rest are ignored
+    std::uint8_t length;  // bytes asked of the chip
+    std::uint8_t used;    // bytes from the start that fill fields; the rest are ignored
     int between = kBetweenNothing;
-    int progressAfter = 0;        // progress position after the read; 0 for none
-    int seatBarAfter = 0;         // the gang run's seat bar position after the read (its check); 0 for none
+    int progressAfter = 0;  // progress position after the read; 0 for none
+    int seatBarAfter = 0;   // the gang run's seat bar position after the read (its check); 0 for none
 };
 
 // Runs the reads in order through one zero-initialised 16-byte buffer. A read that fails

@@ -12,8 +12,8 @@
 namespace velmar {
 
 struct ReaderFailure {
-    std::string call;  // "SelectSeat(3)"; for a problem noted without a call, its whole line
-    int status = 0;    // 0 for a problem noted without a call
+    std::string call;                          // "SelectSeat(3)"; for a problem noted without a call, its whole line
+    int status = 0;                            // 0 for a problem noted without a call
     std::optional<ReaderOperation> operation;  // the call's operation; none for a problem
 
     // "SelectSeat(3) 失败：状态 -2（座子上没有芯片）", or the problem's line.

@@ -11,8 +11,14 @@ namespace velmar::chip {
 // Seats are numbered 1 to kSeatCount; a per-seat array has kSeatCount elements and holds
 // seat n at seatIndex(n).
 inline constexpr int kSeatCount = 4;
-constexpr bool isSeat(int seat) { return seat >= 1 && seat <= kSeatCount; }
-constexpr std::size_t seatIndex(int seat) { return static_cast<std::size_t>(seat - 1); }
+constexpr bool isSeat(int seat)
+{
+    return seat >= 1 && seat <= kSeatCount;
+}
+constexpr std::size_t seatIndex(int seat)
+{
+    return static_cast<std::size_t>(seat - 1);
+}
 
 // The secure code: password set 7's write password, three bytes typed as six hex digits.
 inline constexpr std::uint8_t kSecureCodeIndex = 7;
@@ -24,7 +30,10 @@ inline constexpr int kSecureCodeWidth = 2 * kSecureCodeBytes;
 enum class FuseCode : std::uint8_t { Fab = 0x06, Cma = 0x04, Per = 0x00 };
 inline constexpr std::array<FuseCode, 3> kFuseOrder{{FuseCode::Fab, FuseCode::Cma, FuseCode::Per}};
 inline constexpr int kFusePauseMs = 10;
-constexpr std::uint8_t code(FuseCode fuse) { return static_cast<std::uint8_t>(fuse); }
+constexpr std::uint8_t code(FuseCode fuse)
+{
+    return static_cast<std::uint8_t>(fuse);
+}
 
 // A burn file holds four user zones of 32 bytes: the user zones of an AT88SC0104.
 inline constexpr int kBurnUserZones = 4;

@@ -43,7 +43,8 @@ public:
         return pass(ReaderOperation::Read_Config_Zone,
                     [&](ReaderDriver& d) { return d.Read_Config_Zone(address, length, encrypted, out); });
     }
-    int Write_Config_Zone(std::uint8_t address, std::uint8_t length, std::uint8_t zero1, std::uint8_t zero2, const std::uint8_t* data) override
+    int Write_Config_Zone(std::uint8_t address, std::uint8_t length, std::uint8_t zero1, std::uint8_t zero2,
+                          const std::uint8_t* data) override
     {
         return pass(ReaderOperation::Write_Config_Zone,
                     [&](ReaderDriver& d) { return d.Write_Config_Zone(address, length, zero1, zero2, data); });
@@ -54,14 +55,17 @@ public:
     }
     int Read_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t encrypted, std::uint8_t* out) override
     {
-        return pass(ReaderOperation::Read_User_Zone, [&](ReaderDriver& d) { return d.Read_User_Zone(address, length, encrypted, out); });
+        return pass(ReaderOperation::Read_User_Zone,
+                    [&](ReaderDriver& d) { return d.Read_User_Zone(address, length, encrypted, out); });
     }
-    int Write_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t encrypted, std::uint8_t zero, const std::uint8_t* data) override
+    int Write_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t encrypted, std::uint8_t zero,
+                        const std::uint8_t* data) override
     {
         return pass(ReaderOperation::Write_User_Zone,
                     [&](ReaderDriver& d) { return d.Write_User_Zone(address, length, encrypted, zero, data); });
     }
-    int Small_Write_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t zero1, std::uint8_t zero2, const std::uint8_t* data) override
+    int Small_Write_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t zero1, std::uint8_t zero2,
+                              const std::uint8_t* data) override
     {
         return pass(ReaderOperation::Small_Write_User_Zone,
                     [&](ReaderDriver& d) { return d.Small_Write_User_Zone(address, length, zero1, zero2, data); });
@@ -74,7 +78,8 @@ public:
     {
         return pass(ReaderOperation::Write_Fuse, [&](ReaderDriver& d) { return d.Write_Fuse(code); });
     }
-    int Verify_Password(std::uint8_t index, std::uint8_t encrypted, const std::uint8_t* password, std::uint8_t* counterOut) override
+    int Verify_Password(std::uint8_t index, std::uint8_t encrypted, const std::uint8_t* password,
+                        std::uint8_t* counterOut) override
     {
         return pass(ReaderOperation::Verify_Password,
                     [&](ReaderDriver& d) { return d.Verify_Password(index, encrypted, password, counterOut); });
@@ -87,9 +92,11 @@ public:
     {
         return pass(ReaderOperation::Init_Auth, [&](ReaderDriver& d) { return d.Init_Auth(ci, g, q0); });
     }
-    int Authenticate_op(std::uint8_t code, const std::uint8_t* q0, std::uint8_t* q1, std::uint8_t* q2, std::uint8_t* q3) override
+    int Authenticate_op(std::uint8_t code, const std::uint8_t* q0, std::uint8_t* q1, std::uint8_t* q2,
+                        std::uint8_t* q3) override
     {
-        return pass(ReaderOperation::Authenticate_op, [&](ReaderDriver& d) { return d.Authenticate_op(code, q0, q1, q2, q3); });
+        return pass(ReaderOperation::Authenticate_op,
+                    [&](ReaderDriver& d) { return d.Authenticate_op(code, q0, q1, q2, q3); });
     }
     int Reset_Crypto(std::uint8_t* out) override
     {

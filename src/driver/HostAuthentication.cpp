@@ -22,7 +22,7 @@ namespace velmar {
 namespace {
 constexpr std::uint8_t kCryptogramArea = 0x50;
 constexpr std::uint8_t kDeviceConfiguration = 0x18;
-constexpr std::uint8_t kChecksumReadOnce = 0x40;  // DCR UCR: the chip resets after one checksum read
+constexpr std::uint8_t kChecksumReadOnce = 0x40;      // DCR UCR: the chip resets after one checksum read
 constexpr std::uint8_t kCountAuthentications = 0x20;  // DCR UAT: clear keeps encryption mode after the read
 
 cipher::Block8 block(const std::uint8_t* bytes)
@@ -32,8 +32,7 @@ cipher::Block8 block(const std::uint8_t* bytes)
     return result;
 }
 
-Apdu command(std::uint8_t ins, std::uint8_t p1, std::uint8_t p2, std::uint8_t p3,
-             std::vector<std::uint8_t> data = {})
+Apdu command(std::uint8_t ins, std::uint8_t p1, std::uint8_t p2, std::uint8_t p3, std::vector<std::uint8_t> data = {})
 {
     return Apdu{0x00, ins, p1, p2, p3, std::move(data)};
 }
@@ -88,8 +87,8 @@ int HostReaderDriver::Init_Auth(const std::uint8_t* ci, const std::uint8_t* g, c
     return status::kOk;
 }
 
-int HostReaderDriver::Authenticate_op(std::uint8_t code, const std::uint8_t* q0, std::uint8_t* q1,
-                                      std::uint8_t* q2, std::uint8_t* q3)
+int HostReaderDriver::Authenticate_op(std::uint8_t code, const std::uint8_t* q0, std::uint8_t* q1, std::uint8_t* q2,
+                                      std::uint8_t* q3)
 {
     if ((code & ~0x13) != 0 || !q1 || !q2 || !q3)
         return status::kBadArgument;

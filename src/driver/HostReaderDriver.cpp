@@ -16,8 +16,7 @@ constexpr int kWriteChunk = 16;
 constexpr int kSmallWriteChunk = 8;
 constexpr int kUserZoneAddressEnd = 0x10000;
 
-Apdu command(std::uint8_t ins, std::uint8_t p1, std::uint8_t p2, std::uint8_t p3,
-             std::vector<std::uint8_t> data = {})
+Apdu command(std::uint8_t ins, std::uint8_t p1, std::uint8_t p2, std::uint8_t p3, std::vector<std::uint8_t> data = {})
 {
     return Apdu{0x00, ins, p1, p2, p3, std::move(data)};
 }
@@ -35,7 +34,9 @@ int statusForStatusWord(std::uint16_t sw)
     }
 }
 
-HostReaderDriver::HostReaderDriver(std::unique_ptr<CardTransport> transport) : m_transport(std::move(transport)) {}
+HostReaderDriver::HostReaderDriver(std::unique_ptr<CardTransport> transport) : m_transport(std::move(transport))
+{
+}
 
 bool HostReaderDriver::encrypting() const
 {
@@ -142,7 +143,10 @@ int HostReaderDriver::Chip_Power_Off()
     return m_transport->powerOff();
 }
 
-int HostReaderDriver::IfDevice() { return m_transport->readerPresent(); }
+int HostReaderDriver::IfDevice()
+{
+    return m_transport->readerPresent();
+}
 
 int HostReaderDriver::Read_Config_Zone(std::uint8_t address, std::uint8_t length, std::uint8_t encrypted,
                                        std::uint8_t* out)
@@ -158,8 +162,8 @@ int HostReaderDriver::Read_Config_Zone(std::uint8_t address, std::uint8_t length
     if (answer.data.size() != length)
         return status::kUnexpectedAnswer;
     if (auto& current = session())
-        answer.data = cipher::openTransfer(current->cipher, cipher::TransferZone::Config, current->encryption,
-                                           address, answer.data);
+        answer.data = cipher::openTransfer(current->cipher, cipher::TransferZone::Config, current->encryption, address,
+                                           answer.data);
     std::copy(answer.data.begin(), answer.data.end(), out);
     return status::kOk;
 }
@@ -202,8 +206,8 @@ int HostReaderDriver::Read_User_Zone(std::uint16_t address, std::uint16_t length
         if (answer.data.size() != static_cast<std::size_t>(chunk))
             return status::kUnexpectedAnswer;
         if (auto& current = session())
-            answer.data = cipher::openTransfer(current->cipher, cipher::TransferZone::User, current->encryption, at,
-                                               answer.data);
+            answer.data =
+                cipher::openTransfer(current->cipher, cipher::TransferZone::User, current->encryption, at, answer.data);
         bytes.insert(bytes.end(), answer.data.begin(), answer.data.end());
         done += chunk;
     }
@@ -211,8 +215,8 @@ int HostReaderDriver::Read_User_Zone(std::uint16_t address, std::uint16_t length
     return status::kOk;
 }
 
-int HostReaderDriver::writeUserZoneInChunks(std::uint16_t address, std::uint16_t length,
-                                            const std::uint8_t* data, int chunkSize)
+int HostReaderDriver::writeUserZoneInChunks(std::uint16_t address, std::uint16_t length, const std::uint8_t* data,
+                                            int chunkSize)
 {
     if ((!data && length > 0) || address + length > kUserZoneAddressEnd)
         return status::kBadArgument;
@@ -229,16 +233,16 @@ int HostReaderDriver::writeUserZoneInChunks(std::uint16_t address, std::uint16_t
     return status::kOk;
 }
 
-int HostReaderDriver::Write_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t encrypted,
-                                      std::uint8_t, const std::uint8_t* data)
+int HostReaderDriver::Write_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t encrypted, std::uint8_t,
+                                      const std::uint8_t* data)
 {
     if (encrypted && !encrypting())
         return status::kNoSecureSession;
     return writeUserZoneInChunks(address, length, data, kWriteChunk);
 }
 
-int HostReaderDriver::Small_Write_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t,
-                                            std::uint8_t, const std::uint8_t* data)
+int HostReaderDriver::Small_Write_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t, std::uint8_t,
+                                            const std::uint8_t* data)
 {
     return writeUserZoneInChunks(address, length, data, kSmallWriteChunk);
 }

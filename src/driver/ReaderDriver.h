@@ -22,14 +22,14 @@ public:
 
     virtual int Read_Config_Zone(std::uint8_t address, std::uint8_t length, std::uint8_t encrypted,
                                  std::uint8_t* out) = 0;
-    virtual int Write_Config_Zone(std::uint8_t address, std::uint8_t length, std::uint8_t zero1,
-                                  std::uint8_t zero2, const std::uint8_t* data) = 0;
+    virtual int Write_Config_Zone(std::uint8_t address, std::uint8_t length, std::uint8_t zero1, std::uint8_t zero2,
+                                  const std::uint8_t* data) = 0;
 
     virtual int Select_Zone(std::uint8_t zero, std::uint8_t zone) = 0;
     virtual int Read_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t encrypted,
                                std::uint8_t* out) = 0;
-    virtual int Write_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t encrypted,
-                                std::uint8_t zero, const std::uint8_t* data) = 0;
+    virtual int Write_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t encrypted, std::uint8_t zero,
+                                const std::uint8_t* data) = 0;
     virtual int Small_Write_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t zero1,
                                       std::uint8_t zero2, const std::uint8_t* data) = 0;
 

@@ -33,11 +33,11 @@ enum class ReaderOperation {
 
 // In the order of ReaderOperation.
 inline constexpr std::array<std::string_view, 19> kReaderOperationNames = {
-    "Open_Device", "Close_Serial_Port", "SelectSeat", "Chip_Power_On", "Chip_Power_Off", "IfDevice",
-    "Read_Config_Zone", "Write_Config_Zone",
-    "Select_Zone", "Read_User_Zone", "Write_User_Zone", "Small_Write_User_Zone",
-    "Read_Fuse", "Write_Fuse", "Verify_Password",
-    "ComputeGc", "Init_Auth", "Authenticate_op", "Reset_Crypto",
+    "Open_Device",    "Close_Serial_Port", "SelectSeat",       "Chip_Power_On",
+    "Chip_Power_Off", "IfDevice",          "Read_Config_Zone", "Write_Config_Zone",
+    "Select_Zone",    "Read_User_Zone",    "Write_User_Zone",  "Small_Write_User_Zone",
+    "Read_Fuse",      "Write_Fuse",        "Verify_Password",  "ComputeGc",
+    "Init_Auth",      "Authenticate_op",   "Reset_Crypto",
 };
 
 constexpr std::string_view operationName(ReaderOperation operation)

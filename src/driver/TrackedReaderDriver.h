@@ -38,8 +38,7 @@ public:
     int SelectSeat(int seat) override;
     int Chip_Power_On() override;
     int Chip_Power_Off() override;
-    int Read_Config_Zone(std::uint8_t address, std::uint8_t length, std::uint8_t encrypted,
-                         std::uint8_t* out) override;
+    int Read_Config_Zone(std::uint8_t address, std::uint8_t length, std::uint8_t encrypted, std::uint8_t* out) override;
 
 private:
     // Applies change to a copy of the state when result is success, and tells the listener

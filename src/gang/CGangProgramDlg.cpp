@@ -32,7 +32,8 @@ CGangProgramDlg::CGangProgramDlg(ReaderDriver& driver, GangBurnFields& fields, O
     setControlId(this, kDialogId);
     KeystrokeGuard::attach(findControl<QLineEdit>(this, kAdminPasswordEdit), kSecureCodeWidth);
 
-    connect(findControl<QPushButton>(this, kStartBurnButton), &QPushButton::clicked, this, &CGangProgramDlg::OnStartBurn);
+    connect(findControl<QPushButton>(this, kStartBurnButton), &QPushButton::clicked, this,
+            &CGangProgramDlg::OnStartBurn);
     connect(findControl<QPushButton>(this, kSelectBurnFileButton), &QPushButton::clicked, this,
             &CGangProgramDlg::OnSelectBurnFile);
     connect(findControl<QPushButton>(this, kProductionButton), &QPushButton::clicked, this,
@@ -184,6 +185,5 @@ void CGangProgramDlg::showSeatResults(const GangRunReport& report)
     }
     const int failed = static_cast<int>(report.seats.size()) - passed;
     if (!report.seats.empty())
-        findControl<QLabel>(this, kSummaryLabel)
-            ->setText(QString::fromStdString(gangSummaryText(passed, failed)));
+        findControl<QLabel>(this, kSummaryLabel)->setText(QString::fromStdString(gangSummaryText(passed, failed)));
 }

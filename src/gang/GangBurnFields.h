@@ -14,11 +14,11 @@
 namespace velmar {
 
 struct GangBurnFields {
-    std::string path;        // the chosen path; empty until a file was chosen
-    BurnImage image;         // taken for programming; the lot history code stays empty
+    std::string path;                    // the chosen path; empty until a file was chosen
+    BurnImage image;                     // taken for programming; the lot history code stays empty
     std::vector<ShapeProblem> problems;  // the loaded file's shape problems
-    std::string loadedPath;  // the file the image came from; empty until a load succeeded
-    std::string sha256;      // of that file's bytes as loaded
+    std::string loadedPath;              // the file the image came from; empty until a load succeeded
+    std::string sha256;                  // of that file's bytes as loaded
 };
 
 // Shows the file-open dialog ("TXT", "Text file(*.txt)|*.TXT|"). A confirmed file becomes

@@ -18,7 +18,7 @@ inline constexpr int kAllSeatsBox = 1177;
 inline constexpr int kUserZoneBar = 1179;
 inline constexpr int kUserZoneTooBox = 1180;
 inline constexpr int kBlowFusesBox = 1187;
-inline constexpr int kFirstSeatResult = 1191;  // the result line beside each seat bar: 1191 to 1194
+inline constexpr int kFirstSeatResult = 1191;   // the result line beside each seat bar: 1191 to 1194
 inline constexpr int kProductionButton = 1195;  // opens the production settings
 inline constexpr int kSummaryLabel = 1196;      // the passed and failed count after a run
 
@@ -26,8 +26,17 @@ using chip::kSeatCount;
 inline constexpr int kBarMaximum = 10;
 using chip::kSecureCodeWidth;
 
-constexpr int seatBar(int seat) { return kFirstSeatBar + seat - 1; }
-constexpr int seatBox(int seat) { return kFirstSeatBox + seat - 1; }
-constexpr int seatResultLabel(int seat) { return kFirstSeatResult + seat - 1; }
+constexpr int seatBar(int seat)
+{
+    return kFirstSeatBar + seat - 1;
+}
+constexpr int seatBox(int seat)
+{
+    return kFirstSeatBox + seat - 1;
+}
+constexpr int seatResultLabel(int seat)
+{
+    return kFirstSeatResult + seat - 1;
+}
 
 }  // namespace velmar::gang

@@ -25,10 +25,10 @@ struct GangProductionOptions {
     std::string job;          // empty: the burn file's name
     std::string serialStart;  // 14 hex digits: a new series; empty: the job's series if it has one
     int serialStep = 1;
-    std::string keyFile;      // master keys for the seeds; empty: the burn file's seeds
-    std::string records;      // a PostgreSQL connection string; empty: the default SQLite file
-    std::string station;      // empty: the host name
-    std::string reader;       // how the program reaches the reader, for the records
+    std::string keyFile;  // master keys for the seeds; empty: the burn file's seeds
+    std::string records;  // a PostgreSQL connection string; empty: the default SQLite file
+    std::string station;  // empty: the host name
+    std::string reader;   // how the program reaches the reader, for the records
 };
 
 class GangProduction {

@@ -138,8 +138,8 @@ std::string counterStops(ReaderDriver& driver, GangSeatResult& result)
 
 // Presents the secure code after the counter check; false, with the reason in the result,
 // when the seat must go no further. A wrong code costs the chip an attempt each run.
-bool secureCodeOpens(ReaderDriver& driver, const GangRunRequest& request,
-                     const std::array<std::uint8_t, 3>& secureCode, GangSeatResult& result)
+bool secureCodeOpens(ReaderDriver& driver, const GangRunRequest& request, const std::array<std::uint8_t, 3>& secureCode,
+                     GangSeatResult& result)
 {
     if (!request.attemptsChecked) {
         result.stoppedBecause = counterStops(driver, result);

@@ -26,12 +26,12 @@ struct GangRunRequest {
     // not set, every seat gets the gang burn fields.
     std::function<std::optional<BurnImage>(int seat)> imageFor;
 
-    std::string adminPassword;           // the secure code as hex text
+    std::string adminPassword;                   // the secure code as hex text
     std::array<bool, chip::kSeatCount> seats{};  // seat n at chip::seatIndex(n)
-    bool allSeats = false;               // choose all four seats
-    bool userZoneToo = false;            // also program the user zones
-    bool blowFuses = false;              // blow the fuses of each seat that passed
-    bool risksConfirmed = false;         // the operator already accepted the file's risks (velmar's flag)
+    bool allSeats = false;                       // choose all four seats
+    bool userZoneToo = false;                    // also program the user zones
+    bool blowFuses = false;                      // blow the fuses of each seat that passed
+    bool risksConfirmed = false;                 // the operator already accepted the file's risks (velmar's flag)
     // Set by a caller that has already done what the run would ask or check itself: read
     // every chosen seat's attempts counter (the command line's guard, with its --force), or
     // had the operator agree to the fuses (its --yes).
@@ -52,8 +52,8 @@ struct GangSeatResult {
     bool configMatch = false;
     bool driverFailed = false;  // some driver call of the seat's steps failed
     bool fusesChosen = false;
-    bool fusesBlown = false;    // blown, every Write_Fuse answered success
-    bool fuseFailed = false;    // blowing was tried and a Write_Fuse failed
+    bool fusesBlown = false;  // blown, every Write_Fuse answered success
+    bool fuseFailed = false;  // blowing was tried and a Write_Fuse failed
     // Why the seat got nothing written: its attempts counter, or a refused secure code.
     std::string stoppedBecause;
     // The seat's first failing call in the operator's words ("写配置区失败：…"), and every

@@ -19,8 +19,7 @@ std::array<std::uint8_t, kSeedBytes> diversifiedSeed(const MasterKey& key, const
     return seed;
 }
 
-std::optional<BurnImage> chipImage(const BurnImage& base, std::optional<std::uint64_t> serial,
-                                   const MasterKeys* keys)
+std::optional<BurnImage> chipImage(const BurnImage& base, std::optional<std::uint64_t> serial, const MasterKeys* keys)
 {
     BurnImage image = base;
     std::string& ncText = image.config[ConfigFieldId::IdentificationNumber];

@@ -14,13 +14,11 @@ namespace velmar::production {
 
 inline constexpr int kSeedBytes = 8;
 
-std::array<std::uint8_t, kSeedBytes> diversifiedSeed(const MasterKey& key,
-                                                     const std::array<std::uint8_t, 7>& nc);
+std::array<std::uint8_t, kSeedBytes> diversifiedSeed(const MasterKey& key, const std::array<std::uint8_t, 7>& nc);
 
 // The image for one chip. Without a serial the burn file's Nc stays (seeds are then derived
 // from it); keys may be null. Nothing when seeds are to be derived and the image's Nc is not
 // 14 hex digits.
-std::optional<BurnImage> chipImage(const BurnImage& base, std::optional<std::uint64_t> serial,
-                                   const MasterKeys* keys);
+std::optional<BurnImage> chipImage(const BurnImage& base, std::optional<std::uint64_t> serial, const MasterKeys* keys);
 
 }  // namespace velmar::production

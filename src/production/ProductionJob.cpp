@@ -9,7 +9,9 @@
 
 namespace velmar::production {
 
-DiversifyWithoutSerials::DiversifyWithoutSerials() : std::runtime_error(msg::kDiversifyNeedsSerials) {}
+DiversifyWithoutSerials::DiversifyWithoutSerials() : std::runtime_error(msg::kDiversifyNeedsSerials)
+{
+}
 
 std::optional<records::SerialSeries> ProductionJob::beginSeries(std::optional<std::uint64_t> start, std::uint64_t step)
 {

@@ -28,8 +28,8 @@ public:
     std::string job;
     std::string station;
     std::string reader;
-    bool serials = false;                  // the job has a serial series: each chip its own Nc
-    std::unique_ptr<MasterKeys> keys;      // seeds diversified from these, else the file's seeds
+    bool serials = false;              // the job has a serial series: each chip its own Nc
+    std::unique_ptr<MasterKeys> keys;  // seeds diversified from these, else the file's seeds
 
     // With start: begins the job's series there (or continues the very same series); without:
     // continues the job's series when it has one. Throws records::SerialSeriesError when the

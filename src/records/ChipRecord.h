@@ -9,17 +9,17 @@
 namespace velmar::records {
 
 struct ChipRecord {
-    long long time = 0;         // seconds since 1970, UTC
-    std::string station;        // the host name unless configured
-    int seat = 0;               // 1 to 4
-    std::string reader;         // the reader as given ("sim", "sim:DIR", "pcsc:NAME")
-    std::string command;        // "gang" or "write"
-    std::string job;            // the burn file's name unless given
+    long long time = 0;   // seconds since 1970, UTC
+    std::string station;  // the host name unless configured
+    int seat = 0;         // 1 to 4
+    std::string reader;   // the reader as given ("sim", "sim:DIR", "pcsc:NAME")
+    std::string command;  // "gang" or "write"
+    std::string job;      // the burn file's name unless given
     std::string burnFileSha256;
     std::optional<std::string> nc;              // the identification number written, 14 hex digits
     std::optional<std::string> lotHistoryCode;  // read back from the chip, 16 hex digits
     bool passed = false;
-    std::string reason;         // why it failed; empty when it passed
+    std::string reason;  // why it failed; empty when it passed
 };
 
 // Which records a listing shows.

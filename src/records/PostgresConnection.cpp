@@ -47,10 +47,10 @@ public:
             values.push_back(std::holds_alternative<std::monostate>(parameter) ? nullptr : texts.back().c_str());
         }
         const std::string text(sql);
-        std::unique_ptr<PGresult, void (*)(PGresult*)> result(
-            PQexecParams(m_conn, text.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                         nullptr, 0),
-            &PQclear);
+        std::unique_ptr<PGresult, void (*)(PGresult*)> result(PQexecParams(m_conn, text.c_str(),
+                                                                           static_cast<int>(values.size()), nullptr,
+                                                                           values.data(), nullptr, nullptr, 0),
+                                                              &PQclear);
         const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
             throw RecordStoreError(trimmed(PQerrorMessage(m_conn)));
@@ -58,8 +58,9 @@ public:
         for (int r = 0; r < PQntuples(result.get()); ++r) {
             SqlRow row;
             for (int c = 0; c < PQnfields(result.get()); ++c)
-                row.push_back(PQgetisnull(result.get(), r, c) ? std::nullopt
-                                                               : std::optional<std::string>(PQgetvalue(result.get(), r, c)));
+                row.push_back(PQgetisnull(result.get(), r, c)
+                                  ? std::nullopt
+                                  : std::optional<std::string>(PQgetvalue(result.get(), r, c)));
             rows.push_back(std::move(row));
         }
         return rows;

@@ -11,7 +11,8 @@ inline constexpr char kSerialBadStep[] = "--serial-step 要写成 1 到 65535 �
 inline constexpr char kSerialStepNeedsStart[] = "--serial-step 只能和 --serial-start 一起用";
 inline constexpr char kSerialCollides[] = "编号冲突：这个起始编号的系列会重复批次中已发出的编号，批次 ";
 inline constexpr char kSerialExhausted[] = "编号已用完：批次的下一个编号超出 7 个字节，批次 ";
-inline constexpr char kDiversifyNeedsSerials[] = "--diversify 要和编号系列一起用（--serial-start，或批次已有的系列）：每块芯片的 ID 号不同，派生的密钥才不同";
+inline constexpr char kDiversifyNeedsSerials[] =
+    "--diversify 要和编号系列一起用（--serial-start，或批次已有的系列）：每块芯片的 ID 号不同，派生的密钥才不同";
 inline constexpr char kSerialContinues[] = "编号系列：批次 ";
 inline constexpr char kSerialNext[] = "，下一个编号 ";
 inline constexpr char kSerialKeptByFailedChip[] = "；编号 ";

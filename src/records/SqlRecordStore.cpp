@@ -56,8 +56,9 @@ public:
         }
         const SerialSeries asked{*start, step, *start};
         if (!existing) {
-            m_sql->query("INSERT INTO velmar_jobs (name, serial_start, serial_step, serial_next) VALUES ($1, $2, $3, $2)",
-                         {job, signedOf(*start), signedOf(step)});
+            m_sql->query(
+                "INSERT INTO velmar_jobs (name, serial_start, serial_step, serial_next) VALUES ($1, $2, $3, $2)",
+                {job, signedOf(*start), signedOf(step)});
         } else if (existing->start == *start && existing->step == step) {
             transaction.commit();
             return existing;
@@ -139,10 +140,10 @@ public:
     std::vector<SeatStats> stats() override
     {
         std::vector<SeatStats> result;
-        for (const SqlRow& row : m_sql->query(
-                 "SELECT job, seat, SUM(CASE WHEN result = 'passed' THEN 1 ELSE 0 END), "
-                 "SUM(CASE WHEN result = 'passed' THEN 0 ELSE 1 END) FROM velmar_chips GROUP BY job, seat "
-                 "ORDER BY job, seat"))
+        for (const SqlRow& row :
+             m_sql->query("SELECT job, seat, SUM(CASE WHEN result = 'passed' THEN 1 ELSE 0 END), "
+                          "SUM(CASE WHEN result = 'passed' THEN 0 ELSE 1 END) FROM velmar_chips GROUP BY job, seat "
+                          "ORDER BY job, seat"))
             result.push_back({textOf(row[0]), static_cast<int>(number(row[1])), number(row[2]), number(row[3])});
         return result;
     }
@@ -191,7 +192,7 @@ bool isPostgresLocation(const std::string& location)
 std::unique_ptr<RecordStore> openRecordStore(const std::string& location)
 {
     return std::make_unique<SqlRecordStore>(isPostgresLocation(location) ? openPostgres(location)
-                                                                          : openSqlite(location));
+                                                                         : openSqlite(location));
 }
 
 }  // namespace velmar::records

@@ -60,8 +60,7 @@ public:
             SqlRow row;
             for (int column = 0; column < sqlite3_column_count(statement); ++column) {
                 const auto* value = sqlite3_column_text(statement, column);
-                row.push_back(value ? std::optional<std::string>(reinterpret_cast<const char*>(value))
-                                    : std::nullopt);
+                row.push_back(value ? std::optional<std::string>(reinterpret_cast<const char*>(value)) : std::nullopt);
             }
             rows.push_back(std::move(row));
         }
@@ -80,8 +79,8 @@ private:
         if (const auto* number = std::get_if<long long>(&value))
             result = sqlite3_bind_int64(statement, index, *number);
         else if (const auto* text = std::get_if<std::string>(&value))
-            result = sqlite3_bind_text(statement, index, text->data(), static_cast<int>(text->size()),
-                                       SQLITE_TRANSIENT);
+            result =
+                sqlite3_bind_text(statement, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
         else
             result = sqlite3_bind_null(statement, index);
         if (result != SQLITE_OK)

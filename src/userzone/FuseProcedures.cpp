@@ -1,8 +1,8 @@
-#include "driver/ChipFacts.h"
 #include "userzone/FuseProcedures.h"
+#include "driver/ChipFacts.h"
 
-#include "common/HexText.h"
 #include "burnfile/BurnFileMessages.h"
+#include "common/HexText.h"
 #include "common/Messages.h"
 #include "driver/ReaderFailureReport.h"
 

@@ -53,8 +53,8 @@ std::optional<std::vector<std::uint8_t>> writeTextBytes(Operator& op, std::strin
     for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
         const auto value = hexPairValue(text[i], text[i + 1]);
         if (!value) {
-            op.message(msg::kWriteTextNotHex, "第 " + std::to_string(i / 2 + 1) + " 对字符：" +
-                                                  std::string(text.substr(i, 2)));
+            op.message(msg::kWriteTextNotHex,
+                       "第 " + std::to_string(i / 2 + 1) + " 对字符：" + std::string(text.substr(i, 2)));
             return std::nullopt;
         }
         bytes.push_back(*value);
@@ -72,8 +72,8 @@ bool smallWriteUserZoneText(ReaderDriver& driver, Operator& op, int address, int
     if (!bytes)
         return false;
     if (static_cast<std::size_t>(length) > bytes->size()) {
-        op.message(msg::kWriteTextTooShort, "长度 " + std::to_string(length) + "，写数据只有 " +
-                                                std::to_string(bytes->size()) + " 个字节");
+        op.message(msg::kWriteTextTooShort,
+                   "长度 " + std::to_string(length) + "，写数据只有 " + std::to_string(bytes->size()) + " 个字节");
         return false;
     }
     std::array<std::uint8_t, kTransferBufferSize> buffer{};

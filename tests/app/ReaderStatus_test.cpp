@@ -15,8 +15,7 @@ namespace {
 class ChipWithType : public RecordingDriver {
 public:
     using RecordingDriver::RecordingDriver;
-    int Read_Config_Zone(std::uint8_t address, std::uint8_t length, std::uint8_t encrypted,
-                         std::uint8_t* out) override
+    int Read_Config_Zone(std::uint8_t address, std::uint8_t length, std::uint8_t encrypted, std::uint8_t* out) override
     {
         const int result = RecordingDriver::Read_Config_Zone(address, length, encrypted, out);
         if (result == status::kOk && address <= 7 && 7 < address + length)

@@ -52,7 +52,10 @@ public:
             out[i] = static_cast<std::uint8_t>(address + i);
         return 0;
     }
-    int Write_Config_Zone(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t, const std::uint8_t*) override { return 0; }
+    int Write_Config_Zone(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t, const std::uint8_t*) override
+    {
+        return 0;
+    }
     int Select_Zone(std::uint8_t, std::uint8_t) override { return 0; }
     int Read_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t, std::uint8_t* out) override
     {
@@ -60,7 +63,10 @@ public:
             out[i] = static_cast<std::uint8_t>(address + i);
         return 0;
     }
-    int Write_User_Zone(std::uint16_t, std::uint16_t, std::uint8_t, std::uint8_t, const std::uint8_t*) override { return 0; }
+    int Write_User_Zone(std::uint16_t, std::uint16_t, std::uint8_t, std::uint8_t, const std::uint8_t*) override
+    {
+        return 0;
+    }
     int Small_Write_User_Zone(std::uint16_t, std::uint16_t, std::uint8_t, std::uint8_t, const std::uint8_t*) override
     {
         return 0;
@@ -185,10 +191,17 @@ TEST_F(CryptoDemoDialog, AuthenticationWalkHandsEachResultToTheNextStep)
     click(id::kEncryptedAuth);
     EXPECT_EQ(take(), Transcript{"Authenticate_op(17, " + kChallenge + ")"});
 
-    expectBoxes({{id::kGc, "a0a1a2a3a4a5a6a7"}, {id::kQ0, kChallenge}, {id::kQ1, repeated("11")},
-                 {id::kQ2, repeated("22")}, {id::kQ3, repeated("33")}, {id::kNewCi, repeated("22")},
-                 {id::kNewQ0, kChallenge}, {id::kSk, repeated("33")}, {id::kNewQ1, repeated("44")},
-                 {id::kNewQ2, repeated("55")}, {id::kNewQ3, repeated("66")}});
+    expectBoxes({{id::kGc, "a0a1a2a3a4a5a6a7"},
+                 {id::kQ0, kChallenge},
+                 {id::kQ1, repeated("11")},
+                 {id::kQ2, repeated("22")},
+                 {id::kQ3, repeated("33")},
+                 {id::kNewCi, repeated("22")},
+                 {id::kNewQ0, kChallenge},
+                 {id::kSk, repeated("33")},
+                 {id::kNewQ1, repeated("44")},
+                 {id::kNewQ2, repeated("55")},
+                 {id::kNewQ3, repeated("66")}});
 }
 
 struct SetCase {
@@ -209,7 +222,8 @@ TEST_P(CryptoDemoSets, SetChoosesAddressAndEncryptedCode)
     click(id::kEncryptedAuth);
     const std::string zero = repeated("00");
     EXPECT_EQ(*log, (Transcript{"Read_Config_Zone(" + std::string(c.configAddress) + ", 8, 0)",
-                                "Read_Config_Zone(0x19, 7, 0)", "Read_Config_Zone(" + std::string(c.configAddress) + ", 1, 1)",
+                                "Read_Config_Zone(0x19, 7, 0)",
+                                "Read_Config_Zone(" + std::string(c.configAddress) + ", 1, 1)",
                                 "Authenticate_op(" + std::to_string(c.set) + ", " + zero + ")",
                                 "Authenticate_op(" + std::to_string(c.encryptedCode) + ", " + zero + ")"}));
     EXPECT_EQ(text(id::kAac0), toHex(std::vector<std::uint8_t>{static_cast<std::uint8_t>(0x50 + 0x10 * c.set)}));
@@ -375,8 +389,14 @@ TEST_F(CryptoDemoDialog, FailedStepsAreReportedAndShowNothingNew)
     const std::string config = failureMessage("Read_Config_Zone", status::kNoChip);
     EXPECT_EQ(linesStartingWith(*log, "message"),
               (Transcript{auth, auth, config, failureMessage("ComputeGc", status::kNotSupported), config}));
-    expectBoxes({{id::kQ1, ""}, {id::kQ2, ""}, {id::kQ3, ""}, {id::kNewQ1, ""}, {id::kGc, ""},
-                 {id::kCi, "5051525354555657"}, {id::kNc, ""}, {id::kAac0, "50"}});
+    expectBoxes({{id::kQ1, ""},
+                 {id::kQ2, ""},
+                 {id::kQ3, ""},
+                 {id::kNewQ1, ""},
+                 {id::kGc, ""},
+                 {id::kCi, "5051525354555657"},
+                 {id::kNc, ""},
+                 {id::kAac0, "50"}});
     EXPECT_EQ(toHex(state.q2), repeated("22"));  // kept from the authentication that succeeded
     log->clear();
     driver.injectFailure("Reset_Crypto", 0, status::kNotPowered);
@@ -434,8 +454,8 @@ TEST_F(CryptoDemoDialog, VerifyOutcomes)
                                           msg::kPasswordCounter + "00")}));
     driver.injectFailure("Verify_Password", 2, status::kNoChip);
     click(id::kVerify);
-    EXPECT_EQ(take(), (Transcript{"Verify_Password(1, 1, abcdef)",
-                                  message(failureText("Verify_Password", status::kNoChip))}));
+    EXPECT_EQ(take(),
+              (Transcript{"Verify_Password(1, 1, abcdef)", message(failureText("Verify_Password", status::kNoChip))}));
 }
 
 TEST_F(CryptoDemoDialog, VerifyPresentsNothingAfterARefusedControl)
@@ -456,7 +476,8 @@ TEST_F(CryptoDemoDialog, SevenCharacterWriteTextWritesThreeBytesWhateverTheLengt
     type(id::kLength, "9");
     type(id::kWriteData, "abcdef1");
     click(id::kWriteZone);
-    EXPECT_EQ(take(), (Transcript{"wait on", "Write_User_Zone(4, 3, 1, 0, abcdef)", "wait off", message(msg::kWriteOk)}));
+    EXPECT_EQ(take(),
+              (Transcript{"wait on", "Write_User_Zone(4, 3, 1, 0, abcdef)", "wait off", message(msg::kWriteOk)}));
 
     driver.injectFailure("Write_User_Zone", 0, status::kNotAuthorised);
     click(id::kWriteZone);
@@ -539,8 +560,8 @@ TEST(CryptoDemoOnSimulatedReader, EncryptedAuthenticationAndUserZoneRoundTrip)
         emit box->activated(index);
     };
     choose(id::kAuthSet, 0);
-    for (int step : {id::kReadConfig, id::kComputeGc, id::kInit, id::kAuthenticate, id::kInitEncrypted,
-                     id::kEncryptedAuth})
+    for (int step :
+         {id::kReadConfig, id::kComputeGc, id::kInit, id::kAuthenticate, id::kInitEncrypted, id::kEncryptedAuth})
         click(step);
     EXPECT_EQ(linesStartingWith(*log, "message"), Transcript{});
     EXPECT_EQ(findControl<QLineEdit>(&dialog, id::kNewQ1)->text().size(), 16);

@@ -1,6 +1,6 @@
 // The make and view commands of the configuration dialog, driven through the operator seam.
-#include "burnfile/BurnFileCommands.h"
 #include "SampleImages.h"
+#include "burnfile/BurnFileCommands.h"
 #include "support/RecordingOperator.h"
 #include "support/TempDir.h"
 

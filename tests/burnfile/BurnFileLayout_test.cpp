@@ -1,6 +1,6 @@
 // The burn file layout: positions derived from the map, composing and taking fields by position.
-#include "burnfile/BurnFileLayout.h"
 #include "SampleImages.h"
+#include "burnfile/BurnFileLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +36,8 @@ std::vector<int> formatPositions()
     return positions;
 }
 
-const std::vector<int> kLineEndPositions{16,  34,  52,  70,  104, 122, 140, 158, 176, 194,
-                                         212, 230, 248, 266, 284, 302, 320, 338, 356, 374,
-                                         392, 410, 428, 446, 464, 530, 596, 662, 728};
+const std::vector<int> kLineEndPositions{16,  34,  52,  70,  104, 122, 140, 158, 176, 194, 212, 230, 248, 266, 284,
+                                         302, 320, 338, 356, 374, 392, 410, 428, 446, 464, 530, 596, 662, 728};
 
 }  // namespace
 
@@ -135,8 +134,8 @@ TEST(BurnFileLayout, LfOnlyLineEndsShiftByTheMissingCarriageReturns)
     const BurnImage taken = takeFieldsByPosition(text);
     EXPECT_EQ(taken.config[ConfigFieldId::AnswerToReset], image.config[ConfigFieldId::AnswerToReset]);
     // Line 2 starts one character early, so the fab code is read from one character on.
-    EXPECT_EQ(taken.config[ConfigFieldId::FabCode],
-              image.config[ConfigFieldId::FabCode].substr(1) + image.config[ConfigFieldId::MemoryTestZone].substr(0, 1));
+    EXPECT_EQ(taken.config[ConfigFieldId::FabCode], image.config[ConfigFieldId::FabCode].substr(1) +
+                                                        image.config[ConfigFieldId::MemoryTestZone].substr(0, 1));
     // Before line 26, 25 carriage returns are missing.
     EXPECT_EQ(taken.userZones[0], image.userZones[0].substr(25) + "\n" + image.userZones[1].substr(0, 24));
     // Line 29 is cut by the end of the shorter file.
@@ -159,7 +158,8 @@ TEST(BurnFileLayout, ShortEmptyAndCutTexts)
     const BurnImage cut = takeFieldsByPosition(text.substr(0, 60));
     EXPECT_EQ(cut.config[ConfigFieldId::AR1], image.config[ConfigFieldId::AR1]);
     EXPECT_EQ(cut.config[ConfigFieldId::PR1], "");
-    EXPECT_EQ(takeFieldsByPosition(text.substr(0, 61)).config[ConfigFieldId::PR1], image.config[ConfigFieldId::PR1].substr(0, 1));
+    EXPECT_EQ(takeFieldsByPosition(text.substr(0, 61)).config[ConfigFieldId::PR1],
+              image.config[ConfigFieldId::PR1].substr(0, 1));
     EXPECT_EQ(cut.config[ConfigFieldId::IssuerCode], "");
 }
 

@@ -45,15 +45,13 @@ TEST_P(ProgrammingShape, OnlyLineEndFaultsAreProgrammedAndAsTheCanonicalForm)
 INSTANTIATE_TEST_SUITE_P(
     Table, ProgrammingShape,
     ::testing::Values(
-        ShapeCase{"Canonical", fullWidthText(), true},
-        ShapeCase{"LfOnly", lfOnly(fullWidthText()), true},
+        ShapeCase{"Canonical", fullWidthText(), true}, ShapeCase{"LfOnly", lfOnly(fullWidthText()), true},
         ShapeCase{"NoFinalLineEnd", fullWidthText().substr(0, kBurnFileReadLimit), true},
         ShapeCase{"LfOnlyWithoutFinalLineEnd", lfOnly(fullWidthText()).substr(0, kBurnFileReadLimit - 28), true},
         ShapeCase{"SomeLinesLf", std::regex_replace(fullWidthText(), std::regex("\r\n(?=3)"), "\n"), true},
         ShapeCase{"CrOnly", std::regex_replace(fullWidthText(), std::regex("\r\n"), "\r"), false},
         ShapeCase{"ConfigurationTextOnly", fullWidthText().substr(0, kConfigTextFullSize), false},
-        ShapeCase{"Empty", "", false},
-        ShapeCase{"OneByte", "3", false},
+        ShapeCase{"Empty", "", false}, ShapeCase{"OneByte", "3", false},
         ShapeCase{"ShortLine", fullWidthText().erase(3, 1), false},
         ShapeCase{"NotHex", test::withBurnField(fullWidthText(), ConfigFieldId::FabCode, "x"), false},
         ShapeCase{"TrailingLine", fullWidthText() + "\r\n", false}),
@@ -63,7 +61,8 @@ TEST(ProgrammingShape, RefusalNamesLineAndField)
 {
     const auto refusal = programmingRefusal(checkBurnFileShape(lfOnly(fullWidthText()).erase(3, 1)));
     ASSERT_TRUE(refusal);
-    EXPECT_EQ(shapeRefusalText(*refusal), "烧录文件格式不对，没有烧写任何芯片：第1行 复位应答：本行只有 15 个字符，应为 16 个");
+    EXPECT_EQ(shapeRefusalText(*refusal),
+              "烧录文件格式不对，没有烧写任何芯片：第1行 复位应答：本行只有 15 个字符，应为 16 个");
 }
 
 TEST(ProgrammingUserZones, EveryLineMustBeSixtyFourHexDigits)
@@ -142,22 +141,30 @@ INSTANTIATE_TEST_SUITE_P(
         RiskCase{"Sound", soundImage(), {}, false},
         RiskCase{"SecureCodeCounterZero", with(soundImage(), writeCounter(7), "00"), {BurnRiskKind::CounterZero}, true},
         RiskCase{"OtherWriteCounterZero", with(soundImage(), writeCounter(2), "00"), {BurnRiskKind::CounterZero}, true},
-        RiskCase{"SecureCodeCounterLowered", with(soundImage(), writeCounter(7), "EE"),
-                 {BurnRiskKind::SecureCodeCounterLow}, true},
-        RiskCase{"OtherCounterLoweredIsAWarning", with(soundImage(), writeCounter(3), "cc"),
-                 {BurnRiskKind::CounterLowered}, false},
-        RiskCase{"ReadCounterZeroIsAWarning", with(soundImage(), readCounter(7), "00"),
-                 {BurnRiskKind::CounterLowered}, false},
+        RiskCase{"SecureCodeCounterLowered",
+                 with(soundImage(), writeCounter(7), "EE"),
+                 {BurnRiskKind::SecureCodeCounterLow},
+                 true},
+        RiskCase{"OtherCounterLoweredIsAWarning",
+                 with(soundImage(), writeCounter(3), "cc"),
+                 {BurnRiskKind::CounterLowered},
+                 false},
+        RiskCase{"ReadCounterZeroIsAWarning",
+                 with(soundImage(), readCounter(7), "00"),
+                 {BurnRiskKind::CounterLowered},
+                 false},
         RiskCase{"IncompleteCounterIsLeftToTheShapeCheck", with(soundImage(), writeCounter(7), "0"), {}, false},
         RiskCase{"ReadWithoutSecureCode", readWithoutSecureCode("07"), {BurnRiskKind::FuseByteSignature}, true},
-        RiskCase{"ReadWithoutSecureCodeAfterPer", readWithoutSecureCode("00"), {BurnRiskKind::FuseByteSignature},
-                 true},
+        RiskCase{"ReadWithoutSecureCodeAfterPer", readWithoutSecureCode("00"), {BurnRiskKind::FuseByteSignature}, true},
         RiskCase{"OwnSetOpenedStillSignature",
                  with(readWithoutSecureCode("07"), writePassword(1), "123456"),
-                 {BurnRiskKind::FuseByteSignature}, true},
+                 {BurnRiskKind::FuseByteSignature},
+                 true},
         RiskCase{"AllFfIsNoFuseByte", readWithoutSecureCode("ff"), {}, false},
-        RiskCase{"OneSeedOfItsOwnIsNoSignature", with(readWithoutSecureCode("07"), secretSeed(2), "0123456789abcdef"),
-                 {}, false}),
+        RiskCase{"OneSeedOfItsOwnIsNoSignature",
+                 with(readWithoutSecureCode("07"), secretSeed(2), "0123456789abcdef"),
+                 {},
+                 false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Risks, QuestionListsOnlyWhatNeedsConfirmation)
@@ -168,5 +175,6 @@ TEST(Risks, QuestionListsOnlyWhatNeedsConfirmation)
     EXPECT_EQ(question.question, msg::kRiskQuestion);
     EXPECT_EQ(question.details, "写密码计数器7为 00：这组密码写入后永久锁死");
     EXPECT_EQ(describeBurnRisk(checkBurnFileRisks(readWithoutSecureCode("07")).front()),
-              "安全码、会话加密钥匙和密钥全是熔丝字节 07：像是没有校验安全码时读出的芯片，写入后每片芯片的安全码都成为 070707");
+              "安全码、会话加密钥匙和密钥全是熔丝字节 07：像是没有校验安全码时读出的芯片，写入后每片芯片的安全码都成为 "
+              "070707");
 }

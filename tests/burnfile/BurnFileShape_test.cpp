@@ -1,6 +1,6 @@
 // The shape check: every departure from the canonical burn file, in file order, and its wording.
-#include "burnfile/BurnFileShape.h"
 #include "SampleImages.h"
+#include "burnfile/BurnFileShape.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,10 @@ struct MalformedCase {
     const char* first;  // the warning's text names this, after the common opening
 };
 
-void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MalformedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class MalformedFile : public ::testing::TestWithParam<MalformedCase> {};
 
@@ -68,17 +71,28 @@ INSTANTIATE_TEST_SUITE_P(
     BurnFileShape, MalformedFile,
     ::testing::Values(
         MalformedCase{"Empty", [] { return std::string(); }, ShapeFault::EmptyFile, 1, "文件是空的"},
-        MalformedCase{"AnswerToResetOf14Digits", [] { return withField(ConfigFieldId::AnswerToReset, "3b020102030405"); },
-                      ShapeFault::LineShort, 1, "第1行 复位应答：本行只有 14 个字符，应为 16 个"},
+        MalformedCase{"AnswerToResetOf14Digits",
+                      [] { return withField(ConfigFieldId::AnswerToReset, "3b020102030405"); }, ShapeFault::LineShort,
+                      1, "第1行 复位应答：本行只有 14 个字符，应为 16 个"},
         MalformedCase{"ShortManufacturerCode", [] { return withField(ConfigFieldId::CardManufacturerCode, "123456"); },
                       ShapeFault::LineShort, 1, "第2行 卡厂号：本行只有 14 个字符，应为 16 个"},
         MalformedCase{"LongIssuerCode", [] { return withField(ConfigFieldId::IssuerCode, std::string(34, 'a')); },
                       ShapeFault::LineLong, 1, "第5行 发卡记录：本行有 34 个字符，应为 32 个"},
         MalformedCase{"EmptyDialog", [] { return composeBurnFile(BurnImage{}); }, ShapeFault::LineShort, 29,
                       "第1行 复位应答：本行只有 0 个字符，应为 16 个"},
-        MalformedCase{"LfOnly", [] { auto t = fullWidthText(); std::erase(t, '\r'); return t; },
+        MalformedCase{"LfOnly",
+                      [] {
+                          auto t = fullWidthText();
+                          std::erase(t, '\r');
+                          return t;
+                      },
                       ShapeFault::LineEndWithoutCR, 29, "第1行：行尾缺少回车符（只有换行符）"},
-        MalformedCase{"CrOnly", [] { auto t = fullWidthText(); std::erase(t, '\n'); return t; },
+        MalformedCase{"CrOnly",
+                      [] {
+                          auto t = fullWidthText();
+                          std::erase(t, '\n');
+                          return t;
+                      },
                       ShapeFault::LineEndWithoutLF, 29, "第1行：行尾缺少换行符（只有回车符）"},
         MalformedCase{"ConfigurationTextAlone", [] { return fullWidthText().substr(0, 466); }, ShapeFault::FileEnds, 1,
                       "第26行 用户区0：文件在此结束（共 466 字节，应为 730 字节）"},
@@ -88,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "第29行：行尾缺少回车换行"},
         MalformedCase{"NoLineEndBeforeTheEndOfLine3", [] { return fullWidthText().substr(0, 52); },
                       ShapeFault::LineEndMissing, 2, "第3行：行尾缺少回车换行"},
-        MalformedCase{"ZeroByteInTheFabCode", [] { return replaced(20, std::string(1, '\0')); }, ShapeFault::ZeroByte, 1,
-                      "第2行 工厂号：第3列是零字节，其后的内容都不被读取"},
+        MalformedCase{"ZeroByteInTheFabCode", [] { return replaced(20, std::string(1, '\0')); }, ShapeFault::ZeroByte,
+                      1, "第2行 工厂号：第3列是零字节，其后的内容都不被读取"},
         MalformedCase{"LetterInTheIdNumber", [] { return replaced(40, "g"); }, ShapeFault::NotHexDigit, 1,
                       "第3行 ID号：第5列不是十六进制数字：“g”"},
         MalformedCase{"SpaceInTheIssuerCode", [] { return replaced(74, " "); }, ShapeFault::NotHexDigit, 1,
@@ -105,11 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BurnFileShape, EveryProblemIsListedWithLineFieldAndPosition)
 {
     BurnImage image = fullWidthImage();
-    image.config[ConfigFieldId::AR2] = "zz";          // line 4, column 9
-    image.config[ConfigFieldId::S1] = "0123456789";    // line 9 short
-    image.userZones[1] += "00";                        // line 27 long
+    image.config[ConfigFieldId::AR2] = "zz";         // line 4, column 9
+    image.config[ConfigFieldId::S1] = "0123456789";  // line 9 short
+    image.userZones[1] += "00";                      // line 27 long
     std::string text = composeBurnFile(image);
-    text.erase(text.find("\r\n", 600), 1);             // line 28 ends in LF alone
+    text.erase(text.find("\r\n", 600), 1);  // line 28 ends in LF alone
 
     const std::vector<ShapeProblem> problems = checkBurnFileShape(text);
     ASSERT_EQ(problems.size(), 4u);

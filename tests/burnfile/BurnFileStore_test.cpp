@@ -1,15 +1,15 @@
 // Loading and saving burn files: the operator's messages for each failure, the shape warning,
 // atomic owner-only saving and an existing file left as it was after any failed save.
-#include "burnfile/BurnFileStore.h"
 #include "SampleImages.h"
+#include "burnfile/BurnFileStore.h"
 #include "support/RecordingOperator.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,8 +79,9 @@ TEST_F(BurnFileStoreTest, MalformedFileLoadsByPositionAfterOneWarning)
     BurnImage expected = fullWidthImage();
     expected.userZones = {};
     EXPECT_EQ(*image, expected);
-    EXPECT_EQ(*log, Transcript{"message 烧录文件格式不规范：第26行 用户区0：文件在此结束（共 466 字节，应为 730 字节） | "
-                               "各字段仍按固定位置读取，其后的字段可能错位，请核对。共发现 1 处问题。"});
+    EXPECT_EQ(*log,
+              Transcript{"message 烧录文件格式不规范：第26行 用户区0：文件在此结束（共 466 字节，应为 730 字节） | "
+                         "各字段仍按固定位置读取，其后的字段可能错位，请核对。共发现 1 处问题。"});
 }
 
 TEST_F(BurnFileStoreTest, EmptyFileEmptiesEveryField)
@@ -169,10 +170,13 @@ struct FailedSaveCase {
     const char* name;
     std::function<std::string(const TempDir&)> target;  // prepares and returns the path
     const char* message;
-    const char* detailsStart;                           // after the path
+    const char* detailsStart;  // after the path
 };
 
-void PrintTo(const FailedSaveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailedSaveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FailedSave : public ::testing::TestWithParam<FailedSaveCase> {};
 
@@ -197,32 +201,32 @@ TEST_P(FailedSave, NamesTheCauseAndLeavesEverythingAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(
     BurnFileStore, FailedSave,
-    ::testing::Values(
-        FailedSaveCase{"MissingFolder", [](const TempDir& d) { return d.file("no/such/folder/a.txt"); },
-                       "Openning file error", "：No such file or directory"},
-        FailedSaveCase{"PathThroughAFile", [](const TempDir& d) { return d.file("keep.txt") + "/a.txt"; },
-                       "Openning file error", "：Not a directory"},
-        FailedSaveCase{"TargetIsAFolder",
-                       [](const TempDir& d) {
-                           std::filesystem::create_directory(d.file("folder"));
-                           writeFile(d.file("folder/inside"), "x");
-                           return d.file("folder");
-                       },
-                       "保存烧录文件失败", "已存在但不是普通文件（目录、设备或管道），没有保存"},
-        FailedSaveCase{"TargetIsAPipe",
-                       [](const TempDir& d) {
-                           ::mkfifo(d.file("pipe").c_str(), 0600);
-                           return d.file("pipe");
-                       },
-                       "保存烧录文件失败", "已存在但不是普通文件"},
-        FailedSaveCase{"LinkToAPipe",
-                       [](const TempDir& d) {
-                           ::mkfifo(d.file("pipe").c_str(), 0600);
-                           std::filesystem::create_symlink("pipe", d.file("link"));
-                           return d.file("link");
-                       },
-                       "保存烧录文件失败", "已存在但不是普通文件"},
-        FailedSaveCase{"EmptyPath", [](const TempDir&) { return std::string(); }, "Openning file error", ""}),
+    ::testing::Values(FailedSaveCase{"MissingFolder", [](const TempDir& d) { return d.file("no/such/folder/a.txt"); },
+                                     "Openning file error", "：No such file or directory"},
+                      FailedSaveCase{"PathThroughAFile", [](const TempDir& d) { return d.file("keep.txt") + "/a.txt"; },
+                                     "Openning file error", "：Not a directory"},
+                      FailedSaveCase{"TargetIsAFolder",
+                                     [](const TempDir& d) {
+                                         std::filesystem::create_directory(d.file("folder"));
+                                         writeFile(d.file("folder/inside"), "x");
+                                         return d.file("folder");
+                                     },
+                                     "保存烧录文件失败", "已存在但不是普通文件（目录、设备或管道），没有保存"},
+                      FailedSaveCase{"TargetIsAPipe",
+                                     [](const TempDir& d) {
+                                         ::mkfifo(d.file("pipe").c_str(), 0600);
+                                         return d.file("pipe");
+                                     },
+                                     "保存烧录文件失败", "已存在但不是普通文件"},
+                      FailedSaveCase{"LinkToAPipe",
+                                     [](const TempDir& d) {
+                                         ::mkfifo(d.file("pipe").c_str(), 0600);
+                                         std::filesystem::create_symlink("pipe", d.file("link"));
+                                         return d.file("link");
+                                     },
+                                     "保存烧录文件失败", "已存在但不是普通文件"},
+                      FailedSaveCase{"EmptyPath", [](const TempDir&) { return std::string(); }, "Openning file error",
+                                     ""}),
     [](const ::testing::TestParamInfo<FailedSaveCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BurnFileStoreTest, SaveWritesThroughALinkAndKeepsIt)
@@ -241,7 +245,7 @@ TEST_F(BurnFileStoreTest, FailedWriteLeavesTheExistingFileAsItWas)
     // A file size limit makes the write itself fail, whoever runs the test.
     const std::string path = dir.file("a.txt");
     writeFile(path, "old content");
-    rlimit saved {};
+    rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;

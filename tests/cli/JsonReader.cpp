@@ -19,10 +19,7 @@ public:
     bool null() override { return add(Value()); }
     bool boolean(bool flag) override { return add(Value(flag)); }
     bool number_integer(number_integer_t number) override { return add(Value(static_cast<std::int64_t>(number))); }
-    bool number_unsigned(number_unsigned_t number) override
-    {
-        return add(Value(static_cast<std::int64_t>(number)));
-    }
+    bool number_unsigned(number_unsigned_t number) override { return add(Value(static_cast<std::int64_t>(number))); }
     bool number_float(number_float_t, const string_t&) override { throw JsonError("fractions are not expected"); }
     bool string(string_t& text) override { return add(Value(text)); }
     bool binary(binary_t&) override { throw JsonError("binary values are not JSON text"); }

@@ -44,8 +44,8 @@ TEST(Json, ReadsBackWhatItWrites)
 
 TEST(Json, ReaderRefusesMalformedText)
 {
-    for (const char* text : {"", "{", "{\"a\":1,}", "[1 2]", "{\"a\":1}x", "\"open", "{\"a\":1,\"a\":2}", "1.5",
-                             "tru", "\"bad \\q\"", "{a:1}"})
+    for (const char* text : {"", "{", "{\"a\":1,}", "[1 2]", "{\"a\":1}x", "\"open", "{\"a\":1,\"a\":2}", "1.5", "tru",
+                             "\"bad \\q\"", "{a:1}"})
         EXPECT_THROW(parseJson(text), JsonError) << text;
 }
 

@@ -87,8 +87,8 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     auto envPointers = pointers(envp);
 
     pid_t child = 0;
-    const int spawned = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argvPointers.data(),
-                                      envPointers.data());
+    const int spawned =
+        ::posix_spawn(&child, program.c_str(), &actions, nullptr, argvPointers.data(), envPointers.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(outPipe[1]);
     ::close(errPipe[1]);

@@ -28,11 +28,14 @@ TEST(SecureCode, AttemptsLeftFollowTheCounterSequences)
         bool eightTrials;
         int left;
     };
-    const Case cases[] = {
-        {0xFF, false, 4}, {0xEE, false, 3}, {0xCC, false, 2}, {0x88, false, 1}, {0x00, false, 0},
-        {0xFF, true, 8},  {0xFE, true, 7},  {0xC0, true, 2},  {0x80, true, 1},  {0x00, true, 0},
-        {0x80, false, 0},  // off the four-trial sequence: counted down conservatively
-    };
+    const Case
+        cases[] =
+            {
+                {0xFF, false, 4}, {0xEE, false, 3}, {0xCC, false, 2}, {0x88, false, 1},
+                {0x00, false, 0}, {0xFF, true, 8},  {0xFE, true, 7},  {0xC0, true, 2},
+                {0x80, true, 1},  {0x00, true, 0},  {0x80, false, 0},  // off the four-trial sequence: counted down
+                                                                       // conservatively
+            };
     for (const Case& c : cases)
         EXPECT_EQ(attemptsLeft(c.counter, c.eightTrials), c.left) << int(c.counter) << " " << c.eightTrials;
 }
@@ -87,7 +90,7 @@ TEST(SecureCode, GuardRefusesTheLastAttemptUnlessForced)
         bool presented;
     };
     const Case cases[] = {
-        {0xFF, 0xFF, false, exitcode::kSuccess, true},    {0xFF, 0xCC, false, exitcode::kSuccess, true},
+        {0xFF, 0xFF, false, exitcode::kSuccess, true},     {0xFF, 0xCC, false, exitcode::kSuccess, true},
         {0xFF, 0x88, false, exitcode::kSecureCode, false}, {0xFF, 0x00, false, exitcode::kSecureCode, false},
         {0xFF, 0x88, true, exitcode::kSuccess, true},      {0xEF, 0x88, false, exitcode::kSuccess, true},
         {0xEF, 0x80, false, exitcode::kSecureCode, false}, {0xEF, 0x00, false, exitcode::kSecureCode, false},

@@ -32,7 +32,8 @@ struct MemoryStream {
 
 TEST(TerminalOperator, RendersBarsToScale)
 {
-    EXPECT_EQ(TerminalOperator::renderBar("座子1", 0, 10, 5), "座子1 [" + std::string(15, '#') + std::string(15, ' ') + "] 5/10");
+    EXPECT_EQ(TerminalOperator::renderBar("座子1", 0, 10, 5),
+              "座子1 [" + std::string(15, '#') + std::string(15, ' ') + "] 5/10");
     EXPECT_EQ(TerminalOperator::renderBar("x", 0, 5, 5), "x [" + std::string(30, '#') + "] 5/5");
     EXPECT_EQ(TerminalOperator::renderBar("x", 0, 10, 99), "x [" + std::string(30, '#') + "] 10/10");
     EXPECT_EQ(TerminalOperator::renderBar("x", 0, 0, 0), "x [" + std::string(30, ' ') + "] 0/1");
@@ -120,8 +121,9 @@ TEST(TerminalOperator, HeldMessagesBecomeTheErrorOrAreShownAfterwards)
 
 TEST(ChipLog, LineHoldsTheAgreedFieldsOnly)
 {
-    ChipLogEntry entry{"gang", 3, std::string(64, 'a'), std::string("0123456789abcd"), std::string("2026121600000001"),
-                       false, "校验错误"};
+    ChipLogEntry entry{
+        "gang", 3,         std::string(64, 'a'), std::string("0123456789abcd"), std::string("2026121600000001"),
+        false,  "校验错误"};
     const auto line = velmar::test::parseJson(ChipLog::formatLine(entry, 86400 + 3661));
     EXPECT_EQ(line.at("time").asString(), "1970-01-02T01:01:01Z");
     EXPECT_EQ(line.at("seat").asNumber(), 3);

@@ -27,7 +27,8 @@ BurnImage burnImageOf(const sim::EmulatedChip& chip)
 {
     BurnImage image{imageOf(chip), {}};
     for (int zone = 0; zone < kUserZoneLines; ++zone)
-        image.userZones[static_cast<std::size_t>(zone)] = toHex({chip.userZones()[static_cast<std::size_t>(zone)].data(), 32});
+        image.userZones[static_cast<std::size_t>(zone)] =
+            toHex({chip.userZones()[static_cast<std::size_t>(zone)].data(), 32});
     return image;
 }
 
@@ -236,7 +237,8 @@ TEST_F(VelmarTest, UserZoneWriteThenReadRoundTrips)
     EXPECT_EQ(state.chip->userZones()[2][7], 0xC3);
     EXPECT_EQ(state.chip->userZones()[1][5], 0xFF);
 
-    const ProcessResult read = velmar({"userzone", "read", "--seat", "3", "--zone", "2", "--addr", "0x4", "--len", "5"});
+    const ProcessResult read =
+        velmar({"userzone", "read", "--seat", "3", "--zone", "2", "--addr", "0x4", "--len", "5"});
     EXPECT_EQ(read.exitCode, 0) << read.err;
     EXPECT_EQ(read.out, "ffa1b2c3ff\n");
 

@@ -14,7 +14,6 @@ using ::testing::HasSubstr;
 
 class VelmarFileGuardsTest : public VelmarMasterTest {
 protected:
-
     ProcessResult gang(std::vector<std::string> extra = {})
     {
         std::vector<std::string> arguments{"gang", master, "--seats", "all", "--secure-code", kFactorySecureCode};
@@ -36,7 +35,8 @@ TEST_F(VelmarFileGuardsTest, GangRefusesAFileThatFailsItsShapeCheck)
     writeFile(master, text);
     const ProcessResult result = gang({"--blow-fuses", "--yes"});
     EXPECT_EQ(result.exitCode, 2) << result.err;
-    EXPECT_THAT(result.err, HasSubstr("烧录文件格式不对，没有烧写任何芯片：第2行 卡厂号：本行只有 15 个字符，应为 16 个"));
+    EXPECT_THAT(result.err,
+                HasSubstr("烧录文件格式不对，没有烧写任何芯片：第2行 卡厂号：本行只有 15 个字符，应为 16 个"));
     expectNoSeatProgrammed();
     for (int seat = 1; seat <= 4; ++seat)
         EXPECT_EQ(seatState(seat).chip->fuses(), 0x07) << seat;

@@ -1,9 +1,9 @@
 #include "VelmarFixture.h"
 
 #include "cli/SecureCode.h"
+#include "driver/sim/SeatFileIo.h"
 #include "support/BurnFileText.h"
 #include "support/TempDir.h"
-#include "driver/sim/SeatFileIo.h"
 
 #include <sstream>
 

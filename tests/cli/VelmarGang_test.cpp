@@ -1,4 +1,5 @@
-// velmar gang and sim fault run as processes: seats programmed from one burn file, a failing seat, the guard, fuses and the log.
+// velmar gang and sim fault run as processes: seats programmed from one burn file, a failing seat, the guard, fuses and
+// the log.
 #include "VelmarFixture.h"
 
 #include "common/Digest.h"
@@ -202,4 +203,3 @@ TEST_F(VelmarGangTest, ParallelSeatsFailAlone)
         recorded[static_cast<std::size_t>(line.at("seat").asNumber() - 1)] += 1;
     EXPECT_EQ(recorded, (std::array<int, 4>{1, 1, 1, 1}));
 }
-

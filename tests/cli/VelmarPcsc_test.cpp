@@ -1,4 +1,5 @@
-// velmar run as a process on real-card PC/SC: detect names each seat's reader and card, a gang run programs them, through the tests' pcscd.
+// velmar run as a process on real-card PC/SC: detect names each seat's reader and card, a gang run programs them,
+// through the tests' pcscd.
 #include "JsonReader.h"
 #include "ProcessRunner.h"
 #include "VirtualCardRig.h"
@@ -125,9 +126,9 @@ TEST_F(VelmarPcsc, StationProgramsEachCardAsItIsPutIn)
     const std::string output = dir.file("station.txt");
     ChildProcess station;
     ASSERT_TRUE(station.start(VELMAR_EXECUTABLE,
-                              {"--reader=pcsc", "station", master, "--seats", "all", "--secure-code", "dd4297",
-                               "--log", log, "--records", dir.file("records.sqlite"), "--job", "pcsc-line",
-                               "--serial-start", "00000000000001"},
+                              {"--reader=pcsc", "station", master, "--seats", "all", "--secure-code", "dd4297", "--log",
+                               log, "--records", dir.file("records.sqlite"), "--job", "pcsc-line", "--serial-start",
+                               "00000000000001"},
                               output));
     ASSERT_TRUE(waitFor([&] { return count(readFile(output), "：等待芯片") >= 4; })) << readFile(output);
     const auto recorded = [&] { return count(readFile(log), "\n"); };

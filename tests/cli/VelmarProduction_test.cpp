@@ -31,7 +31,6 @@ constexpr char kKey3[] = "a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5";
 constexpr int kNcAddress = 0x19;
 constexpr int kSeedAddress = 0x90;  // G0; Gn 8 bytes further each
 
-
 // The first 8 bytes of HMAC-SHA-256(key, Nc), straight from OpenSSL.
 std::string expectedSeed(const std::string& keyHex, const std::string& ncHex)
 {
@@ -112,8 +111,8 @@ TEST_F(VelmarProductionTest, FourSeatsEachGetTheirOwnNumberAndSeeds)
     EXPECT_THAT(stats.out, HasSubstr("批次 lot-7  座子4  通过 1  失败 0"));
 
     // Neither a master key nor a derived seed is shown or stored.
-    const std::string everything = result.out + result.err + readFile(records) +
-                                   velmar({"records", "list", "--records", records, "--csv"}).out;
+    const std::string everything =
+        result.out + result.err + readFile(records) + velmar({"records", "list", "--records", records, "--csv"}).out;
     for (const std::string& secret : {std::string(kKey0), std::string(kKey3), seeds[0], seeds[3]})
         EXPECT_THAT(everything, Not(HasSubstr(secret))) << secret;
 }
@@ -201,11 +200,11 @@ TEST_F(VelmarProductionTest, TwoProcessesOnOnePostgresNeverShareANumber)
     constexpr int kRuns = 2;
     const auto station = [&](const std::string& name, std::vector<int>* exitCodes) {
         for (int run = 0; run < kRuns; ++run)
-            exitCodes->push_back(runProcess(VELMAR_EXECUTABLE,
-                                            {"--reader", "sim:" + dir.file(name), "gang", master, "--seats", "all",
-                                             "--secure-code", kFactorySecureCode, "--records", database, "--job",
-                                             "shared", "--serial-start", "00000000001000", "--station", name})
-                                     .exitCode);
+            exitCodes->push_back(
+                runProcess(VELMAR_EXECUTABLE, {"--reader", "sim:" + dir.file(name), "gang", master, "--seats", "all",
+                                               "--secure-code", kFactorySecureCode, "--records", database, "--job",
+                                               "shared", "--serial-start", "00000000001000", "--station", name})
+                    .exitCode);
     };
     std::vector<int> first;
     std::vector<int> second;
@@ -316,6 +315,5 @@ TEST_F(VelmarProductionTest, ParallelSeatsEachGetTheirOwnNumberAndRecord)
         EXPECT_EQ(configHex(seat, kSeedAddress, 8), expectedSeed(kKey0, nc)) << seat;
         numbers.insert(nc);
     }
-    EXPECT_EQ(numbers, (std::set<std::string>{"00000000000100", "00000000000101", "00000000000102",
-                                              "00000000000103"}));
+    EXPECT_EQ(numbers, (std::set<std::string>{"00000000000100", "00000000000101", "00000000000102", "00000000000103"}));
 }

@@ -166,10 +166,10 @@ TEST_F(VelmarGangLogTest, RecordThatCannotBeWrittenStopsTheRunBeforeTheNextSeat)
 {
     // The log already fills the file size limit that the shell sets for velmar.
     writeFile(logFile, std::string(4095, 'x') + "\n");
-    const ProcessResult result = runProcess(
-        "/bin/sh", {"-c", "ulimit -f 8; trap '' XFSZ; exec \"$0\" \"$@\"", VELMAR_EXECUTABLE, "--reader",
-                    "sim:" + simFolder, "gang", master, "--seats", "1,2", "--log", logFile, "--secure-code",
-                    kFactorySecureCode});
+    const ProcessResult result =
+        runProcess("/bin/sh", {"-c", "ulimit -f 8; trap '' XFSZ; exec \"$0\" \"$@\"", VELMAR_EXECUTABLE, "--reader",
+                               "sim:" + simFolder, "gang", master, "--seats", "1,2", "--log", logFile, "--secure-code",
+                               kFactorySecureCode});
     EXPECT_EQ(result.exitCode, 2) << result.err;
     EXPECT_THAT(result.err, HasSubstr("日志写入失败"));
     EXPECT_THAT(result.err, HasSubstr("没有烧写的座子：2"));

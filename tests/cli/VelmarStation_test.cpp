@@ -79,21 +79,25 @@ protected:
 
     void startStation(std::vector<std::string> options)
     {
-        std::vector<std::string> arguments{"--reader", "sim:" + simFolder, "station", master, "--seats", "all",
-                                           "--blow-fuses", "--yes", "--log", logFile, "--records", database,
+        std::vector<std::string> arguments{"--reader",      "sim:" + simFolder,
+                                           "station",       master,
+                                           "--seats",       "all",
+                                           "--blow-fuses",  "--yes",
+                                           "--log",         logFile,
+                                           "--records",     database,
                                            "--secure-code", kFactorySecureCode};
         arguments.insert(arguments.end(), options.begin(), options.end());
         ASSERT_TRUE(station.start(VELMAR_EXECUTABLE, arguments, childOutput));
         ASSERT_TRUE(waitFor([&] { return count(readFile(childOutput), "：等待芯片") >= 4; }));
     }
 
-    void insert(int seat) { ASSERT_EQ(velmar({"sim", "insert", "--seat", std::to_string(seat), "--type", "AT88SC0104"}).exitCode, 0); }
+    void insert(int seat)
+    {
+        ASSERT_EQ(velmar({"sim", "insert", "--seat", std::to_string(seat), "--type", "AT88SC0104"}).exitCode, 0);
+    }
     void remove(int seat) { ASSERT_EQ(velmar({"sim", "remove", "--seat", std::to_string(seat)}).exitCode, 0); }
 
-    std::size_t records(int seat) const
-    {
-        return count(readFile(logFile), "\"seat\":" + std::to_string(seat) + ",");
-    }
+    std::size_t records(int seat) const { return count(readFile(logFile), "\"seat\":" + std::to_string(seat) + ","); }
 
     // The seat's chip as its file holds it (the station holds the reader's lock).
     sim::SeatState seatFile(int seat) const
@@ -109,10 +113,7 @@ protected:
         return velmarJson({"records", "list", "--records", database, "--job", job}, 0).at("records").asArray();
     }
 
-    std::string seatLine(int seat, const char* state) const
-    {
-        return "座子" + std::to_string(seat) + "：" + state;
-    }
+    std::string seatLine(int seat, const char* state) const { return "座子" + std::to_string(seat) + "：" + state; }
 };
 
 // Sixteen chips, four to a seat, put in one after another as an operator would: each gets

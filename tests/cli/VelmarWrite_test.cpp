@@ -62,7 +62,8 @@ TEST_F(VelmarWriteTest, WritesVerifiesAndLogsTheChip)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
     // A second chip appends its own line; the file's secrets never reach the log.
-    EXPECT_EQ(velmar({"write", master, "--seat", "3", "--log", logFile}, {{"VELMAR_SECURE_CODE", "dd4297"}}).exitCode, 0);
+    EXPECT_EQ(velmar({"write", master, "--seat", "3", "--log", logFile}, {{"VELMAR_SECURE_CODE", "dd4297"}}).exitCode,
+              0);
     EXPECT_EQ(logLines().size(), 2u);
     EXPECT_THAT(readFile(logFile), Not(HasSubstr(kFactorySecureCode)));
 }
@@ -134,9 +135,9 @@ TEST_F(VelmarWriteTest, UsageAndFileErrors)
 {
     EXPECT_EQ(velmar({"write", master}).exitCode, 2);  // no code anywhere
     EXPECT_EQ(velmar({"write", dir.file("absent.txt"), "--secure-code", kFactorySecureCode}).exitCode, 2);
-    EXPECT_EQ(velmar({"write", master, "--secure-code", kFactorySecureCode, "--log", dir.file("no/such/dir/log")})
-                  .exitCode,
-              2);
+    EXPECT_EQ(
+        velmar({"write", master, "--secure-code", kFactorySecureCode, "--log", dir.file("no/such/dir/log")}).exitCode,
+        2);
     EXPECT_EQ(configByte(1, 0x0C), 0xFF);
     EXPECT_EQ(configByte(1, 0xE8), 0xFF);
     changeSeat(4, [](sim::SeatState& seat) { seat.chip.reset(); });

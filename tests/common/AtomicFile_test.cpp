@@ -2,8 +2,8 @@
 #include "common/AtomicFile.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
 #include <cerrno>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -35,9 +35,8 @@ TEST_P(KeystrokeCheck, AcceptsHexWithinWidth)
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeystrokeCheck,
                          ::testing::Values(KeystrokeCase{"", 6, true}, KeystrokeCase{"0123456789abcdef", 16, true},
-                                           KeystrokeCase{"0123456789abcdef0", 16, false},
-                                           KeystrokeCase{"F", 2, true}, KeystrokeCase{"g", 2, false},
-                                           KeystrokeCase{"1 2", 6, false}));
+                                           KeystrokeCase{"0123456789abcdef0", 16, false}, KeystrokeCase{"F", 2, true},
+                                           KeystrokeCase{"g", 2, false}, KeystrokeCase{"1 2", 6, false}));
 
 TEST(KeystrokeGuard, RefusedKeystrokeRestoresLastAcceptedTextAndCursor)
 {

@@ -27,14 +27,14 @@ TEST_P(ParseInt16, DecimalWithinSixteenBits)
     EXPECT_EQ(parseInt16Decimal(GetParam().text), GetParam().value) << '"' << GetParam().text << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ParseInt16,
-    ::testing::Values(ParseCase{"0", 0}, ParseCase{"  42 ", 42}, ParseCase{"+7", 7}, ParseCase{"-1", -1},
-                      ParseCase{"32767", 32767}, ParseCase{"-32768", -32768}, ParseCase{"32768", std::nullopt},
-                      ParseCase{"-32769", std::nullopt}, ParseCase{"99999999999999999999", std::nullopt},
-                      ParseCase{"", std::nullopt}, ParseCase{" ", std::nullopt}, ParseCase{"-", std::nullopt},
-                      ParseCase{"0x10", std::nullopt}, ParseCase{"1O", std::nullopt}, ParseCase{"1 2", std::nullopt},
-                      ParseCase{"3.0", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Cases, ParseInt16,
+                         ::testing::Values(ParseCase{"0", 0}, ParseCase{"  42 ", 42}, ParseCase{"+7", 7},
+                                           ParseCase{"-1", -1}, ParseCase{"32767", 32767}, ParseCase{"-32768", -32768},
+                                           ParseCase{"32768", std::nullopt}, ParseCase{"-32769", std::nullopt},
+                                           ParseCase{"99999999999999999999", std::nullopt}, ParseCase{"", std::nullopt},
+                                           ParseCase{" ", std::nullopt}, ParseCase{"-", std::nullopt},
+                                           ParseCase{"0x10", std::nullopt}, ParseCase{"1O", std::nullopt},
+                                           ParseCase{"1 2", std::nullopt}, ParseCase{"3.0", std::nullopt}));
 
 namespace {
 // A form with the shape of a dialog's exchange: a text, two integers and a text after them.
@@ -67,7 +67,10 @@ struct Form : ::testing::Test {
     bool exchange()
     {
         ControlsToFields toFields(op);
-        toFields.choice(combo, choice).text(name, nameField).integer(address, addressField).integer(length, lengthField)
+        toFields.choice(combo, choice)
+            .text(name, nameField)
+            .integer(address, addressField)
+            .integer(length, lengthField)
             .text(data, dataField);
         return toFields.accepted();
     }

@@ -65,7 +65,8 @@ TEST(QtOperatorMessage, LongDetailsScrollAndTheBoxFitsTheScreen)
 {
     std::string details;
     for (int line = 1; line <= 63; ++line)
-        details += "第" + std::to_string(line) + "行：访问寄存器0 Write_Config_Zone(0x20, 1) 失败：状态 -6（芯片拒绝：未授权或密码、认证错误）\n";
+        details += "第" + std::to_string(line) +
+                   "行：访问寄存器0 Write_Config_Zone(0x20, 1) 失败：状态 -6（芯片拒绝：未授权或密码、认证错误）\n";
     const ShownBox shown = showMessage("写配置区失败，以下字段未写入", details, "long");
     EXPECT_TRUE(shown.informative.isEmpty());
     EXPECT_EQ(shown.detailed, QString::fromStdString(details));

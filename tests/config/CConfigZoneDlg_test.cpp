@@ -2,12 +2,12 @@
 // opening, read, clear, seat box, keystroke check, secure code, write and verify.
 #include "config/CConfigZoneDlg.h"
 
+#include "SimulatedSeat.h"
+#include "WidgetDriving.h"
 #include "app/CMainFrame.h"
 #include "app/MainMenu.h"
 #include "common/Messages.h"
 #include "config/ConfigControls.h"
-#include "SimulatedSeat.h"
-#include "WidgetDriving.h"
 
 #include <QAction>
 #include <QLabel>
@@ -58,14 +58,14 @@ TEST_F(ConfigDialog, FormCarriesEveryControlWithItsLabel)
     // Each field's control and label, written out rather than taken from the map, so that a
     // wrong label in the map shows here.
     std::vector<std::pair<int, QString>> fieldLabels{
-        {1098, "复位应答"},     {1001, "工厂号"},       {1103, "测试区"},         {1003, "卡厂号"},
-        {1136, "历史号"},       {1005, "器件配置寄存器"}, {1006, "ID号"},         {1007, "权限0"},
-        {1008, "组0"},          {1009, "权限1"},        {1010, "组1"},            {1011, "权限2"},
-        {1012, "组2"},          {1013, "权限3"},        {1137, "组3"},            {1015, "发卡记录"},
-        {1138, "认证计数器0"},  {1017, "密文0"},        {1018, "会话加密钥匙0"},  {1019, "认证计数器1"},
-        {1139, "密文1"},        {1140, "会话加密钥匙1"}, {1022, "认证计数器2"},   {1023, "密文2"},
-        {1024, "会话加密钥匙2"}, {1025, "认证计数器3"}, {1026, "密文3"},          {1027, "会话加密钥匙3"},
-        {1028, "密钥0"},        {1029, "密钥1"},        {1030, "密钥2"},          {1031, "密钥3"},
+        {1098, "复位应答"},      {1001, "工厂号"},         {1103, "测试区"},        {1003, "卡厂号"},
+        {1136, "历史号"},        {1005, "器件配置寄存器"}, {1006, "ID号"},          {1007, "权限0"},
+        {1008, "组0"},           {1009, "权限1"},          {1010, "组1"},           {1011, "权限2"},
+        {1012, "组2"},           {1013, "权限3"},          {1137, "组3"},           {1015, "发卡记录"},
+        {1138, "认证计数器0"},   {1017, "密文0"},          {1018, "会话加密钥匙0"}, {1019, "认证计数器1"},
+        {1139, "密文1"},         {1140, "会话加密钥匙1"},  {1022, "认证计数器2"},   {1023, "密文2"},
+        {1024, "会话加密钥匙2"}, {1025, "认证计数器3"},    {1026, "密文3"},         {1027, "会话加密钥匙3"},
+        {1028, "密钥0"},         {1029, "密钥1"},          {1030, "密钥2"},         {1031, "密钥3"},
     };
     for (int k = 0; k < 8; ++k) {
         fieldLabels.emplace_back(1032 + 4 * k, QStringLiteral("写密码计数器%1").arg(k));
@@ -85,10 +85,17 @@ TEST_F(ConfigDialog, FormCarriesEveryControlWithItsLabel)
     EXPECT_EQ(edit(kSecureCode)->echoMode(), QLineEdit::Password);
 
     const std::tuple<int, const char*, bool> buttons[] = {
-        {kExit, "退出", true},          {kRead, "读配置区", true},       {kClear, "清空", true},
-        {kPresent, "校验超级密码", true}, {kWrite, "写配置区", true},       {kCalcAccess, "计算AR", true},
-        {kCalcPassword, "计算PR", true}, {1068, "制作烧录文件", true},      {1066, "察看烧录文件", true},
-        {kVerify, "校验", true},         {1165, "一次烧录四个芯片", true},
+        {kExit, "退出", true},
+        {kRead, "读配置区", true},
+        {kClear, "清空", true},
+        {kPresent, "校验超级密码", true},
+        {kWrite, "写配置区", true},
+        {kCalcAccess, "计算AR", true},
+        {kCalcPassword, "计算PR", true},
+        {1068, "制作烧录文件", true},
+        {1066, "察看烧录文件", true},
+        {kVerify, "校验", true},
+        {1165, "一次烧录四个芯片", true},
     };
     for (const auto& [id, text, enabled] : buttons) {
         auto* button = findControl<QPushButton>(dialog.get(), id);

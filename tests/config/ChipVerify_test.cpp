@@ -1,9 +1,9 @@
 // Verifying a chip against the last written configuration text.
 #include "config/ChipVerify.h"
 
+#include "SimulatedSeat.h"
 #include "common/Messages.h"
 #include "driver/Status.h"
-#include "SimulatedSeat.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // is not presented on the last attempt unasked, and typing into the seat box chooses nothing.
 #include "config/CConfigZoneDlg.h"
 
-#include "common/Messages.h"
-#include "config/ConfigControls.h"
 #include "SimulatedSeat.h"
 #include "WidgetDriving.h"
+#include "common/Messages.h"
+#include "config/ConfigControls.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -138,11 +138,8 @@ TEST_F(ConfigDialogGuards, SecureCodeOnTheLastAttemptsIsAskedFirst)
         std::uint8_t counterAfter;
     };
     const Case cases[] = {
-        {0xFF, {}, false, true, 0xEE},
-        {0xCC, {}, false, true, 0x88},
-        {0x88, {}, true, false, 0x88},
-        {0x88, {true}, true, true, 0x00},
-        {0x00, {}, true, false, 0x00},
+        {0xFF, {}, false, true, 0xEE},    {0xCC, {}, false, true, 0x88}, {0x88, {}, true, false, 0x88},
+        {0x88, {true}, true, true, 0x00}, {0x00, {}, true, false, 0x00},
     };
     for (const Case& c : cases) {
         chip().config()[0xE8] = c.counter;

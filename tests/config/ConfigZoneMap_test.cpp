@@ -65,8 +65,8 @@ TEST(ConfigurationText, FullImageHasItsLineEndsInPlace)
     image[ConfigFieldId::FabCode] = "ABCD";
     const std::string text = BuildConfigurationText(image);
     ASSERT_EQ(text.size(), 466u);
-    for (int cr : {16, 34, 52, 70, 104, 122, 140, 158, 176, 194, 212, 230, 248, 266, 284, 302, 320, 338, 356, 374,
-                   392, 410, 428, 446, 464}) {
+    for (int cr : {16,  34,  52,  70,  104, 122, 140, 158, 176, 194, 212, 230, 248,
+                   266, 284, 302, 320, 338, 356, 374, 392, 410, 428, 446, 464}) {
         EXPECT_EQ(text.substr(static_cast<std::size_t>(cr), 2), "\r\n") << cr;
     }
     EXPECT_EQ(text.substr(18, 4), "ABCD");  // kept as typed

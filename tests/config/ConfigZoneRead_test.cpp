@@ -1,9 +1,9 @@
 // Reading the configuration zone and naming the chip type, against the simulated reader.
 #include "config/ConfigZoneRead.h"
 
+#include "SimulatedSeat.h"
 #include "common/Messages.h"
 #include "driver/Status.h"
-#include "SimulatedSeat.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,8 @@ TEST_F(ConfigZoneRead, EveryFieldTakesExactlyItsOwnBytes)
     for (const auto& [field, text] : samples)
         EXPECT_EQ(image[field], text) << configField(field).name;
     for (std::size_t i = 0; i < kConfigFields.size(); ++i)
-        EXPECT_EQ(image.fields[i], zoneText(kConfigFields[i].address, kConfigFields[i].length)) << kConfigFields[i].name;
+        EXPECT_EQ(image.fields[i], zoneText(kConfigFields[i].address, kConfigFields[i].length))
+            << kConfigFields[i].name;
 }
 
 TEST_F(ConfigZoneRead, FieldsShownMidwayHoldTheFirstPasswordSetOnly)

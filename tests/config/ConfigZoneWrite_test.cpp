@@ -4,9 +4,9 @@
 #include "config/ConfigZoneWrite.h"
 #include "config/SecureCode.h"
 
+#include "SimulatedSeat.h"
 #include "common/Messages.h"
 #include "driver/Status.h"
-#include "SimulatedSeat.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,10 @@ struct WriteWithoutReader : ::testing::Test {
     ConfigImage image;
     LastWrittenConfiguration lastWritten;
 
-    void write() { writeConfigZone(driver, op, image, lastWritten, [this] { log->push_back("show fields"); }); }
+    void write()
+    {
+        writeConfigZone(driver, op, image, lastWritten, [this] { log->push_back("show fields"); });
+    }
 };
 }  // namespace
 
@@ -73,18 +76,16 @@ TEST_F(WriteWithoutReader, FullWriteOrderPausesAndProgress)
         int address, bytes, pauseMs, progress;
     };
     const Row rows[] = {
-        {0x00, 8, 50, 0}, {0x08, 2, 50, 0}, {0x0A, 2, 50, 0}, {0x0C, 4, 50, 1}, {0x18, 1, 50, 0},
-        {0x19, 7, 50, 0}, {0x20, 1, 50, 0}, {0x22, 1, 50, 2}, {0x24, 1, 50, 0}, {0x26, 1, 10, 0},
-        {0x21, 1, 10, 0}, {0x23, 1, 10, 0}, {0x25, 1, 10, 0}, {0x27, 1, 10, 3}, {0x40, 8, 30, 0},
-        {0x48, 8, 50, 0}, {0x50, 1, 10, 0}, {0x60, 1, 10, 0}, {0x70, 1, 10, 0}, {0x80, 1, 10, 0},
-        {0x51, 7, 10, 4}, {0x61, 7, 10, 0}, {0x71, 7, 10, 0}, {0x81, 7, 10, 0}, {0x58, 8, 10, 0},
-        {0x68, 8, 10, 5}, {0x78, 8, 10, 0}, {0x88, 8, 10, 0}, {0x90, 8, 10, 0}, {0x98, 8, 10, 0},
-        {0xA0, 8, 10, 0}, {0xA8, 8, 10, 0}, {0xB0, 1, 10, 0}, {0xB8, 1, 10, 0}, {0xC0, 1, 10, 6},
-        {0xC8, 1, 10, 0}, {0xD0, 1, 10, 0}, {0xD8, 1, 10, 0}, {0xE0, 1, 10, 0}, {0xE8, 1, 10, 0},
-        {0xB4, 1, 10, 0}, {0xBC, 1, 10, 7}, {0xC4, 1, 10, 0}, {0xCC, 1, 10, 0}, {0xD4, 1, 10, 0},
-        {0xDC, 1, 10, 0}, {0xE4, 1, 10, 0}, {0xEC, 1, 10, 0}, {0xB1, 3, 10, 0}, {0xB9, 3, 10, 8},
-        {0xC1, 3, 10, 0}, {0xC9, 3, 10, 0}, {0xD1, 3, 10, 0}, {0xD9, 3, 10, 0}, {0xE1, 3, 10, 0},
-        {0xE9, 3, 10, 0}, {0xB5, 3, 10, 0}, {0xBD, 3, 10, 0}, {0xC5, 3, 10, 0}, {0xCD, 3, 10, 9},
+        {0x00, 8, 50, 0}, {0x08, 2, 50, 0}, {0x0A, 2, 50, 0}, {0x0C, 4, 50, 1},  {0x18, 1, 50, 0}, {0x19, 7, 50, 0},
+        {0x20, 1, 50, 0}, {0x22, 1, 50, 2}, {0x24, 1, 50, 0}, {0x26, 1, 10, 0},  {0x21, 1, 10, 0}, {0x23, 1, 10, 0},
+        {0x25, 1, 10, 0}, {0x27, 1, 10, 3}, {0x40, 8, 30, 0}, {0x48, 8, 50, 0},  {0x50, 1, 10, 0}, {0x60, 1, 10, 0},
+        {0x70, 1, 10, 0}, {0x80, 1, 10, 0}, {0x51, 7, 10, 4}, {0x61, 7, 10, 0},  {0x71, 7, 10, 0}, {0x81, 7, 10, 0},
+        {0x58, 8, 10, 0}, {0x68, 8, 10, 5}, {0x78, 8, 10, 0}, {0x88, 8, 10, 0},  {0x90, 8, 10, 0}, {0x98, 8, 10, 0},
+        {0xA0, 8, 10, 0}, {0xA8, 8, 10, 0}, {0xB0, 1, 10, 0}, {0xB8, 1, 10, 0},  {0xC0, 1, 10, 6}, {0xC8, 1, 10, 0},
+        {0xD0, 1, 10, 0}, {0xD8, 1, 10, 0}, {0xE0, 1, 10, 0}, {0xE8, 1, 10, 0},  {0xB4, 1, 10, 0}, {0xBC, 1, 10, 7},
+        {0xC4, 1, 10, 0}, {0xCC, 1, 10, 0}, {0xD4, 1, 10, 0}, {0xDC, 1, 10, 0},  {0xE4, 1, 10, 0}, {0xEC, 1, 10, 0},
+        {0xB1, 3, 10, 0}, {0xB9, 3, 10, 8}, {0xC1, 3, 10, 0}, {0xC9, 3, 10, 0},  {0xD1, 3, 10, 0}, {0xD9, 3, 10, 0},
+        {0xE1, 3, 10, 0}, {0xE9, 3, 10, 0}, {0xB5, 3, 10, 0}, {0xBD, 3, 10, 0},  {0xC5, 3, 10, 0}, {0xCD, 3, 10, 9},
         {0xD5, 3, 10, 0}, {0xDD, 3, 10, 0}, {0xE5, 3, 10, 0}, {0xED, 3, 10, 10},
     };
     Transcript expected = {"range 1169 0 10", "progress 1169 0", "wait on"};
@@ -186,27 +187,26 @@ TEST_P(IncompleteFields, AreSkippedSilently)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, IncompleteFields,
-    ::testing::Values(
-        SkipCase{"AnswerToResetOf15", {{ConfigFieldId::AnswerToReset, "3bb211001080000"}}, {}, 130},
-        SkipCase{"AnswerToResetOf16",
-                 {{ConfigFieldId::AnswerToReset, "3BB2110010800001"}},
-                 {"Write_Config_Zone(0x00, 8, 0, 0, 3bb2110010800001)"},
-                 180},
-        SkipCase{"IssuerCodeOf31", {{ConfigFieldId::IssuerCode, kIssuer.substr(0, 31)}}, {}, 130},
-        SkipCase{"IssuerCodeOf33", {{ConfigFieldId::IssuerCode, kIssuer + "0"}}, {}, 130},
-        SkipCase{"IssuerCodeOf32InTwoHalves",
-                 {{ConfigFieldId::IssuerCode, kIssuer}},
-                 {"Write_Config_Zone(0x40, 8, 0, 0, 0011223344556677)",
-                  "Write_Config_Zone(0x48, 8, 0, 0, 8899aabbccddeeff)"},
-                 210},
-        SkipCase{"WriteCounterBesideEmptyReadCounter",
-                 {{writeCounter(0), "ff"}, {readCounter(0), ""}},
-                 {"Write_Config_Zone(0xB0, 1, 0, 0, ff)"},
-                 140},
-        SkipCase{"AlwaysRowPausesOnceWhenWritten",
-                 {{ConfigFieldId::PR0, "f9"}},
-                 {"Write_Config_Zone(0x21, 1, 0, 0, f9)"},
-                 130}),
+    ::testing::Values(SkipCase{"AnswerToResetOf15", {{ConfigFieldId::AnswerToReset, "3bb211001080000"}}, {}, 130},
+                      SkipCase{"AnswerToResetOf16",
+                               {{ConfigFieldId::AnswerToReset, "3BB2110010800001"}},
+                               {"Write_Config_Zone(0x00, 8, 0, 0, 3bb2110010800001)"},
+                               180},
+                      SkipCase{"IssuerCodeOf31", {{ConfigFieldId::IssuerCode, kIssuer.substr(0, 31)}}, {}, 130},
+                      SkipCase{"IssuerCodeOf33", {{ConfigFieldId::IssuerCode, kIssuer + "0"}}, {}, 130},
+                      SkipCase{"IssuerCodeOf32InTwoHalves",
+                               {{ConfigFieldId::IssuerCode, kIssuer}},
+                               {"Write_Config_Zone(0x40, 8, 0, 0, 0011223344556677)",
+                                "Write_Config_Zone(0x48, 8, 0, 0, 8899aabbccddeeff)"},
+                               210},
+                      SkipCase{"WriteCounterBesideEmptyReadCounter",
+                               {{writeCounter(0), "ff"}, {readCounter(0), ""}},
+                               {"Write_Config_Zone(0xB0, 1, 0, 0, ff)"},
+                               140},
+                      SkipCase{"AlwaysRowPausesOnceWhenWritten",
+                               {{ConfigFieldId::PR0, "f9"}},
+                               {"Write_Config_Zone(0x21, 1, 0, 0, f9)"},
+                               130}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigZoneWrite, FailedWriteIsNamedInsteadOfWriteDoneAndTheVerifyStillRuns)
@@ -236,7 +236,8 @@ TEST_F(ConfigZoneWrite, AClosedPortIsSaidOnceForTheWriteAndItsReadBack)
     EXPECT_EQ(outcome.verified, VerifyOutcome::ReadFailed);
     const Transcript messages = linesStartingWith(*log, "message");
     ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
-    EXPECT_EQ(messages[0].rfind(std::string("message ") + msg::kOpenPortFirst + " | " + msg::kWriteZoneFailed + "\n", 0), 0u);
+    EXPECT_EQ(
+        messages[0].rfind(std::string("message ") + msg::kOpenPortFirst + " | " + msg::kWriteZoneFailed + "\n", 0), 0u);
     EXPECT_TRUE(linesStartingWith(*log, "Read_Config_Zone").empty());
     EXPECT_EQ(log->back(), "progress 1169 0");
     EXPECT_EQ(std::count(log->begin(), log->end(), "show fields"), 1);
@@ -248,9 +249,9 @@ TEST_F(ConfigZoneWrite, FullWidthTextThatIsNotHexIsNotWrittenButReported)
     const WriteOutcome outcome = write();
     EXPECT_FALSE(outcome.written);
     EXPECT_EQ(driver.calls("Write_Config_Zone"), 0);
-    EXPECT_EQ(linesStartingWith(*log, "message").front(),
-              std::string("message ") + msg::kWriteZoneFailed + " | 器件配置寄存器 Write_Config_Zone(0x18, 1) " +
-                  msg::kFieldNotHex);
+    EXPECT_EQ(linesStartingWith(*log, "message").front(), std::string("message ") + msg::kWriteZoneFailed +
+                                                              " | 器件配置寄存器 Write_Config_Zone(0x18, 1) " +
+                                                              msg::kFieldNotHex);
 }
 
 // The issuer code is written in two halves but is one field: a half that is not hex keeps
@@ -280,7 +281,8 @@ ConfigImage readAndEdit(ReaderDriver& driver, Operator& op, bool upperCase)
     ConfigImage image;
     EXPECT_TRUE(readConfigZone(driver, op, image, {}));
     image[ConfigFieldId::IdentificationNumber] = upperCase ? "0123456789ABCD" : "0123456789abcd";
-    image[ConfigFieldId::IssuerCode] = upperCase ? "FEDCBA9876543210FEDCBA9876543210" : "fedcba9876543210fedcba9876543210";
+    image[ConfigFieldId::IssuerCode] =
+        upperCase ? "FEDCBA9876543210FEDCBA9876543210" : "fedcba9876543210fedcba9876543210";
     image[ConfigFieldId::G0] = "1122334455667788";
     image[readPassword(1)] = upperCase ? "ABCDEF" : "abcdef";
     return image;

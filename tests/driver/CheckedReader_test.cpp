@@ -117,12 +117,18 @@ TEST(ReaderFailureReport, TheOperatorHearsTheCauseOnceAndTheCallsInTheDetails)
     const std::string notOpen = "Read_Fuse 失败：状态 -1（串口未打开）";
     const std::string noChip = "Read_Fuse 失败：状态 -2（座子上没有芯片）";
     const ReportCase cases[] = {
-        {"port not open", {status::kPortNotOpen, status::kPortNotOpen},
-         "message 请先打开串口 | 读失败\n" + notOpen + "\n" + notOpen, "message 请先打开串口 | " + notOpen},
-        {"another cause", {status::kNoChip, status::kOk},
-         "message 读失败 | " + noChip, "message 操作失败：座子上没有芯片 | " + noChip},
-        {"mixed causes", {status::kPortNotOpen, status::kNoChip},
-         "message 读失败 | " + notOpen + "\n" + noChip, "message 操作失败：座子上没有芯片 | " + noChip},
+        {"port not open",
+         {status::kPortNotOpen, status::kPortNotOpen},
+         "message 请先打开串口 | 读失败\n" + notOpen + "\n" + notOpen,
+         "message 请先打开串口 | " + notOpen},
+        {"another cause",
+         {status::kNoChip, status::kOk},
+         "message 读失败 | " + noChip,
+         "message 操作失败：座子上没有芯片 | " + noChip},
+        {"mixed causes",
+         {status::kPortNotOpen, status::kNoChip},
+         "message 读失败 | " + notOpen + "\n" + noChip,
+         "message 操作失败：座子上没有芯片 | " + noChip},
     };
     for (const ReportCase& c : cases) {
         SCOPED_TRACE(c.what);

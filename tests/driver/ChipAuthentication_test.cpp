@@ -3,8 +3,8 @@
 // transfers, driven by hand-made host commands.
 #include "ChipCommands.h"
 
-#include "driver/crypto/SecureTransfer.h"
 #include "driver/ChipTypes.h"
+#include "driver/crypto/SecureTransfer.h"
 
 #include <gtest/gtest.h>
 
@@ -49,14 +49,17 @@ struct AuthFixture : ::testing::Test {
     {
         cipher::SessionCipher advanced = host;
         const auto travelling = cipher::sealTransfer(advanced, cipher::TransferZone::User, encryption, address, plain);
-        const Apdu write{0x00, 0xB0, 0x00, static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(plain.size()),
-                         travelling};
+        const Apdu write{
+            0x00, 0xB0, 0x00, static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(plain.size()), travelling};
         const std::uint16_t sw = chip.execute(write).sw;
         if (sw == 0x6200)
             host = advanced;
         return sw;
     }
-    std::uint16_t sendChecksum(cipher::Checksum mac) { return chip.execute(apdu("B4 02 00 02 " + hex({mac.begin(), mac.end()}))).sw; }
+    std::uint16_t sendChecksum(cipher::Checksum mac)
+    {
+        return chip.execute(apdu("B4 02 00 02 " + hex({mac.begin(), mac.end()}))).sw;
+    }
 };
 }  // namespace
 
@@ -67,8 +70,8 @@ TEST_F(AuthFixture, RightSeedAuthenticatesAndRenewsCryptogramAndSessionKey)
     const auto& config = chip.config();
     EXPECT_TRUE(std::equal(request.expected.nextCryptogram.begin(), request.expected.nextCryptogram.end(),
                            config.begin() + 0x50));
-    EXPECT_TRUE(std::equal(request.expected.sessionKey.begin(), request.expected.sessionKey.end(),
-                           config.begin() + 0x58));
+    EXPECT_TRUE(
+        std::equal(request.expected.sessionKey.begin(), request.expected.sessionKey.end(), config.begin() + 0x58));
     EXPECT_EQ(chip.security().authenticatedSet, 0);
     EXPECT_FALSE(chip.security().encryption);
 }
@@ -80,9 +83,8 @@ TEST_F(AuthFixture, WrongSeedsCountDownTheAacUntilTheSetIsLocked)
         std::uint16_t sw;
         std::uint8_t aacAfter;
     };
-    const Trial trials[] = {{false, 0x6900, 0xEE}, {true, 0x9000, 0xFF}, {false, 0x6900, 0xEE},
-                            {false, 0x6900, 0xCC}, {false, 0x6900, 0x88}, {false, 0x6900, 0x00},
-                            {true, 0x6900, 0x00}};
+    const Trial trials[] = {{false, 0x6900, 0xEE}, {true, 0x9000, 0xFF},  {false, 0x6900, 0xEE}, {false, 0x6900, 0xCC},
+                            {false, 0x6900, 0x88}, {false, 0x6900, 0x00}, {true, 0x6900, 0x00}};
     for (std::size_t i = 0; i < std::size(trials); ++i) {
         SCOPED_TRACE("trial " + std::to_string(i + 1));
         EXPECT_EQ(authenticate(1, trials[i].rightSeed ? defaultSeed(chip) : kWrongSeed), trials[i].sw);
@@ -232,7 +234,7 @@ TEST_F(AuthFixture, PasswordsTravelInTheirOneWayFormInTheSession)
 {
     ASSERT_EQ(authenticate(0, defaultSeed(chip)), 0x9000);
     EXPECT_EQ(chip.execute(apdu("BA 07 00 03 DD 42 97")).sw, 0x6900);  // the plain form no longer works
-    EXPECT_EQ(chip.security().authenticatedSet, -1);                      // and ended the session
+    EXPECT_EQ(chip.security().authenticatedSet, -1);                   // and ended the session
     ASSERT_EQ(authenticate(0, defaultSeed(chip)), 0x9000);
     cipher::SessionCipher advanced = host;
     const std::uint8_t secureCode[3] = {0xDD, 0x42, 0x97};

@@ -61,8 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"BeyondTheZone", {{kSecureCode}, {"B4 00 FF 02 00 00", 0x6B00}}},
         SequenceCase{"LengthMustMatchData", {{kSecureCode}, {"B4 00 18 02 EF", 0x6700}}},
         SequenceCase{"SecureCodeMayBeChangedAndThenOpens",
-                     {{kSecureCode}, {"B4 00 E9 03 11 22 33"}, {"power"}, {kSecureCode, 0x6900},
-                      {"BA 07 00 03 11 22 33"}, {"B4 00 18 01 EF"}}}),
+                     {{kSecureCode},
+                      {"B4 00 E9 03 11 22 33"},
+                      {"power"},
+                      {kSecureCode, 0x6900},
+                      {"BA 07 00 03 11 22 33"},
+                      {"B4 00 18 01 EF"}}}),
     caseName);
 
 // ---- Attempts counters -----------------------------------------------------------------------
@@ -95,8 +99,7 @@ TEST(ChipCounters, EightTrialsWhenTheDeviceConfigurationAsks)
 {
     sim::EmulatedChip chip = poweredChip();
     runSteps(chip, {{kSecureCode}, {"B4 00 18 01 EF"}});
-    runSteps(chip, exhaust("BA 10 00 03", "FF FF FF", "B6 00 B4 01",
-                           {"fe", "fc", "f8", "f0", "e0", "c0", "80", "00"}));
+    runSteps(chip, exhaust("BA 10 00 03", "FF FF FF", "B6 00 B4 01", {"fe", "fc", "f8", "f0", "e0", "c0", "80", "00"}));
 }
 
 TEST(ChipCounters, RightPasswordRestoresTheCounter)
@@ -131,8 +134,13 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"NewChipReads07", {{"B6 01 00 01", 0x9000, "07"}}},
         SequenceCase{"NeedTheSecureCode", {{"B4 01 06 00", 0x6900}, {"B6 01 00 01", 0x9000, "07"}}},
         SequenceCase{"InOrder",
-                     {{kSecureCode}, {"B4 01 06 00"}, {"B6 01 00 01", 0x9000, "06"}, {"B4 01 04 00"},
-                      {"B6 01 00 01", 0x9000, "04"}, {"B4 01 00 00"}, {"B6 01 00 01", 0x9000, "00"}}},
+                     {{kSecureCode},
+                      {"B4 01 06 00"},
+                      {"B6 01 00 01", 0x9000, "06"},
+                      {"B4 01 04 00"},
+                      {"B6 01 00 01", 0x9000, "04"},
+                      {"B4 01 00 00"},
+                      {"B6 01 00 01", 0x9000, "00"}}},
         SequenceCase{"CmaOrPerBeforeFabRefused",
                      {{kSecureCode}, {"B4 01 04 00", 0x6900}, {"B4 01 00 00", 0x6900}, {"B6 01 00 01", 0x9000, "07"}}},
         SequenceCase{"PerBeforeCmaRefused",
@@ -231,7 +239,9 @@ TEST(ChipConfigRead, AfterPerTheSecureCodeNoLongerShowsSeedsOrPasswords)
     sim::EmulatedChip chip(chip::kChipTypes[0]);
     chip.fuses() = 0x00;
     chip.powerOn();
-    runSteps(chip, {{kSecureCode}, {"B6 00 90 02", 0x9000, "0000"}, {"B6 00 E8 04", 0x9000, "ffdd4297"},
+    runSteps(chip, {{kSecureCode},
+                    {"B6 00 90 02", 0x9000, "0000"},
+                    {"B6 00 E8 04", 0x9000, "ffdd4297"},
                     {"B6 00 B0 04", 0x9000, "ff000000"}});
 }
 
@@ -282,28 +292,54 @@ TEST_P(UserZoneAccess, AnswersAndContentsAsExpected)
 INSTANTIATE_TEST_SUITE_P(
     Chip, UserZoneAccess,
     ::testing::Values(
-        ZoneCase{"OpenZone", 0xFF, 0xFF, {{"B2 00 00 02", 0x9000, "ffff"}, {"B0 00 00 02 12 34"},
-                                          {"B2 00 00 02", 0x9000, "1234"}}},
-        ZoneCase{"ReadAndWritePasswords", 0x7F, 0xF9,
-                 {{"B2 00 00 01", 0x6900}, {"B0 00 00 01 00", 0x6900}, {kReadPassword1}, {"B2 00 00 01", 0x9000, "ff"},
-                  {"B0 00 00 01 00", 0x6900}, {kWritePassword1}, {"B0 00 00 01 00"}, {"B2 00 00 01", 0x9000, "00"}}},
-        ZoneCase{"WritePasswordForWritesOnly", 0xBF, 0xF9,
+        ZoneCase{"OpenZone",
+                 0xFF,
+                 0xFF,
+                 {{"B2 00 00 02", 0x9000, "ffff"}, {"B0 00 00 02 12 34"}, {"B2 00 00 02", 0x9000, "1234"}}},
+        ZoneCase{"ReadAndWritePasswords",
+                 0x7F,
+                 0xF9,
+                 {{"B2 00 00 01", 0x6900},
+                  {"B0 00 00 01 00", 0x6900},
+                  {kReadPassword1},
+                  {"B2 00 00 01", 0x9000, "ff"},
+                  {"B0 00 00 01 00", 0x6900},
+                  {kWritePassword1},
+                  {"B0 00 00 01 00"},
+                  {"B2 00 00 01", 0x9000, "00"}}},
+        ZoneCase{"WritePasswordForWritesOnly",
+                 0xBF,
+                 0xF9,
                  {{"B2 00 00 01", 0x9000}, {"B0 00 00 01 00", 0x6900}, {kWritePassword1}, {"B0 00 00 01 00"}}},
-        ZoneCase{"AnotherSetsPasswordOpensNothing", 0x7F, 0xF9,
-                 {{"BA 00 00 03 FF FF FF"}, {"B2 00 00 01", 0x6900}}},
-        ZoneCase{"PasswordForgottenAtPowerOff", 0x7F, 0xF9,
-                 {{kWritePassword1}, {"power"}, {"B2 00 00 01", 0x6900}}},
+        ZoneCase{"AnotherSetsPasswordOpensNothing", 0x7F, 0xF9, {{"BA 00 00 03 FF FF FF"}, {"B2 00 00 01", 0x6900}}},
+        ZoneCase{"PasswordForgottenAtPowerOff", 0x7F, 0xF9, {{kWritePassword1}, {"power"}, {"B2 00 00 01", 0x6900}}},
         ZoneCase{"AuthenticationNeeded", 0xDF, 0x3F, {{"B2 00 00 01", 0x6900}, {"B0 00 00 01 00", 0x6900}}},
         ZoneCase{"EncryptionNeeded", 0xF7, 0x3F, {{"B2 00 00 01", 0x6900}, {"B0 00 00 01 00", 0x6900}}},
         ZoneCase{"ModifyForbidden", 0xFD, 0xFF, {{"B0 00 00 01 00", 0x6900}, {"B2 00 00 01", 0x9000, "ff"}}},
-        ZoneCase{"ProgramOnlyClearsBitsNeverSetsThem", 0xFE, 0xFF,
+        ZoneCase{"ProgramOnlyClearsBitsNeverSetsThem",
+                 0xFE,
+                 0xFF,
                  {{"B0 00 00 02 00 F0"}, {"B0 00 00 02 0F FF"}, {"B2 00 00 02", 0x9000, "00f0"}}},
-        ZoneCase{"WriteLockByteLocksItsPage", 0xFB, 0xFF,
-                 {{"B0 00 00 01 FD"}, {"B0 00 01 01 00", 0x6900}, {"B0 00 01 02 00 00", 0x6900}, {"B0 00 02 01 00"},
-                  {"B0 00 00 01 FF"}, {"B2 00 00 03", 0x9000, "fdff00"}, {"B0 00 09 01 00"}}},
-        ZoneCase{"OutsideTheZone", 0xFF, 0xFF,
+        ZoneCase{"WriteLockByteLocksItsPage",
+                 0xFB,
+                 0xFF,
+                 {{"B0 00 00 01 FD"},
+                  {"B0 00 01 01 00", 0x6900},
+                  {"B0 00 01 02 00 00", 0x6900},
+                  {"B0 00 02 01 00"},
+                  {"B0 00 00 01 FF"},
+                  {"B2 00 00 03", 0x9000, "fdff00"},
+                  {"B0 00 09 01 00"}}},
+        ZoneCase{"OutsideTheZone",
+                 0xFF,
+                 0xFF,
                  {{"B2 00 1F 02", 0x6B00}, {"B0 00 20 01 00", 0x6B00}, {"B4 03 04 00", 0x6B00}}},
-        ZoneCase{"WriteAcrossAPage", 0xFF, 0xFF, {{"B0 00 0F 02 00 00", 0x6B00}, {"B0 00 10 11 " + std::string(34, '0'), 0x6700}}},
-        ZoneCase{"EachZoneHasItsOwnRegisters", 0x7F, 0xF9,
+        ZoneCase{"WriteAcrossAPage",
+                 0xFF,
+                 0xFF,
+                 {{"B0 00 0F 02 00 00", 0x6B00}, {"B0 00 10 11 " + std::string(34, '0'), 0x6700}}},
+        ZoneCase{"EachZoneHasItsOwnRegisters",
+                 0x7F,
+                 0xF9,
                  {{"B4 03 01 00"}, {"B2 00 00 01", 0x9000}, {"B4 03 00 00"}, {"B2 00 00 01", 0x6900}}}),
     zoneCaseName);

@@ -52,9 +52,10 @@ TEST_P(CommandShape, OperationSendsTheChipsOwnCommands)
 INSTANTIATE_TEST_SUITE_P(
     Host, CommandShape,
     ::testing::Values(
-        ShapeCase{"ReadConfig", [](ReaderDriver& d) { return d.Read_Config_Zone(0x07, 1, 0, buffer); },
-                  {"b6 00 07 01"}},
-        ShapeCase{"WriteConfig", [](ReaderDriver& d) { return d.Write_Config_Zone(0x19, 7, 0, 0, kData); },
+        ShapeCase{
+            "ReadConfig", [](ReaderDriver& d) { return d.Read_Config_Zone(0x07, 1, 0, buffer); }, {"b6 00 07 01"}},
+        ShapeCase{"WriteConfig",
+                  [](ReaderDriver& d) { return d.Write_Config_Zone(0x19, 7, 0, 0, kData); },
                   {"b4 00 19 07 00010203040506"}},
         ShapeCase{"SelectZone", [](ReaderDriver& d) { return d.Select_Zone(0, 2); }, {"b4 03 02 00"}},
         ShapeCase{"ReadUserZoneInChunksOf128",
@@ -74,12 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"ReadPasswordThenItsCounter",
                   [](ReaderDriver& d) { return d.Verify_Password(0x13, 0, kSecureCode, buffer); },
                   {"ba 13 00 03 dd4297", "b6 00 cc 01"}},
-        ShapeCase{"ComputeGcStaysOnTheHost",
-                  [](ReaderDriver& d) { return d.ComputeGc(0x5A, kData, buffer); }, {}},
-        ShapeCase{"InitAuthStaysOnTheHost",
-                  [](ReaderDriver& d) { return d.Init_Auth(kData, kData, kChallenge); }, {}},
-        ShapeCase{"ResetCryptoWithoutSessionSendsNothing", [](ReaderDriver& d) { return d.Reset_Crypto(buffer); },
-                  {}}),
+        ShapeCase{"ComputeGcStaysOnTheHost", [](ReaderDriver& d) { return d.ComputeGc(0x5A, kData, buffer); }, {}},
+        ShapeCase{"InitAuthStaysOnTheHost", [](ReaderDriver& d) { return d.Init_Auth(kData, kData, kChallenge); }, {}},
+        ShapeCase{"ResetCryptoWithoutSessionSendsNothing", [](ReaderDriver& d) { return d.Reset_Crypto(buffer); }, {}}),
     shapeName);
 
 TEST(HostArguments, RefusedBeforeAnythingIsSent)
@@ -344,11 +342,8 @@ TEST_F(HostFixture, ResetCryptoOnAChipThatKeepsItsSessionSaysSo)
         bool encrypted;
         int reset;
     } cases[] = {
-        {0xBF, false, status::kNotSupported},
-        {0xBF, true, status::kNotSupported},
-        {0xDF, true, status::kNotSupported},
-        {0xDF, false, status::kOk},
-        {0xFF, true, status::kOk},
+        {0xBF, false, status::kNotSupported}, {0xBF, true, status::kNotSupported}, {0xDF, true, status::kNotSupported},
+        {0xDF, false, status::kOk},           {0xFF, true, status::kOk},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(toHex(std::span<const std::uint8_t>(&c.dcr, 1)) + (c.encrypted ? " encrypted" : " plain"));

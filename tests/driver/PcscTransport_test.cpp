@@ -38,7 +38,7 @@ struct FakeCard {
 // takes the stand-in.
 struct PcscWorld {
     std::vector<std::string> readers;
-    std::map<std::string, FakeCard> cards;  // by reader
+    std::map<std::string, FakeCard> cards;       // by reader
     std::map<std::string, LONG> connectResults;  // absent: the card connects
     LONG resetResult = SCARD_S_SUCCESS;
     LONG establishResult = SCARD_S_SUCCESS;
@@ -88,7 +88,8 @@ public:
     }
     LONG reconnect(SCARDHANDLE card, DWORD, DWORD, DWORD initialization, DWORD& activeProtocol) override
     {
-        m_world.log.push_back("reset " + readerOf(card) + (initialization == SCARD_UNPOWER_CARD ? " unpower" : " other"));
+        m_world.log.push_back("reset " + readerOf(card) +
+                              (initialization == SCARD_UNPOWER_CARD ? " unpower" : " other"));
         if (m_world.resetResult != SCARD_S_SUCCESS)
             return m_world.resetResult;
         if (initialization == SCARD_UNPOWER_CARD || initialization == SCARD_RESET_CARD)
@@ -99,7 +100,9 @@ public:
     LONG disconnect(SCARDHANDLE card, DWORD disposition) override
     {
         m_world.log.push_back("disconnect " + readerOf(card) +
-                              (disposition == SCARD_UNPOWER_CARD ? " unpower" : disposition == SCARD_LEAVE_CARD ? " leave" : " other"));
+                              (disposition == SCARD_UNPOWER_CARD ? " unpower"
+                               : disposition == SCARD_LEAVE_CARD ? " leave"
+                                                                 : " other"));
         if (disposition == SCARD_UNPOWER_CARD)
             cardOf(card) = FakeCard{};
         else if (disposition == SCARD_RESET_CARD)
@@ -112,7 +115,8 @@ public:
         atr = kAtr;
         return m_transmitFailed ? m_world.stateResult : SCARD_S_SUCCESS;
     }
-    LONG transmit(SCARDHANDLE card, const std::vector<std::uint8_t>& command, std::vector<std::uint8_t>& response) override
+    LONG transmit(SCARDHANDLE card, const std::vector<std::uint8_t>& command,
+                  std::vector<std::uint8_t>& response) override
     {
         m_world.log.push_back("transmit " + readerOf(card) + " " + toHex(command));
         LONG result = SCARD_S_SUCCESS;
@@ -130,7 +134,9 @@ public:
                             DWORD& state) override
     {
         m_world.log.push_back("wait " + reader + " " + std::to_string(timeoutMs));
-        const auto now = [&] { return m_world.cards.count(reader) ? DWORD{SCARD_STATE_PRESENT} : DWORD{SCARD_STATE_EMPTY}; };
+        const auto now = [&] {
+            return m_world.cards.count(reader) ? DWORD{SCARD_STATE_PRESENT} : DWORD{SCARD_STATE_EMPTY};
+        };
         if (knownState == SCARD_STATE_UNAWARE || (knownState & SCARD_STATE_PRESENT) != (now() & SCARD_STATE_PRESENT)) {
             state = now() | SCARD_STATE_CHANGED;
             return SCARD_S_SUCCESS;
@@ -227,9 +233,8 @@ TEST_F(PcscTransportTest, TheContextLivesFromOpenToClose)
     ASSERT_EQ(t->powerOn(atr), status::kOk);
     EXPECT_EQ(atr, kAtr);
     ASSERT_EQ(t->close(), status::kOk);
-    EXPECT_EQ(world.log,
-              (Log{"establish", "connect Reader A exclusive T0", "reset Reader A unpower", "state Reader A",
-                   "disconnect Reader A unpower", "release"}));
+    EXPECT_EQ(world.log, (Log{"establish", "connect Reader A exclusive T0", "reset Reader A unpower", "state Reader A",
+                              "disconnect Reader A unpower", "release"}));
 }
 
 TEST_F(PcscTransportTest, OpenFailsWithoutServiceOrReaders)
@@ -289,7 +294,7 @@ TEST_F(PcscTransportTest, CommandsGoOutInTheirT0Form)
         Apdu command;
         std::string sent;
     } cases[] = {
-        {read(0x19, 7), "00b6001907"},                                      // a read: P3 is the length expected
+        {read(0x19, 7), "00b6001907"},                                     // a read: P3 is the length expected
         {Apdu{0x00, 0xB4, 0x00, 0x19, 3, {1, 2, 3}}, "00b4001903010203"},  // a write: P3 is the data's length
         {Apdu{0x00, 0xB4, 0x01, 0x06, 0, {}}, "00b4010600"},               // no data either way: P3 = 0
     };
@@ -342,9 +347,9 @@ TEST_F(PcscTransportTest, ATransmitFailureNamesWhatHappenedToTheCard)
 {
     const struct {
         LONG transmit;
-        LONG state;    // the card's state asked afterwards
+        LONG state;  // the card's state asked afterwards
         int expected;
-        bool seatLost; // later commands are not sent until the next power on
+        bool seatLost;  // later commands are not sent until the next power on
     } cases[] = {
         {SCARD_W_REMOVED_CARD, SCARD_S_SUCCESS, status::kCardRemoved, true},
         {SCARD_F_COMM_ERROR, SCARD_W_REMOVED_CARD, status::kCardRemoved, true},
@@ -401,14 +406,16 @@ TEST_F(PcscTransportTest, AFailedPowerOnNamesTheCause)
     world.log.clear();
     Bytes atr;
     EXPECT_EQ(t->powerOn(atr), status::kProtocolMismatch);
-    EXPECT_EQ(world.log, (Log{"connect Reader A exclusive T0", "reset Reader A unpower", "disconnect Reader A unpower"}));
+    EXPECT_EQ(world.log,
+              (Log{"connect Reader A exclusive T0", "reset Reader A unpower", "disconnect Reader A unpower"}));
 
     // A card that cannot be reset is let go too, and never used as it was found.
     world.protocol = SCARD_PROTOCOL_T0;
     world.resetResult = SCARD_W_REMOVED_CARD;
     world.log.clear();
     EXPECT_EQ(t->powerOn(atr), status::kCardRemoved);
-    EXPECT_EQ(world.log, (Log{"connect Reader A exclusive T0", "reset Reader A unpower", "disconnect Reader A unpower"}));
+    EXPECT_EQ(world.log,
+              (Log{"connect Reader A exclusive T0", "reset Reader A unpower", "disconnect Reader A unpower"}));
 }
 
 TEST(PcscStatus, EveryPcscFailureHasAStatusThatSaysWhatToDo)

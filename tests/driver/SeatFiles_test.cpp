@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 using namespace velmar;
-using velmar::test::TempDir;
 using ::testing::HasSubstr;
+using velmar::test::TempDir;
 
 namespace {
 
@@ -40,11 +40,10 @@ const DamageCase kDamages[] = {
     {"one configuration line deleted", [](const std::string& text) { return withoutLine(text, "config a0"); },
      "缺少地址 a0"},
     {"fuse line deleted", [](const std::string& text) { return withoutLine(text, "fuses"); }, "缺少熔丝行"},
-    {"user zone line deleted", [](const std::string& text) { return withoutLine(text, "zone 2"); },
-     "用户区 2 不完整"},
-    {"second type line", [](const std::string& text) { return text + "type AT88SC0104\n"; }, "第19行：芯片类型给了两次"},
-    {"configuration line twice",
-     [](const std::string& text) { return text + text.substr(text.find("config 20"), 75); },
+    {"user zone line deleted", [](const std::string& text) { return withoutLine(text, "zone 2"); }, "用户区 2 不完整"},
+    {"second type line", [](const std::string& text) { return text + "type AT88SC0104\n"; },
+     "第19行：芯片类型给了两次"},
+    {"configuration line twice", [](const std::string& text) { return text + text.substr(text.find("config 20"), 75); },
      "已由前面的行给出"},
     {"unknown line", [](const std::string& text) { return text + "fusse 00\n"; }, "不认识的行：fusse"},
 };

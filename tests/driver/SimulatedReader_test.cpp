@@ -1,11 +1,11 @@
 // The simulated reader end to end: port, seat and power rules, state that survives a new
 // reader, the authentication demo on a fresh chip, fault injection and the timing model.
 #include "common/HexText.h"
+#include "driver/ChipTypes.h"
 #include "driver/DriverFactory.h"
 #include "driver/HostReaderDriver.h"
 #include "driver/Status.h"
 #include "driver/crypto/SeedDerivation.h"
-#include "driver/ChipTypes.h"
 #include "driver/sim/SimSeatTransport.h"
 #include "driver/sim/SimulatedTransport.h"
 #include "support/TempDir.h"
@@ -417,10 +417,8 @@ TEST(SimTiming, ReaderNamesChooseTheTiming)
         bool realTime;
     };
     const Case cases[] = {
-        {"", true, false, false},
-        {"?timing=count", true, true, false},
-        {"?timing=real", true, true, true},
-        {"?timing=fast", false, false, false},
+        {"", true, false, false},           {"?timing=count", true, true, false},
+        {"?timing=real", true, true, true}, {"?timing=fast", false, false, false},
         {"?timing=", false, false, false},
     };
     for (const Case& c : cases) {

@@ -4,23 +4,23 @@
 #include "app/CMainFrame.h"
 #include "app/DialogLaunchers.h"
 #include "app/MainMenu.h"
-#include "common/ControlIds.h"
-#include "config/WidgetDriving.h"
 #include "burnfile/BurnFileProgramming.h"
+#include "common/ControlIds.h"
 #include "common/Messages.h"
+#include "config/WidgetDriving.h"
 #include "driver/Status.h"
 #include "gang/CGangProgramDlg.h"
 #include "gang/GangControls.h"
 #include "gang/GangFixture.h"
 
 #include <QApplication>
-#include <QStatusBar>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -54,8 +54,9 @@ TEST_F(GangDialogFixture, FormHasItsControlsBarsAndLabels)
     CGangProgramDlg dialog(*driver, fields, &op);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("一烧四"));
     const std::pair<int, const char*> boxes[] = {
-        {1173, "座子1"}, {1174, "座子2"}, {1175, "座子3"}, {1176, "座子4"}, {1177, "4个座子同时烧录"},
-        {1180, "用户区也烧录,烧录文件格式是0104的"}, {1187, "烧熔丝"},
+        {1173, "座子1"},  {1174, "座子2"},           {1175, "座子3"},
+        {1176, "座子4"},  {1177, "4个座子同时烧录"}, {1180, "用户区也烧录,烧录文件格式是0104的"},
+        {1187, "烧熔丝"},
     };
     for (const auto& [id, text] : boxes) {
         QCheckBox* box = control<QCheckBox>(dialog, id);
@@ -63,13 +64,15 @@ TEST_F(GangDialogFixture, FormHasItsControlsBarsAndLabels)
         EXPECT_EQ(box->text(), QString::fromUtf8(text));
         EXPECT_FALSE(box->isChecked());
     }
-    const std::pair<int, const char*> buttons[] = {{1065, "开始烧写(单键)"}, {1066, "选择烧录文件"}, {1, "OK"}, {2, "Cancel"}};
+    const std::pair<int, const char*> buttons[] = {
+        {1065, "开始烧写(单键)"}, {1066, "选择烧录文件"}, {1, "OK"}, {2, "Cancel"}};
     for (const auto& [id, text] : buttons)
         EXPECT_EQ(control<QPushButton>(dialog, id)->text(), QString::fromUtf8(text));
     EXPECT_TRUE(control<QPushButton>(dialog, 1)->isDefault());
 
     const std::pair<int, const char*> bars[] = {
-        {1179, "用户区数据"}, {1169, "座子1配置区"}, {1170, "座子2配置区"}, {1171, "座子3配置区"}, {1172, "座子4配置区"},
+        {1179, "用户区数据"},  {1169, "座子1配置区"}, {1170, "座子2配置区"},
+        {1171, "座子3配置区"}, {1172, "座子4配置区"},
     };
     for (const auto& [id, text] : bars) {
         QProgressBar* bar = control<QProgressBar>(dialog, id);
@@ -101,7 +104,10 @@ TEST_F(GangDialogFixture, SecureCodeEntryTakesAtMostSixHexDigits)
     CGangProgramDlg dialog(*driver, fields, &op);
     QLineEdit* edit = control<QLineEdit>(dialog, 1001);
     const std::pair<const char*, const char*> cases[] = {
-        {"dd4297", "dd4297"}, {"dd42971", "dd4297"}, {"DDg4", "DD4"}, {"1 2", "12"},
+        {"dd4297", "dd4297"},
+        {"dd42971", "dd4297"},
+        {"DDg4", "DD4"},
+        {"1 2", "12"},
     };
     for (const auto& [typed, kept] : cases) {
         typeCode(dialog, typed);

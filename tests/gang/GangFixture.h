@@ -139,7 +139,7 @@ protected:
     TempDir dir;
     SharedTranscript log = std::make_shared<Transcript>();
     RecordingOperator op{log};
-    GangBurnFields fields;  // the program's, as the window program keeps them
+    GangBurnFields fields;                       // the program's, as the window program keeps them
     std::unique_ptr<HostReaderDriver> m_reader;  // the simulated reader, or none
     std::unique_ptr<RecordingDriver> driver;
 };

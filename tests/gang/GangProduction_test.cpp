@@ -100,10 +100,7 @@ protected:
         return text;
     }
 
-    std::vector<records::ChipRecord> storedRecords()
-    {
-        return records::openRecordStore(options.records)->list({});
-    }
+    std::vector<records::ChipRecord> storedRecords() { return records::openRecordStore(options.records)->list({}); }
 
     TempDir settingsDir;
     GangProductionOptions options;
@@ -128,7 +125,8 @@ TEST_F(GangProductionFixture, EachChipGetsItsOwnNumberAndSeedsAndARecord)
         EXPECT_EQ(chipField(seat, ConfigFieldId::IdentificationNumber), nc);
         EXPECT_EQ(chipField(seat, secretSeed(0)), expectedSeed(kKey0, nc));
         EXPECT_EQ(chipField(seat, secretSeed(2)), expectedSeed(kKey2, nc));
-        EXPECT_EQ(chipField(seat, secretSeed(1)), sampleHex(configField(secretSeed(1)).address, 8));  // no key: as in the file
+        EXPECT_EQ(chipField(seat, secretSeed(1)),
+                  sampleHex(configField(secretSeed(1)).address, 8));  // no key: as in the file
 
         const records::ChipRecord& record = stored[i];
         EXPECT_EQ(record.seat, seat);
@@ -219,7 +217,10 @@ TEST_F(GangProductionFixture, SettingsThatCannotBeUsedRefuseTheRunBeforeAnySeat)
 // An operator that breaks the record database while seat 1 is being written.
 class BreakingOperator : public RecordingOperator {
 public:
-    BreakingOperator(SharedTranscript log, std::string database) : RecordingOperator(std::move(log)), m_database(std::move(database)) {}
+    BreakingOperator(SharedTranscript log, std::string database)
+        : RecordingOperator(std::move(log)), m_database(std::move(database))
+    {
+    }
     void progress(int bar, int position) override
     {
         RecordingOperator::progress(bar, position);
@@ -242,7 +243,8 @@ TEST_F(GangProductionFixture, ADatabaseThatFailsStopsTheRunBeforeTheNextChip)
     const std::string seat2Nc = chipField(2, ConfigFieldId::IdentificationNumber);
     BreakingOperator breaking(log, options.records);
     CGangProgramDlg dialog(*driver, fields, &breaking);
-    QTest::keyClicks(findControl<QLineEdit>(&dialog, gang::kAdminPasswordEdit), QString::fromLatin1(kFactorySecureCode));
+    QTest::keyClicks(findControl<QLineEdit>(&dialog, gang::kAdminPasswordEdit),
+                     QString::fromLatin1(kFactorySecureCode));
     findControl<QCheckBox>(&dialog, gang::kAllSeatsBox)->setChecked(true);
     findControl<QPushButton>(&dialog, gang::kStartBurnButton)->click();
 
@@ -259,7 +261,8 @@ TEST_F(GangProductionFixture, TheSettingsDialogStoresWhatItShowsAndNoKey)
     QSettings().clear();
     {
         CGangProgramDlg gang(*driver, fields, &op);
-        EXPECT_EQ(findControl<QPushButton>(&gang, gang::kProductionButton)->text().toStdString(), msg::kGangProductionButton);
+        EXPECT_EQ(findControl<QPushButton>(&gang, gang::kProductionButton)->text().toStdString(),
+                  msg::kGangProductionButton);
     }
     CGangProductionDlg settings;
     EXPECT_EQ(settings.windowTitle().toStdString(), msg::kGangProductionTitle);
@@ -268,7 +271,8 @@ TEST_F(GangProductionFixture, TheSettingsDialogStoresWhatItShowsAndNoKey)
     enabled->setChecked(true);
     const QList<QLineEdit*> edits = settings.findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(edits.size(), 5);
-    const char* typed[] = {"job-7", "0000000000e000", "/keys/master.keys", "postgresql:///records?host=/run/pg", "st-9"};
+    const char* typed[] = {"job-7", "0000000000e000", "/keys/master.keys", "postgresql:///records?host=/run/pg",
+                           "st-9"};
     for (int i = 0; i < 5; ++i)
         edits[i]->setText(QString::fromLatin1(typed[i]));
     settings.findChild<QSpinBox*>()->setValue(3);

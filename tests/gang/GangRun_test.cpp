@@ -37,34 +37,31 @@ struct Step {
 };
 
 constexpr Step kWrites[] = {
-    {0x00, 8, 1}, {0x08, 2, 0}, {0x0A, 2, 0}, {0x0C, 4, 2}, {0x18, 1, 0}, {0x19, 7, 0},
-    {0x20, 1, 0}, {0x22, 1, 3}, {0x24, 1, 0}, {0x26, 1, 0}, {0x21, 1, 0}, {0x23, 1, 0},
-    {0x25, 1, 0}, {0x27, 1, 0}, {0x40, 8, 0}, {0x48, 8, 4}, {0x50, 1, 0}, {0x60, 1, 0},
-    {0x70, 1, 0}, {0x80, 1, 0}, {0x51, 7, 5}, {0x61, 7, 0}, {0x71, 7, 0}, {0x81, 7, 0},
-    {0x58, 8, 6}, {0x68, 8, 0}, {0x78, 8, 0}, {0x88, 8, 0}, {0x90, 8, 0}, {0x98, 8, 0},
-    {0xA0, 8, 7}, {0xA8, 8, 0}, {0xB0, 1, 0}, {0xB8, 1, 0}, {0xC0, 1, 0}, {0xC8, 1, 0},
-    {0xD0, 1, 0}, {0xD8, 1, 0}, {0xE0, 1, 0}, {0xE8, 1, 0}, {0xB4, 1, 0}, {0xBC, 1, 8},
-    {0xC4, 1, 0}, {0xCC, 1, 0}, {0xD4, 1, 0}, {0xDC, 1, 0}, {0xE4, 1, 0}, {0xEC, 1, 0},
-    {0xB1, 3, 0}, {0xB9, 3, 0}, {0xC1, 3, 0}, {0xC9, 3, 0}, {0xD1, 3, 9}, {0xD9, 3, 0},
-    {0xE1, 3, 0}, {0xE9, 3, 0}, {0xB5, 3, 0}, {0xBD, 3, 0}, {0xC5, 3, 0}, {0xCD, 3, 0},
-    {0xD5, 3, 0}, {0xDD, 3, 0}, {0xE5, 3, 0}, {0xED, 3, 10},
+    {0x00, 8, 1}, {0x08, 2, 0}, {0x0A, 2, 0}, {0x0C, 4, 2}, {0x18, 1, 0}, {0x19, 7, 0}, {0x20, 1, 0}, {0x22, 1, 3},
+    {0x24, 1, 0}, {0x26, 1, 0}, {0x21, 1, 0}, {0x23, 1, 0}, {0x25, 1, 0}, {0x27, 1, 0}, {0x40, 8, 0}, {0x48, 8, 4},
+    {0x50, 1, 0}, {0x60, 1, 0}, {0x70, 1, 0}, {0x80, 1, 0}, {0x51, 7, 5}, {0x61, 7, 0}, {0x71, 7, 0}, {0x81, 7, 0},
+    {0x58, 8, 6}, {0x68, 8, 0}, {0x78, 8, 0}, {0x88, 8, 0}, {0x90, 8, 0}, {0x98, 8, 0}, {0xA0, 8, 7}, {0xA8, 8, 0},
+    {0xB0, 1, 0}, {0xB8, 1, 0}, {0xC0, 1, 0}, {0xC8, 1, 0}, {0xD0, 1, 0}, {0xD8, 1, 0}, {0xE0, 1, 0}, {0xE8, 1, 0},
+    {0xB4, 1, 0}, {0xBC, 1, 8}, {0xC4, 1, 0}, {0xCC, 1, 0}, {0xD4, 1, 0}, {0xDC, 1, 0}, {0xE4, 1, 0}, {0xEC, 1, 0},
+    {0xB1, 3, 0}, {0xB9, 3, 0}, {0xC1, 3, 0}, {0xC9, 3, 0}, {0xD1, 3, 9}, {0xD9, 3, 0}, {0xE1, 3, 0}, {0xE9, 3, 0},
+    {0xB5, 3, 0}, {0xBD, 3, 0}, {0xC5, 3, 0}, {0xCD, 3, 0}, {0xD5, 3, 0}, {0xDD, 3, 0}, {0xE5, 3, 0}, {0xED, 3, 10},
 };
 
 constexpr Step kReads[] = {
-    {0x00, 16, 0}, {0x18, 8, 3},  {0x20, 8, 0},  {0x40, 16, 0},  {0x50, 16, 0},  {0x60, 16, 6},  {0x70, 16, 0},
-    {0x80, 16, 0}, {0x90, 16, 0}, {0xA0, 16, 0}, {0xB0, 16, 8},  {0xC0, 16, 9},  {0xD0, 16, 0},  {0xE0, 16, 10},
+    {0x00, 16, 0}, {0x18, 8, 3},  {0x20, 8, 0},  {0x40, 16, 0}, {0x50, 16, 0}, {0x60, 16, 6}, {0x70, 16, 0},
+    {0x80, 16, 0}, {0x90, 16, 0}, {0xA0, 16, 0}, {0xB0, 16, 8}, {0xC0, 16, 9}, {0xD0, 16, 0}, {0xE0, 16, 10},
 };
 
 const Transcript kSeatBarSequence = {
-    "progress 1169 1", "progress 1169 2", "progress 1169 3", "progress 1169 4", "progress 1169 5",
-    "progress 1169 6", "progress 1169 7", "progress 1169 8", "progress 1169 9", "progress 1169 10",
-    "progress 1169 0", "progress 1169 1", "progress 1169 3", "progress 1169 6", "progress 1169 8",
-    "progress 1169 9", "progress 1169 10", "progress 1169 0",
+    "progress 1169 1", "progress 1169 2", "progress 1169 3", "progress 1169 4",  "progress 1169 5",  "progress 1169 6",
+    "progress 1169 7", "progress 1169 8", "progress 1169 9", "progress 1169 10", "progress 1169 0",  "progress 1169 1",
+    "progress 1169 3", "progress 1169 6", "progress 1169 8", "progress 1169 9",  "progress 1169 10", "progress 1169 0",
 };
 
 std::string upper(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return text;
 }
 
@@ -140,7 +137,8 @@ TEST_F(GangRecorderFixture, EmptyBurnFieldsWriteNothingButStillStepAndCheck)
     EXPECT_EQ(lines("Read_Config_Zone").size(), 14u);
     const Transcript messages = lines("message");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("message 校验错误 | 座子1 配置区不一致的字段：复位应答、工厂号、", 0), 0u) << messages[0];
+    EXPECT_EQ(messages[0].rfind("message 校验错误 | 座子1 配置区不一致的字段：复位应答、工厂号、", 0), 0u)
+        << messages[0];
 }
 
 namespace {
@@ -179,8 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedFile{"EndsInsideTheIdentificationNumber", sampleBurnFile().substr(0, 50), false},
                       RefusedFile{"EndsInsideTheIssuerCode", sampleBurnFile().substr(0, 100), false},
                       RefusedFile{"ConfigurationTextAloneWithUserZones", sampleBurnFile().substr(0, 466), true},
-                      RefusedFile{"Empty", "", true},
-                      RefusedFile{"OneByte", "3", true},
+                      RefusedFile{"Empty", "", true}, RefusedFile{"OneByte", "3", true},
                       RefusedFile{"LfOnlyWithAShortLine", lfOnly(sampleBurnFile()).erase(20, 1), false},
                       RefusedFile{"FullWidthSeedThatIsNotHex",
                                   [] {
@@ -269,14 +266,13 @@ TEST_P(RiskConfirmation, AskedOnceBeforeAnySeatAndNoStopsEverything)
     EXPECT_EQ(lines("SelectSeat"), (Transcript{"SelectSeat(1)", "SelectSeat(2)"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RiskConfirmation,
-    ::testing::Values(RiskyFile{"SecureCodeCounterZero", writeCounter(7), "00", true},
-                      RiskyFile{"SecureCodeCounterLowered", writeCounter(7), "ee", true},
-                      RiskyFile{"OtherWriteCounterZero", writeCounter(4), "00", true},
-                      RiskyFile{"ReadWithoutSecureCode", ConfigFieldId::S0, "fuse byte", true},
-                      RiskyFile{"OtherCounterLoweredOnlyWarns", writeCounter(3), "88", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, RiskConfirmation,
+                         ::testing::Values(RiskyFile{"SecureCodeCounterZero", writeCounter(7), "00", true},
+                                           RiskyFile{"SecureCodeCounterLowered", writeCounter(7), "ee", true},
+                                           RiskyFile{"OtherWriteCounterZero", writeCounter(4), "00", true},
+                                           RiskyFile{"ReadWithoutSecureCode", ConfigFieldId::S0, "fuse byte", true},
+                                           RiskyFile{"OtherCounterLoweredOnlyWarns", writeCounter(3), "88", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GangFixture, UserZonesAreWrittenBetweenPausesThenReadBackAfterTheSecureCode)
 {
@@ -309,13 +305,18 @@ TEST_F(GangFixture, FusesFollowTheCheckOfEachPassingSeat)
     load(sampleBurnFile());
     const GangRunReport report = run(seatsRequest({1, 3}, false, true));
 
-    const Transcript fuses = {"Write_Fuse(6)", "pause 10", "Write_Fuse(4)", "pause 10", "Write_Fuse(0)", "pause 10", "wait off"};
+    const Transcript fuses = {"Write_Fuse(6)", "pause 10", "Write_Fuse(4)", "pause 10",
+                              "Write_Fuse(0)", "pause 10", "wait off"};
     const std::size_t seat3 = indexOf(*log, "SelectSeat(3)");
     ASSERT_LT(seat3, log->size());
     ASSERT_GE(seat3, fuses.size() + 1);
     EXPECT_EQ(Transcript(log->begin() + static_cast<std::ptrdiff_t>(seat3 - fuses.size() - 1),
                          log->begin() + static_cast<std::ptrdiff_t>(seat3)),
-              [&] { Transcript t{"progress 1169 0"}; t.insert(t.end(), fuses.begin(), fuses.end()); return t; }());
+              [&] {
+                  Transcript t{"progress 1169 0"};
+                  t.insert(t.end(), fuses.begin(), fuses.end());
+                  return t;
+              }());
     EXPECT_EQ(Transcript(log->end() - static_cast<std::ptrdiff_t>(fuses.size()), log->end()), fuses);
     EXPECT_EQ(lines("Write_Fuse").size(), 6u);
     EXPECT_TRUE(lines("message").empty());
@@ -343,7 +344,8 @@ TEST_F(GangFixture, AFailingFirstSeatKeepsItsFusesAndTheSecondIsCheckedAgainstTh
     EXPECT_EQ(fuseByte(2) & 0x07, 0x00);
     EXPECT_EQ(fields.image, takeFieldsByPosition(sampleBurnFile())) << "the run never changes the fields";
     ASSERT_EQ(report.seats.size(), 2u);
-    EXPECT_EQ(gangSeatResultText(report.seats[0]), "配置区校验错误，写配置区失败：芯片拒绝：未授权或密码、认证错误，熔丝未烧");
+    EXPECT_EQ(gangSeatResultText(report.seats[0]),
+              "配置区校验错误，写配置区失败：芯片拒绝：未授权或密码、认证错误，熔丝未烧");
     EXPECT_EQ(report.seats[0].details, failureText("Write_Config_Zone", status::kNotAuthorised));
     EXPECT_EQ(gangSeatResultText(report.seats[1]), "校验正确，熔丝已烧");
 }

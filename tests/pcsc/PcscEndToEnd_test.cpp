@@ -165,8 +165,7 @@ TEST_F(PcscEndToEnd, WritesAConfigurationFieldWithTheSecureCodeAndVerifiesIt)
     ASSERT_EQ(presentSecureCode(secureCodeOf(4), &counter), status::kOk);
     EXPECT_EQ(counter, 0xFF);
     const Bytes id{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE};
-    ASSERT_EQ(reader->Write_Config_Zone(kIdentification.address, kIdentification.length, 0, 0, id.data()),
-              status::kOk);
+    ASSERT_EQ(reader->Write_Config_Zone(kIdentification.address, kIdentification.length, 0, 0, id.data()), status::kOk);
     EXPECT_EQ(readConfig(kIdentification.address, kIdentification.length), id);
 
     // Kept by the chip across a power cycle, and in its file.
@@ -318,9 +317,9 @@ TEST_F(PcscEndToEnd, AReaderHeldByAnotherProgramIsReportedBusy)
     ASSERT_EQ(SCardEstablishContext(SCARD_SCOPE_SYSTEM, nullptr, nullptr, &context), SCARD_S_SUCCESS);
     SCARDHANDLE other = 0;
     DWORD protocol = 0;
-    ASSERT_EQ(SCardConnect(context, kVirtualReaders[1].c_str(), SCARD_SHARE_EXCLUSIVE, SCARD_PROTOCOL_T0, &other,
-                           &protocol),
-              SCARD_S_SUCCESS);
+    ASSERT_EQ(
+        SCardConnect(context, kVirtualReaders[1].c_str(), SCARD_SHARE_EXCLUSIVE, SCARD_PROTOCOL_T0, &other, &protocol),
+        SCARD_S_SUCCESS);
     ASSERT_EQ(reader->SelectSeat(2), status::kOk);
     EXPECT_EQ(reader->Chip_Power_On(), status::kReaderBusy);
     SCardDisconnect(other, SCARD_LEAVE_CARD);
@@ -336,16 +335,16 @@ TEST_F(PcscEndToEnd, PowerOnForgetsTheSecureCodeAnotherProgramLeftPresented)
     ASSERT_EQ(SCardEstablishContext(SCARD_SCOPE_SYSTEM, nullptr, nullptr, &context), SCARD_S_SUCCESS);
     SCARDHANDLE other = 0;
     DWORD protocol = 0;
-    ASSERT_EQ(SCardConnect(context, kVirtualReaders[1].c_str(), SCARD_SHARE_SHARED, SCARD_PROTOCOL_T0, &other,
-                           &protocol),
-              SCARD_S_SUCCESS);
+    ASSERT_EQ(
+        SCardConnect(context, kVirtualReaders[1].c_str(), SCARD_SHARE_SHARED, SCARD_PROTOCOL_T0, &other, &protocol),
+        SCARD_S_SUCCESS);
     Bytes command{0x00, 0xBA, kSecureCodeSet, 0x00, 0x03};
     const Bytes code = secureCodeOf(2);
     command.insert(command.end(), code.begin(), code.end());
     BYTE response[2] = {};
     DWORD responseLength = sizeof response;
-    ASSERT_EQ(SCardTransmit(other, SCARD_PCI_T0, command.data(), static_cast<DWORD>(command.size()), nullptr,
-                            response, &responseLength),
+    ASSERT_EQ(SCardTransmit(other, SCARD_PCI_T0, command.data(), static_cast<DWORD>(command.size()), nullptr, response,
+                            &responseLength),
               SCARD_S_SUCCESS);
     ASSERT_EQ(Bytes(response, response + responseLength), (Bytes{0x90, 0x00}));
     SCardDisconnect(other, SCARD_LEAVE_CARD);

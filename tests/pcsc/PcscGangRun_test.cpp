@@ -48,11 +48,12 @@ std::string burnFileOfChip(const sim::EmulatedChip& chip)
     BurnImage image;
     for (std::size_t i = 0; i < kConfigFields.size(); ++i) {
         if (kConfigFields[i].written)
-            image.config.fields[i] =
-                toHex(std::span<const std::uint8_t>(chip.config()).subspan(kConfigFields[i].address, kConfigFields[i].length));
+            image.config.fields[i] = toHex(std::span<const std::uint8_t>(chip.config())
+                                               .subspan(kConfigFields[i].address, kConfigFields[i].length));
     }
     for (std::size_t zone = 0; zone < image.userZones.size(); ++zone)
-        image.userZones[zone] = toHex(std::span<const std::uint8_t>(chip.userZones().at(zone)).first(gang::kUserZoneBytes));
+        image.userZones[zone] =
+            toHex(std::span<const std::uint8_t>(chip.userZones().at(zone)).first(gang::kUserZoneBytes));
     return composeBurnFile(image);
 }
 
@@ -97,10 +98,7 @@ struct PcscGangRun : VirtualCardTest {
         ASSERT_EQ(reader->Chip_Power_On(), status::kOk);
     }
 
-    void TearDown() override
-    {
-        VirtualCardTest::TearDown();
-    }
+    void TearDown() override { VirtualCardTest::TearDown(); }
 
     // Loads the burn file, written by the burn file code, as the gang's fields.
     void load(RecordingOperator& op)
@@ -173,6 +171,7 @@ TEST_F(PcscGangRun, ACardPulledOutInTheMiddleFailsItsSeatWhileTheOthersPass)
     const sim::EmulatedChip pulled = rig->chipInFile(3);
     const BurnImage taken = takeFieldsByPosition(burnFileOfChip(pulled));
     EXPECT_EQ(taken.userZones, burnImage().userZones);
-    EXPECT_EQ(taken.config[ConfigFieldId::IdentificationNumber], burnImage().config[ConfigFieldId::IdentificationNumber]);
+    EXPECT_EQ(taken.config[ConfigFieldId::IdentificationNumber],
+              burnImage().config[ConfigFieldId::IdentificationNumber]);
     EXPECT_EQ(taken.config[ConfigFieldId::IssuerCode], std::string(32, 'f'));
 }

@@ -34,7 +34,8 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t size = sizeof address;
         if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(m_listener, 1) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            ::listen(m_listener, 1) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
             ADD_FAILURE() << "cannot listen on 127.0.0.1";
         m_port = ntohs(address.sin_port);
     }
@@ -177,12 +178,12 @@ TEST_F(VirtualCardProgram, RefusesWhatItCannotServe)
     test::writeFile(dir.file("empty.chip"), sim::formatSeatState(empty, 1));
     test::writeFile(dir.file("broken.chip"), "type AT88SC0104\nconfig zz\n");
     const std::vector<std::vector<std::string>> cases{
-        {"--port", "35963"},                             // no chip file
-        {"--chip", dir.file("empty.chip")},              // a seat without a chip
-        {"--chip", dir.file("broken.chip")},             // not a seat file
-        {"--chip", chipFile, "--port", "70000"},         // no such port
-        {"--chip", chipFile, "--type", "AT88SC9999"},    // no such type
-        {"--chip", chipFile, "--colour"},                // no such option
+        {"--port", "35963"},                           // no chip file
+        {"--chip", dir.file("empty.chip")},            // a seat without a chip
+        {"--chip", dir.file("broken.chip")},           // not a seat file
+        {"--chip", chipFile, "--port", "70000"},       // no such port
+        {"--chip", chipFile, "--type", "AT88SC9999"},  // no such type
+        {"--chip", chipFile, "--colour"},              // no such option
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments.back());

@@ -48,7 +48,8 @@ std::string trimmed(std::string text)
     while (!done && std::chrono::steady_clock::now() < deadline) {
         if (giveUp && !(reason = giveUp()).empty())
             break;
-        const LONG result = SCardGetStatusChange(context, kPollSliceMs, states.data(), static_cast<DWORD>(states.size()));
+        const LONG result =
+            SCardGetStatusChange(context, kPollSliceMs, states.data(), static_cast<DWORD>(states.size()));
         if (result != SCARD_S_SUCCESS && result != SCARD_E_TIMEOUT)
             break;
         done = true;
@@ -84,7 +85,9 @@ std::string pcscTestServiceUnavailable()
            "test starts it";
 }
 
-VirtualCardRig::VirtualCardRig(std::string folder) : m_folder(std::move(folder)) {}
+VirtualCardRig::VirtualCardRig(std::string folder) : m_folder(std::move(folder))
+{
+}
 
 VirtualCardRig::~VirtualCardRig()
 {
@@ -143,8 +146,9 @@ sim::EmulatedChip VirtualCardRig::chipInFile(int seat) const
     if (!card.running())
         return ::testing::AssertionFailure() << "no card in seat " << seat;
     if (const int exit = card.stop(); exit != 0) {
-        return ::testing::AssertionFailure() << "the card of seat " << seat << " did not end cleanly (exit " << exit
-                                             << "); its log: " << readFile(m_folder + "/seat" + std::to_string(seat) + ".log");
+        return ::testing::AssertionFailure()
+               << "the card of seat " << seat << " did not end cleanly (exit " << exit
+               << "); its log: " << readFile(m_folder + "/seat" + std::to_string(seat) + ".log");
     }
     return waitForReaders({seat}, false);
 }

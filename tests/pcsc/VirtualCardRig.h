@@ -17,8 +17,8 @@
 namespace velmar::test {
 
 // The readers of the tests' pcscd in name order: seats 1 to 4 of the "pcsc" reader.
-inline const std::array<std::string, 4> kVirtualReaders{"Virtual PCD 00 00", "Virtual PCD 00 01",
-                                                        "Virtual PCD B 00 00", "Virtual PCD B 00 01"};
+inline const std::array<std::string, 4> kVirtualReaders{"Virtual PCD 00 00", "Virtual PCD 00 01", "Virtual PCD B 00 00",
+                                                        "Virtual PCD B 00 01"};
 inline constexpr int kFirstVirtualReaderPort = 35963;
 
 // Why the tests' pcscd is not there to use; empty when it runs.

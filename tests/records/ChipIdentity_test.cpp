@@ -1,10 +1,10 @@
 // Each chip's identity: serial numbers as 14 hex digits, key files (refused unless private
 // and well formed, never quoted in an error), and the chip image whose seeds the test
 // computes itself with OpenSSL's HMAC.
+#include "common/HexText.h"
 #include "production/ChipIdentity.h"
 #include "production/MasterKeyFile.h"
 #include "production/SerialNumber.h"
-#include "common/HexText.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -69,8 +69,8 @@ TEST(SerialNumber, FourteenHexDigitsBothWays)
 TEST(MasterKeyFile, ReadsTheSetsItNames)
 {
     TempDir dir;
-    const auto keys = MasterKeys::load(
-        writeKeyFile(dir, std::string("# line 1\r\n\nG0 ") + kKey0 + "\r\n  g2\t" + kKey2 + "  \n"));
+    const auto keys =
+        MasterKeys::load(writeKeyFile(dir, std::string("# line 1\r\n\nG0 ") + kKey0 + "\r\n  g2\t" + kKey2 + "  \n"));
     ASSERT_TRUE(keys->key(0));
     EXPECT_EQ(toHex(*keys->key(0)), kKey0);
     EXPECT_FALSE(keys->key(1));

@@ -22,8 +22,8 @@ class RecordStoreTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override
     {
-        location = GetParam() == Backend::Sqlite ? dir.file("data/records.sqlite")
-                                                 : velmar::test::freshPostgresDatabase();
+        location =
+            GetParam() == Backend::Sqlite ? dir.file("data/records.sqlite") : velmar::test::freshPostgresDatabase();
     }
     std::unique_ptr<RecordStore> open() { return openRecordStore(location); }
 

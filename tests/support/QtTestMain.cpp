@@ -13,7 +13,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     // Keep default simulator state out of the user's home.
-    const std::string state = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/velmar-test-state";
+    const std::string state =
+        std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/velmar-test-state";
     setenv("XDG_STATE_HOME", state.c_str(), 0);
     // Likewise the default record database of velmar and the window program.
     const std::string data = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/velmar-test-data";

@@ -47,10 +47,10 @@ bool RecordingDriver::record(const std::string& operation, const std::string& ar
     return false;
 }
 
-#define VELMAR_FORWARD(call)             \
-    int injected = 0;                    \
-    if (record(name, args, &injected))   \
-        return injected;                 \
+#define VELMAR_FORWARD(call)                                                                                           \
+    int injected = 0;                                                                                                  \
+    if (record(name, args, &injected))                                                                                 \
+        return injected;                                                                                               \
     return ForwardingReaderDriver::call
 
 int RecordingDriver::Open_Device()
@@ -100,9 +100,9 @@ int RecordingDriver::Read_Config_Zone(std::uint8_t address, std::uint8_t length,
 int RecordingDriver::Write_Config_Zone(std::uint8_t address, std::uint8_t length, std::uint8_t zero1,
                                        std::uint8_t zero2, const std::uint8_t* data)
 {
-    const std::string name = "Write_Config_Zone",
-                      args = hexByte(address) + ", " + std::to_string(length) + ", " + std::to_string(zero1) +
-                             ", " + std::to_string(zero2) + ", " + bytes(data, length);
+    const std::string name = "Write_Config_Zone", args = hexByte(address) + ", " + std::to_string(length) + ", " +
+                                                         std::to_string(zero1) + ", " + std::to_string(zero2) + ", " +
+                                                         bytes(data, length);
     VELMAR_FORWARD(Write_Config_Zone(address, length, zero1, zero2, data));
 }
 
@@ -115,26 +115,26 @@ int RecordingDriver::Select_Zone(std::uint8_t zero, std::uint8_t zone)
 int RecordingDriver::Read_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t encrypted,
                                     std::uint8_t* out)
 {
-    const std::string name = "Read_User_Zone", args = std::to_string(address) + ", " + std::to_string(length) +
-                                                      ", " + std::to_string(encrypted);
+    const std::string name = "Read_User_Zone",
+                      args = std::to_string(address) + ", " + std::to_string(length) + ", " + std::to_string(encrypted);
     VELMAR_FORWARD(Read_User_Zone(address, length, encrypted, out));
 }
 
 int RecordingDriver::Write_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t encrypted,
                                      std::uint8_t zero, const std::uint8_t* data)
 {
-    const std::string name = "Write_User_Zone",
-                      args = std::to_string(address) + ", " + std::to_string(length) + ", " +
-                             std::to_string(encrypted) + ", " + std::to_string(zero) + ", " + bytes(data, length);
+    const std::string name = "Write_User_Zone", args = std::to_string(address) + ", " + std::to_string(length) + ", " +
+                                                       std::to_string(encrypted) + ", " + std::to_string(zero) + ", " +
+                                                       bytes(data, length);
     VELMAR_FORWARD(Write_User_Zone(address, length, encrypted, zero, data));
 }
 
 int RecordingDriver::Small_Write_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t zero1,
                                            std::uint8_t zero2, const std::uint8_t* data)
 {
-    const std::string name = "Small_Write_User_Zone",
-                      args = std::to_string(address) + ", " + std::to_string(length) + ", " +
-                             std::to_string(zero1) + ", " + std::to_string(zero2) + ", " + bytes(data, length);
+    const std::string name = "Small_Write_User_Zone", args = std::to_string(address) + ", " + std::to_string(length) +
+                                                             ", " + std::to_string(zero1) + ", " +
+                                                             std::to_string(zero2) + ", " + bytes(data, length);
     VELMAR_FORWARD(Small_Write_User_Zone(address, length, zero1, zero2, data));
 }
 
@@ -170,8 +170,8 @@ int RecordingDriver::Init_Auth(const std::uint8_t* ci, const std::uint8_t* g, co
     VELMAR_FORWARD(Init_Auth(ci, g, q0));
 }
 
-int RecordingDriver::Authenticate_op(std::uint8_t code, const std::uint8_t* q0, std::uint8_t* q1,
-                                     std::uint8_t* q2, std::uint8_t* q3)
+int RecordingDriver::Authenticate_op(std::uint8_t code, const std::uint8_t* q0, std::uint8_t* q1, std::uint8_t* q2,
+                                     std::uint8_t* q3)
 {
     const std::string name = "Authenticate_op", args = std::to_string(code) + ", " + bytes(q0, 8);
     VELMAR_FORWARD(Authenticate_op(code, q0, q1, q2, q3));

@@ -15,7 +15,9 @@ namespace velmar::test {
 class RecordingDriver : public ForwardingReaderDriver {
 public:
     explicit RecordingDriver(SharedTranscript transcript, ReaderDriver* inner = nullptr)
-        : ForwardingReaderDriver(inner), m_log(std::move(transcript)) {}
+        : ForwardingReaderDriver(inner), m_log(std::move(transcript))
+    {
+    }
 
     // The occurrence-th call (1 = first; 0 = every call) of operation returns status
     // without reaching the inner driver.
@@ -29,17 +31,15 @@ public:
     int Chip_Power_On() override;
     int Chip_Power_Off() override;
     int IfDevice() override;
-    int Read_Config_Zone(std::uint8_t address, std::uint8_t length, std::uint8_t encrypted,
-                         std::uint8_t* out) override;
+    int Read_Config_Zone(std::uint8_t address, std::uint8_t length, std::uint8_t encrypted, std::uint8_t* out) override;
     int Write_Config_Zone(std::uint8_t address, std::uint8_t length, std::uint8_t zero1, std::uint8_t zero2,
                           const std::uint8_t* data) override;
     int Select_Zone(std::uint8_t zero, std::uint8_t zone) override;
-    int Read_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t encrypted,
-                       std::uint8_t* out) override;
+    int Read_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t encrypted, std::uint8_t* out) override;
     int Write_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t encrypted, std::uint8_t zero,
                         const std::uint8_t* data) override;
-    int Small_Write_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t zero1,
-                              std::uint8_t zero2, const std::uint8_t* data) override;
+    int Small_Write_User_Zone(std::uint16_t address, std::uint16_t length, std::uint8_t zero1, std::uint8_t zero2,
+                              const std::uint8_t* data) override;
     int Read_Fuse(std::uint8_t* out) override;
     int Write_Fuse(std::uint8_t code) override;
     int Verify_Password(std::uint8_t index, std::uint8_t encrypted, const std::uint8_t* password,

@@ -33,11 +33,11 @@ inline constexpr int kPasswordAreaLast = 0xEF;
 bool travelsEncrypted(TransferZone zone, int address, bool encryptionMode);
 
 // Sender: runs the cipher over the transfer and returns the bytes as they travel.
-std::vector<std::uint8_t> sealTransfer(SessionCipher& cipher, TransferZone zone, bool encryptionMode,
-                                       int address, std::span<const std::uint8_t> plain);
+std::vector<std::uint8_t> sealTransfer(SessionCipher& cipher, TransferZone zone, bool encryptionMode, int address,
+                                       std::span<const std::uint8_t> plain);
 // Receiver: runs the cipher over the transfer and returns the plain bytes.
-std::vector<std::uint8_t> openTransfer(SessionCipher& cipher, TransferZone zone, bool encryptionMode,
-                                       int address, std::span<const std::uint8_t> travelling);
+std::vector<std::uint8_t> openTransfer(SessionCipher& cipher, TransferZone zone, bool encryptionMode, int address,
+                                       std::span<const std::uint8_t> travelling);
 
 // The three bytes of a password as they travel in a session.
 std::array<std::uint8_t, 3> sealPassword(SessionCipher& cipher, std::span<const std::uint8_t, 3> password);

@@ -14,8 +14,14 @@ unsigned addEndAround(unsigned x, unsigned y, unsigned m)
     return wrapped == 0 ? m : wrapped;
 }
 
-unsigned rotate5(unsigned x) { return ((x << 1) | (x >> 4)) & 0x1F; }
-unsigned rotate7(unsigned x) { return ((x << 1) | (x >> 6)) & 0x7F; }
+unsigned rotate5(unsigned x)
+{
+    return ((x << 1) | (x >> 4)) & 0x1F;
+}
+unsigned rotate7(unsigned x)
+{
+    return ((x << 1) | (x >> 6)) & 0x7F;
+}
 
 // Shifts cells [first, last] up by one (last takes last-1, ...) and puts value into first.
 void shiftIn(std::array<std::uint8_t, 19>& cells, int first, int last, unsigned value)

@@ -34,8 +34,8 @@ public:
     // Waits up to timeoutMs for the reader's state to differ from knownState (SCARD_STATE_*
     // bits; SCARD_STATE_UNAWARE answers at once) and gives the state it is in; times out
     // with SCARD_E_TIMEOUT. A service that cannot watch readers says so.
-    virtual LONG waitForStateChange(SCARDCONTEXT context, const std::string& reader, DWORD knownState,
-                                    DWORD timeoutMs, DWORD& state)
+    virtual LONG waitForStateChange(SCARDCONTEXT context, const std::string& reader, DWORD knownState, DWORD timeoutMs,
+                                    DWORD& state)
     {
         (void)context, (void)reader, (void)knownState, (void)timeoutMs, (void)state;
         return SCARD_E_UNSUPPORTED_FEATURE;

@@ -51,7 +51,7 @@ private:
         bool listedAtOpen = false;  // the reader was there when the port was opened
         CardState state = CardState::Idle;
         SCARDHANDLE card = 0;
-        int failure = 0;            // the status a failed seat keeps reporting until power on
+        int failure = 0;  // the status a failed seat keeps reporting until power on
     };
 
     int connectSeat(Seat& seat, std::vector<std::uint8_t>* answerToReset);

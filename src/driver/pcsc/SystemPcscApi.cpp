@@ -38,8 +38,8 @@ public:
         return SCARD_S_SUCCESS;
     }
 
-    LONG connect(SCARDCONTEXT context, const std::string& reader, DWORD shareMode, DWORD protocols,
-                 SCARDHANDLE& card, DWORD& activeProtocol) override
+    LONG connect(SCARDCONTEXT context, const std::string& reader, DWORD shareMode, DWORD protocols, SCARDHANDLE& card,
+                 DWORD& activeProtocol) override
     {
         return SCardConnect(context, reader.c_str(), shareMode, protocols, &card, &activeProtocol);
     }

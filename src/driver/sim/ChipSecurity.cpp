@@ -3,8 +3,19 @@
 namespace velmar::sim {
 
 namespace {
-enum class Area { AnswerToReset, MemoryTest, ManufacturerCode, LotHistory, AccessControl, Cryptogram, SessionKey,
-                  Seed, AttemptsCounter, Password, Reserved };
+enum class Area {
+    AnswerToReset,
+    MemoryTest,
+    ManufacturerCode,
+    LotHistory,
+    AccessControl,
+    Cryptogram,
+    SessionKey,
+    Seed,
+    AttemptsCounter,
+    Password,
+    Reserved
+};
 
 Area areaOf(int address)
 {
@@ -27,10 +38,16 @@ Area areaOf(int address)
     return Area::Reserved;
 }
 
-int passwordSetOf(int address) { return (address - 0xB0) / 8; }
+int passwordSetOf(int address)
+{
+    return (address - 0xB0) / 8;
+}
 
 // The secure code opens the configuration zone until the PER fuse is blown.
-bool secureCodeBeforePer(const SecurityState& s) { return s.secureCode() && !s.blown(fuse::kPer); }
+bool secureCodeBeforePer(const SecurityState& s)
+{
+    return s.secureCode() && !s.blown(fuse::kPer);
+}
 
 bool ownPasswordSet(int address, const SecurityState& s)
 {
@@ -66,9 +83,9 @@ struct Registers {
     int passwordMode;  // AR bits 7-6
     int authMode;      // AR bits 5-4
     bool encryptionRequired;
-    int authKey;       // PR bits 7-6
-    int programKey;    // PR bits 5-4
-    int passwordSet;   // PR bits 2-0
+    int authKey;      // PR bits 7-6
+    int programKey;   // PR bits 5-4
+    int passwordSet;  // PR bits 2-0
 };
 
 Registers decode(std::uint8_t ar, std::uint8_t pr)
@@ -76,9 +93,9 @@ Registers decode(std::uint8_t ar, std::uint8_t pr)
     return Registers{ar >> 6, (ar >> 4) & 3, (ar & 0x08) == 0, pr >> 6, (pr >> 4) & 3, pr & 7};
 }
 
-constexpr int kNone = 3;         // PM or AM 11: no requirement
-constexpr int kForWrites = 2;    // PM or AM 10: writes only
-constexpr int kDualAccess = 0;   // AM 00: AK full access, POK read and program-only
+constexpr int kNone = 3;        // PM or AM 11: no requirement
+constexpr int kForWrites = 2;   // PM or AM 10: writes only
+constexpr int kDualAccess = 0;  // AM 00: AK full access, POK read and program-only
 
 bool passwordGranted(const Registers& r, bool write, const SecurityState& s)
 {

@@ -27,10 +27,10 @@ inline constexpr std::uint8_t kSec = 0x07;
 inline constexpr int kSecureCodeSet = chip::kSecureCodeIndex;
 
 struct SecurityState {
-    int passwordSet = -1;         // set of the one password presented successfully, -1 none
-    bool writePassword = false;   // that password is the set's write password
-    int authenticatedSet = -1;    // key set of the last successful Verify Crypto, -1 none
-    bool encryption = false;      // that Verify Crypto used the session key
+    int passwordSet = -1;        // set of the one password presented successfully, -1 none
+    bool writePassword = false;  // that password is the set's write password
+    int authenticatedSet = -1;   // key set of the last successful Verify Crypto, -1 none
+    bool encryption = false;     // that Verify Crypto used the session key
     std::uint8_t fuses = 0x07;
 
     bool secureCode() const { return passwordSet == kSecureCodeSet && writePassword; }
@@ -50,7 +50,10 @@ struct ZoneVerdict {
 ZoneVerdict userZoneRead(std::uint8_t ar, std::uint8_t pr, const SecurityState& security);
 ZoneVerdict userZoneWrite(std::uint8_t ar, std::uint8_t pr, const SecurityState& security);
 // Write-lock mode (AR bit 2 clear): 8-byte pages whose first byte locks them bit by bit.
-inline bool writeLockMode(std::uint8_t ar) { return (ar & 0x04) == 0; }
+inline bool writeLockMode(std::uint8_t ar)
+{
+    return (ar & 0x04) == 0;
+}
 
 // An attempts counter (PAC or AAC) after one more trial: four trials by default
 // (FF EE CC 88 00), eight when the device configuration register asks for them

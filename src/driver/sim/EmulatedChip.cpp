@@ -137,8 +137,8 @@ CardAnswer EmulatedChip::readConfig(const Apdu& command)
         bytes.push_back(configByteReadable(address, m_security) ? m_config[static_cast<std::size_t>(address)]
                                                                 : m_security.fuses);
     if (m_session)
-        bytes = cipher::sealTransfer(*m_session, cipher::TransferZone::Config, m_security.encryption, command.p2,
-                                     bytes);
+        bytes =
+            cipher::sealTransfer(*m_session, cipher::TransferZone::Config, m_security.encryption, command.p2, bytes);
     return CardAnswer{std::move(bytes), sw::kOk};
 }
 
@@ -211,8 +211,7 @@ CardAnswer EmulatedChip::finishWrite(int zone, int address, const std::vector<st
     return status(sw::kOk);
 }
 
-bool EmulatedChip::shapeUserZoneWrite(int zone, int address, std::vector<std::uint8_t>& bytes,
-                                      bool programOnly) const
+bool EmulatedChip::shapeUserZoneWrite(int zone, int address, std::vector<std::uint8_t>& bytes, bool programOnly) const
 {
     const auto& data = m_userZones[static_cast<std::size_t>(zone)];
     const bool locking = writeLockMode(accessRegister(zone));
@@ -261,8 +260,14 @@ CardAnswer EmulatedChip::writeFuse(const Apdu& command, bool& changed)
     std::uint8_t blownFirst = 0;  // the fuse that must already be blown
     switch (command.p2) {
     case fuseId::kFab: bit = fuse::kFab; break;
-    case fuseId::kCma: bit = fuse::kCma; blownFirst = fuse::kFab; break;
-    case fuseId::kPer: bit = fuse::kPer; blownFirst = fuse::kCma; break;
+    case fuseId::kCma:
+        bit = fuse::kCma;
+        blownFirst = fuse::kFab;
+        break;
+    case fuseId::kPer:
+        bit = fuse::kPer;
+        blownFirst = fuse::kCma;
+        break;
     case fuseId::kSec: return status(sw::kNotAuthorised);  // the factory's own
     default: return status(sw::kBadAddress);
     }

@@ -79,8 +79,8 @@ CardAnswer EmulatedChip::verifyCrypto(const Apdu& command, bool& changed)
     if (counted && m_config[counterAddress] == 0)
         return status(sw::kNotAuthorised);
     const cipher::Block8 cryptogram = block(m_config.data() + counterAddress);
-    const cipher::Block8 key = withSessionKey ? block(m_config.data() + counterAddress + 8)
-                                              : block(m_config.data() + kSeedArea + 8 * set);
+    const cipher::Block8 key =
+        withSessionKey ? block(m_config.data() + counterAddress + 8) : block(m_config.data() + kSeedArea + 8 * set);
     if (counted) {
         m_config[counterAddress] = counterAfterTrial(m_config[counterAddress], eightTrials());
         changed = true;

@@ -58,8 +58,7 @@ SeatFileRead readSeatFile(const std::string& path, SeatState& state, std::string
     return SeatFileRead::Loaded;
 }
 
-bool writeSeatFile(const std::string& path, const SeatState& state, int seat, Durability durability,
-                   std::string* error)
+bool writeSeatFile(const std::string& path, const SeatState& state, int seat, Durability durability, std::string* error)
 {
     std::string target;
     bool exists = false;

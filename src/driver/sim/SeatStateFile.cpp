@@ -156,7 +156,6 @@ private:
     Coverage m_config{256};
     int m_line = 0;
     std::string m_error;
-
 };
 
 bool SeatFileParser::parseType(std::istringstream& words)

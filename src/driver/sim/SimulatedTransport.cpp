@@ -1,8 +1,8 @@
 #include "driver/sim/SimulatedTransport.h"
 
+#include "driver/Status.h"
 #include "driver/sim/SeatFileIo.h"
 #include "driver/sim/SeatHand.h"
-#include "driver/Status.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -41,7 +41,9 @@ std::string defaultStateFolder()
     return std::string(home && *home ? home : ".") + "/.local/state/velmarreader/sim";
 }
 
-SimulatedTransport::SimulatedTransport(std::string stateFolder) : m_folder(std::move(stateFolder)) {}
+SimulatedTransport::SimulatedTransport(std::string stateFolder) : m_folder(std::move(stateFolder))
+{
+}
 
 std::string SimulatedTransport::seatFile(int seat) const
 {
@@ -165,7 +167,8 @@ bool isRead(const Apdu& command)
 
 bool isWrite(const Apdu& command)
 {
-    return command.ins == 0xB0 || (command.ins == 0xB4 && (command.p1 == 0x00 || command.p1 == 0x01 || command.p1 == 0x08));
+    return command.ins == 0xB0 ||
+           (command.ins == 0xB4 && (command.p1 == 0x00 || command.p1 == 0x01 || command.p1 == 0x08));
 }
 }  // namespace
 

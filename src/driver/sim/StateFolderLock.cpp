@@ -52,7 +52,8 @@ StateFolderLock::Result StateFolderLock::acquire(const std::string& folder, std:
         return cause == EWOULDBLOCK ? Result::Busy : Result::Failed;
     }
     const std::string holder = std::string(program_invocation_short_name) + " " + std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, holder.data(), holder.size(), 0) != static_cast<ssize_t>(holder.size())) {
+    if (::ftruncate(fd, 0) != 0 ||
+        ::pwrite(fd, holder.data(), holder.size(), 0) != static_cast<ssize_t>(holder.size())) {
         // The lock holds all the same; only the holder's name is missing for others.
     }
     m_fd = fd;
@@ -66,8 +67,8 @@ void StateFolderLock::release()
         return;
     // Clear the holder's name before the lock goes, so no stale name outlives it; a shared
     // holder leaves it to the others still holding.
-    if (!m_shared)
-        [[maybe_unused]] const int cleared = ::ftruncate(m_fd, 0);
+    if (!m_shared) [[maybe_unused]]
+        const int cleared = ::ftruncate(m_fd, 0);
     ::close(m_fd);
     m_fd = -1;
 }

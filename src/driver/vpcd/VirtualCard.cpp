@@ -67,12 +67,8 @@ std::optional<std::vector<std::uint8_t>> VirtualCard::answer(std::span<const std
     if (payload.size() != 1)
         return executeCommand(payload);
     switch (payload[0]) {
-    case control::kPowerOff:
-        m_chip.powerOff();
-        return std::nullopt;
-    case control::kPowerOn:
-        m_chip.powerOn();
-        return std::nullopt;
+    case control::kPowerOff: m_chip.powerOff(); return std::nullopt;
+    case control::kPowerOn: m_chip.powerOn(); return std::nullopt;
     case control::kReset:
         m_chip.powerOff();
         m_chip.powerOn();
@@ -81,9 +77,7 @@ std::optional<std::vector<std::uint8_t>> VirtualCard::answer(std::span<const std
         // Asked at any time, also to see whether the card is still there: it is the
         // configuration's first eight bytes and powers nothing.
         return std::vector<std::uint8_t>(m_chip.config().begin(), m_chip.config().begin() + 8);
-    default:
-        m_warning = "unknown control byte " + std::to_string(payload[0]) + " ignored";
-        return std::nullopt;
+    default: m_warning = "unknown control byte " + std::to_string(payload[0]) + " ignored"; return std::nullopt;
     }
 }
 

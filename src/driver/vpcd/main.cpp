@@ -18,16 +18,15 @@ namespace {
 constexpr int kFirstVpcdPort = 35963;
 constexpr int kRetryMilliseconds = 250;
 
-constexpr char kUsage[] =
-    "usage: velmar-vcard --chip FILE [--port PORT] [--type TYPE]\n"
-    "\n"
-    "Serves the emulated chip kept in FILE (a seat file of the simulated reader) as a\n"
-    "virtual card to vpcd on 127.0.0.1:PORT (default 35963). vpcd's readers listen on\n"
-    "35963 and 35964 for \"Virtual PCD 00 00\" and \"Virtual PCD 00 01\". When FILE does\n"
-    "not exist, a fresh chip of TYPE (default AT88SC0104) is made there. Every change the\n"
-    "card's commands make is kept in FILE. The card stays until SIGTERM or SIGINT and\n"
-    "reconnects when vpcd goes away and comes back. While it runs, no program can open\n"
-    "FILE's folder as a simulated reader (exit status 3 when one already has).\n";
+constexpr char kUsage[] = "usage: velmar-vcard --chip FILE [--port PORT] [--type TYPE]\n"
+                          "\n"
+                          "Serves the emulated chip kept in FILE (a seat file of the simulated reader) as a\n"
+                          "virtual card to vpcd on 127.0.0.1:PORT (default 35963). vpcd's readers listen on\n"
+                          "35963 and 35964 for \"Virtual PCD 00 00\" and \"Virtual PCD 00 01\". When FILE does\n"
+                          "not exist, a fresh chip of TYPE (default AT88SC0104) is made there. Every change the\n"
+                          "card's commands make is kept in FILE. The card stays until SIGTERM or SIGINT and\n"
+                          "reconnects when vpcd goes away and comes back. While it runs, no program can open\n"
+                          "FILE's folder as a simulated reader (exit status 3 when one already has).\n";
 
 struct Options {
     std::string chipFile;
