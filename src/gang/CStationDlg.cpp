@@ -88,6 +88,8 @@ CStationDlg::CStationDlg(ReaderDriver& driver, GangBurnFields& fields, Operator*
     buildControls();
     m_refresh.setInterval(kRefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, [this] {
+        // Chips put in or taken out from another process (the simulated reader's hand).
+        takeSeatChanges(m_driver);
         showBoard();
         if (m_run && m_run->finished)
             finishRun();
@@ -152,6 +154,7 @@ void CStationDlg::buildControls()
         showTile(seat, {});
 
     m_totals = new QLabel(QString::fromUtf8(msg::kStationIdle), this);
+    m_totals->setObjectName(QStringLiteral("stationTotals"));
     layout->addWidget(m_totals);
     auto* buttons = new QHBoxLayout;
     m_start = new QPushButton(QString::fromUtf8(msg::kStationStart), this);
@@ -238,7 +241,7 @@ void CStationDlg::OnStop()
         return;
     m_stop = true;
     m_stopButton->setEnabled(false);
-    m_totals->setText(QString::fromUtf8(msg::kStationStopping));
+    showBoard();
 }
 
 void CStationDlg::reject()
@@ -280,8 +283,10 @@ void CStationDlg::showBoard()
         return;
     for (int seat = 1; seat <= chip::kSeatCount; ++seat)
         showTile(seat, m_run->board.view(seat));
-    if (!m_stop)
-        m_totals->setText(QString::fromStdString(m_run->board.lines().back()));
+    QString totals = QString::fromStdString(m_run->board.lines().back());
+    if (m_stop && !m_run->finished)
+        totals += QStringLiteral("  ") + QString::fromUtf8(msg::kStationStopping);
+    m_totals->setText(totals);
 }
 
 }  // namespace velmar

@@ -43,7 +43,7 @@ public:
     QCheckBox* userZonesBox() const { return m_userZones; }
     QCheckBox* blowFusesBox() const { return m_blowFuses; }
 
-protected:
+    // Closing (Esc, the window's close button): stops the station and waits for the seats.
     void reject() override;
 
 private:
