@@ -123,7 +123,11 @@ int runStation(CommandContext& context)
     StationBoard board;
     json::Value chips = json::Value::array();
     std::mutex chipsLock;
-    StationJob job{fields, GangRunRequest{}, records, board, [&stop] { return stop.requested(); },
+    StationJob job{fields,
+                   GangRunRequest{},
+                   records,
+                   board,
+                   [&stop] { return stop.requested(); },
                    [&](const SeatOutcome& outcome) { recordChip(chips, chipsLock, outcome); }};
     job.request.adminPassword = toHex(*code);
     job.request.userZoneToo = userZones;

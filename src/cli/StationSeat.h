@@ -39,7 +39,7 @@ struct StationJob {
     GangRunRequest request;
     ChipRecorder& records;
     StationBoard& board;
-    std::function<bool()> stopRequested;             // no new chips once it answers true
+    std::function<bool()> stopRequested;               // no new chips once it answers true
     std::function<void(const SeatOutcome&)> chipDone;  // every chip the run reached; may be empty
 
     bool stopping() const { return stopRequested() || records.failed(); }

@@ -205,11 +205,11 @@ bool CStationDlg::OnStart()
         options = GangProductionOptions{false, {}, {}, 1, {}, {}, {}, options.reader};
     if (!GangProduction::prepareJob(m_op, options, m_fields, run->production))
         return false;
-    run->records = std::make_unique<cli::ChipRecorder>(run->log, run->production, m_fields.sha256, m_fields.image,
-                                                       "station");
+    run->records =
+        std::make_unique<cli::ChipRecorder>(run->log, run->production, m_fields.sha256, m_fields.image, "station");
     m_stop = false;
-    run->job = std::make_unique<cli::StationJob>(cli::StationJob{
-        m_fields, GangRunRequest{}, *run->records, run->board, [this] { return m_stop.load(); }, {}});
+    run->job = std::make_unique<cli::StationJob>(
+        cli::StationJob{m_fields, GangRunRequest{}, *run->records, run->board, [this] { return m_stop.load(); }, {}});
     GangRunRequest& request = run->job->request;
     request.adminPassword = code;
     request.userZoneToo = m_userZones->isChecked();

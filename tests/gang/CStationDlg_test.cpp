@@ -3,6 +3,8 @@
 #include "gang/CStationDlg.h"
 
 #include "common/Messages.h"
+#include "driver/ChipTypes.h"
+#include "driver/sim/SeatHand.h"
 #include "driver/sim/SimulatedTransport.h"
 #include "gang/GangFixture.h"
 #include "gang/GangProduction.h"
@@ -78,7 +80,8 @@ TEST_F(StationDialogFixture, EverySeatShowsItsOwnResultAndStopEndsTheRun)
     dialog.OnStop();
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.running(), kGenerousMs);
     const QString totals = dialog.findChild<QLabel*>("stationTotals")->text();
-    EXPECT_TRUE(totals.startsWith(QString::fromUtf8(msg::kCliPassedCount) + "3" + QString::fromUtf8(msg::kCliFailedCount) + "1"))
+    EXPECT_TRUE(totals.startsWith(QString::fromUtf8(msg::kCliPassedCount) + "3" +
+                                  QString::fromUtf8(msg::kCliFailedCount) + "1"))
         << totals.toStdString();
     // The results stay on the tiles after the run.
     EXPECT_TRUE(tile(dialog, 1).startsWith(passed));
@@ -109,9 +112,34 @@ TEST_P(StationDialogRefusal, StartsNothing)
 INSTANTIATE_TEST_SUITE_P(
     Cases, StationDialogRefusal,
     ::testing::Values(RefusedStart{"NoSecureCode", "", false, {std::string("message ") + msg::kStationNoSecureCode}},
-                      RefusedStart{"FusesNotConfirmed", kFactorySecureCode, true,
+                      RefusedStart{"FusesNotConfirmed",
+                                   kFactorySecureCode,
+                                   true,
                                    {std::string("confirm ") + msg::kStationFusesQuestion}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A seat starts again only after its chip was taken out, and then with the next chip put
+// in from another process.
+TEST_F(StationDialogFixture, ASeatTakesTheNextChipOnceTheLastIsTakenOut)
+{
+    CStationDlg dialog(*m_reader, fields, &op);
+    QTest::keyClicks(dialog.secureCodeEdit(), QString::fromLatin1(kFactorySecureCode));
+    ASSERT_TRUE(dialog.OnStart());
+    QTRY_VERIFY_WITH_TIMEOUT(settled(tile(dialog, 2)), kGenerousMs);
+    const QString first = tile(dialog, 2);
+
+    std::string error;
+    ASSERT_TRUE(sim::requestRemove(dir.file("sim"), 2, &error)) << error;
+    QTRY_COMPARE_WITH_TIMEOUT(tile(dialog, 2), QString::fromUtf8(msg::kStationWaiting), kGenerousMs);
+    sim::SeatState next;
+    next.chip.emplace(*chip::chipTypeByName("AT88SC0104"));
+    ASSERT_TRUE(sim::requestInsert(dir.file("sim"), 2, next, &error)) << error;
+    QTRY_VERIFY_WITH_TIMEOUT(settled(tile(dialog, 2)), kGenerousMs);
+    EXPECT_TRUE(tile(dialog, 2).startsWith(QString::fromUtf8(msg::kStationPassed))) << tile(dialog, 2).toStdString();
+    EXPECT_NE(tile(dialog, 2), first) << "the next chip gets the next number";
+    dialog.OnStop();
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.running(), kGenerousMs);
+}
 
 // Closing the dialog while the seats work stops the station and waits for them.
 TEST_F(StationDialogFixture, ClosingStopsAndWaits)
