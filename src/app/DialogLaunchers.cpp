@@ -4,6 +4,7 @@
 #include "authdemo/CCryptoDemoDlg.h"
 #include "config/CConfigZoneDlg.h"
 #include "gang/CGangProgramDlg.h"
+#include "gang/CStationDlg.h"
 #include "userzone/CUserZoneDlg.h"
 
 #include <array>
@@ -11,7 +12,7 @@
 namespace velmar {
 
 namespace {
-constexpr std::array<DialogCommand, 4> kDialogCommands{{
+constexpr std::array<DialogCommand, 5> kDialogCommands{{
     {cmd::kConfigZoneDialog,
      [](QWidget* owner, ReaderDriver& driver, ProgramState& state) {
          runModal<CConfigZoneDlg>(owner, driver, state.lastWritten, state.gangFields);
@@ -20,6 +21,8 @@ constexpr std::array<DialogCommand, 4> kDialogCommands{{
      [](QWidget* owner, ReaderDriver& driver, ProgramState&) { runModal<CUserZoneDlg>(owner, driver); }},
     {cmd::kGangProgramDialog, [](QWidget* owner, ReaderDriver& driver,
                                  ProgramState& state) { runModal<CGangProgramDlg>(owner, driver, state.gangFields); }},
+    {cmd::kStationDialog, [](QWidget* owner, ReaderDriver& driver,
+                             ProgramState& state) { runModal<CStationDlg>(owner, driver, state.gangFields); }},
     {cmd::kCryptoDemoDialog, [](QWidget* owner, ReaderDriver& driver,
                                 ProgramState& state) { runModal<CCryptoDemoDlg>(owner, driver, state.demo); }},
 }};

@@ -33,6 +33,7 @@ inline constexpr int kConfigZoneDialog = 32773;
 inline constexpr int kUserZoneDialog = 32774;
 inline constexpr int kGangProgramDialog = 32785;
 inline constexpr int kCryptoDemoDialog = 32775;
+inline constexpr int kStationDialog = 32786;
 }  // namespace cmd
 
 struct MenuEntry {
@@ -41,7 +42,7 @@ struct MenuEntry {
     int command;             // 0 for a separator
 };
 
-inline constexpr std::array<MenuEntry, 26> kMainMenu{{
+inline constexpr std::array<MenuEntry, 27> kMainMenu{{
     {"&File", "&New\tCtrl+N", cmd::kFileNew},
     {"&File", "&Open...\tCtrl+O", cmd::kFileOpen},
     {"&File", "&Save\tCtrl+S", cmd::kFileSave},
@@ -67,6 +68,7 @@ inline constexpr std::array<MenuEntry, 26> kMainMenu{{
     {"读写配置区", "读写配置区", cmd::kConfigZoneDialog},
     {"读写用户区", "读写用户区", cmd::kUserZoneDialog},
     {"一烧四", "一烧四", cmd::kGangProgramDialog},
+    {"一烧四", "生产工位", cmd::kStationDialog},
     {"加密演示", "加密演示", cmd::kCryptoDemoDialog},
 }};
 

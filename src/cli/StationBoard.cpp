@@ -48,6 +48,12 @@ void StationBoard::failed(int seat, const std::string& reason)
     m_results.push_back(seatLine(seat, m_seats.at(static_cast<std::size_t>(seat - 1))));
 }
 
+StationBoard::SeatView StationBoard::view(int seat) const
+{
+    const std::lock_guard held(m_lock);
+    return m_seats.at(static_cast<std::size_t>(seat - 1));
+}
+
 StationBoard::State StationBoard::state(int seat) const
 {
     const std::lock_guard held(m_lock);

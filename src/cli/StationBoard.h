@@ -24,7 +24,16 @@ public:
     void passed(int seat, const std::string& chipId);
     void failed(int seat, const std::string& reason);
 
+    // What a seat shows: its state, its progress while working, the chip's number when it
+    // passed or the reason when it failed.
+    struct SeatView {
+        State state = State::Waiting;
+        int percent = 0;
+        std::string detail;
+    };
+
     State state(int seat) const;
+    SeatView view(int seat) const;
     int passedCount() const;
     int failedCount() const;
     // The four seat lines and the totals line.
@@ -34,11 +43,7 @@ public:
     std::vector<std::string> takeResults();
 
 private:
-    struct Seat {
-        State state = State::Waiting;
-        int percent = 0;
-        std::string detail;
-    };
+    using Seat = SeatView;
 
     std::string seatLine(int seat, const Seat& line) const;
 

@@ -16,6 +16,7 @@
 #include "cli/ReaderSession.h"
 #include "cli/SecureCode.h"
 #include "cli/StationBoard.h"
+#include "cli/StationSeat.h"
 #include "cli/StopOnSignal.h"
 #include "common/Digest.h"
 #include "common/HexText.h"
@@ -37,58 +38,8 @@ namespace velmar::cli {
 namespace {
 constexpr auto kPollInterval = std::chrono::milliseconds(50);
 
-// A seat's operator in the station: its bar becomes the seat's progress on the board, its
-// messages go to the shared output one at a time, its pauses happen on its own thread.
-class StationSeatOperator : public SeatOperator {
-public:
-    StationSeatOperator(Operator& shared, std::mutex& lock, StationBoard& board, int seat)
-        : SeatOperator(shared, lock), m_board(board), m_seat(seat)
-    {
-    }
-
-    void progress(int bar, int position) override
-    {
-        if (bar == gang::seatBar(m_seat))
-            m_board.progress(m_seat, position * 100 / gang::kBarMaximum);
-    }
-    void progressRange(int, int, int) override {}
-
-private:
-    StationBoard& m_board;
-    int m_seat;
-};
-
-// Whether a chip sits in the seat, waiting a moment for it to be there (or gone, when
-// wanted is false). A reader that watches its seats (PC/SC) answers as soon as the chip
-// comes or goes; on any other the chip is found by powering it up, and the seat is left
-// powered off.
-bool chipPresent(ReaderDriver& driver, int seat, bool wanted)
-{
-    if (driver.SelectSeat(seat) != status::kOk)
-        return false;
-    if (const auto watched = waitForCard(driver, wanted, static_cast<int>(kPollInterval.count())))
-        return *watched;
-    const bool present = driver.Chip_Power_On() == status::kOk;
-    driver.Chip_Power_Off();
-    if (present != wanted)
-        std::this_thread::sleep_for(kPollInterval);
-    return present;
-}
-
-// Everything a seat's thread needs; shared parts are safe to use from every seat.
-struct StationJob {
-    const GangBurnFields& fields;
-    GangRunRequest request;
-    ChipRecorder& records;
-    StationBoard& board;
-    const StopOnSignal& stop;
-    json::Value& chips;
-    std::mutex& chipsLock;
-
-    bool stopping() { return stop.requested() || records.failed(); }
-};
-
-void recordChip(StationJob& job, const SeatOutcome& outcome)
+// Each chip the run reached, for the JSON answer.
+void recordChip(json::Value& chips, std::mutex& chipsLock, const SeatOutcome& outcome)
 {
     json::Value chip = json::Value::object();
     chip.set("seat", outcome.seat);
@@ -96,53 +47,8 @@ void recordChip(StationJob& job, const SeatOutcome& outcome)
     chip.set("chipId", outcome.chipId ? json::Value(*outcome.chipId) : json::Value());
     chip.set("serial", outcome.serial ? json::Value(production::serialText(*outcome.serial)) : json::Value());
     chip.set("reason", outcome.passed() ? std::string() : outcomeText(outcome));
-    const std::lock_guard held(job.chipsLock);
-    job.chips.push(std::move(chip));
-}
-
-// One chip in the seat: programmed, checked, recorded; the board shows the result.
-void programChip(StationJob& job, int seat, ReaderDriver& driver, Operator& op)
-{
-    job.board.working(seat);
-    SeatOutcome outcome;
-    outcome.seat = seat;
-    try {
-        // A chip already begun is finished even after Ctrl-C.
-        runOneSeat(
-            driver, op, outcome, job.fields, job.request, false, [] { return false; }, job.records);
-    } catch (const std::exception& error) {
-        settleThrownSeat(outcome, error.what());
-        job.records.record(outcome);
-    }
-    // A chip the run never reached (its serial number could not be taken) has no result.
-    if (!outcome.done) {
-        job.board.failed(seat, job.records.recordError());
-        return;
-    }
-    recordChip(job, outcome);
-    if (outcome.passed())
-        job.board.passed(seat, outcome.chipId.value_or(""));
-    else
-        job.board.failed(seat, outcomeText(outcome));
-}
-
-// A seat's life: wait for a chip, program it, wait for it to be taken out; again until the
-// station stops. A chip that failed keeps its seat failed until it is taken out.
-void runStationSeat(StationJob& job, int seat, ReaderDriver& driver, Operator& op)
-{
-    while (true) {
-        job.board.waiting(seat);
-        while (!job.stopping() && !chipPresent(driver, seat, true))
-            continue;
-        if (job.stopping())
-            return;
-        programChip(job, seat, driver, op);
-        driver.Chip_Power_Off();
-        while (chipPresent(driver, seat, false)) {
-            if (job.stopping())
-                return;
-        }
-    }
+    const std::lock_guard held(chipsLock);
+    chips.push(std::move(chip));
 }
 
 // Shows the board: redrawn in place on a terminal, otherwise each changed line once.
@@ -217,7 +123,12 @@ int runStation(CommandContext& context)
     StationBoard board;
     json::Value chips = json::Value::array();
     std::mutex chipsLock;
-    StationJob job{fields, GangRunRequest{}, records, board, stop, chips, chipsLock};
+    StationJob job{fields,
+                   GangRunRequest{},
+                   records,
+                   board,
+                   [&stop] { return stop.requested(); },
+                   [&](const SeatOutcome& outcome) { recordChip(chips, chipsLock, outcome); }};
     job.request.adminPassword = toHex(*code);
     job.request.userZoneToo = userZones;
     job.request.risksConfirmed = context.call.has("--accept-risks");

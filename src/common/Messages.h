@@ -245,6 +245,18 @@ inline constexpr char kStationWorking[] = "正在烧写";
 inline constexpr char kStationPassed[] = "通过";
 inline constexpr char kStationFailed[] = "失败";
 inline constexpr char kStationTakeOut[] = "，请取出芯片";
+// The window program's production station.
+inline constexpr char kStationTitle[] = "生产工位";
+inline constexpr char kStationStart[] = "开始";
+inline constexpr char kStationStop[] = "停止";
+inline constexpr char kStationChooseFile[] = "选择烧录文件";
+inline constexpr char kStationSecureCode[] = "超级密码";
+inline constexpr char kStationUserZones[] = "同时烧写用户区";
+inline constexpr char kStationBlowFuses[] = "通过后烧熔丝";
+inline constexpr char kStationIdle[] = "未开始";
+inline constexpr char kStationNoSecureCode[] = "请先输入超级密码";
+inline constexpr char kStationFusesQuestion[] =
+    "熔丝烧断后不能恢复，芯片配置区也不能再写。每块通过校验的芯片都将烧断 FAB、CMA、PER 熔丝。确要烧熔丝吗？";
 inline constexpr char kStationPerHour[] = " 个，每小时 ";
 inline constexpr char kStationChips[] = " 片";
 inline constexpr char kStationStopping[] = "正在停止：不再接受新芯片，正在烧写的座子做完为止";

@@ -53,13 +53,10 @@ bool beginSeries(Operator& op, production::ProductionJob& job, const GangProduct
 }
 }  // namespace
 
-std::unique_ptr<GangProduction> GangProduction::prepare(Operator& op, const GangProductionOptions& options,
-                                                        const GangBurnFields& fields)
+bool GangProduction::prepareJob(Operator& op, const GangProductionOptions& options, const GangBurnFields& fields,
+                                production::ProductionJob& job)
 {
-    const std::string& burnFilePath = fields.loadedPath;
-    auto production = std::unique_ptr<GangProduction>(new GangProduction);
-    production::ProductionJob& job = production->m_job;
-    job.job = options.job.empty() ? std::filesystem::path(burnFilePath).filename().string() : options.job;
+    job.job = options.job.empty() ? std::filesystem::path(fields.loadedPath).filename().string() : options.job;
     job.station = records::stationName(options.station.empty() ? std::nullopt : std::optional(options.station));
     job.reader = options.reader;
     if (!options.keyFile.empty()) {
@@ -67,19 +64,26 @@ std::unique_ptr<GangProduction> GangProduction::prepare(Operator& op, const Gang
             job.keys = production::MasterKeys::load(options.keyFile);
         } catch (const production::KeyFileError& error) {
             op.message(error.what());
-            return nullptr;
+            return false;
         }
     }
     const std::string location = locationOf(options, op);
     if (location.empty())
-        return nullptr;
+        return false;
     try {
         job.store = records::openRecordStore(location);
     } catch (const records::RecordStoreError& error) {
         op.message(msg::kRecordsOpenFailed + std::string(error.what()));
-        return nullptr;
+        return false;
     }
-    if (!beginSeries(op, job, options))
+    return beginSeries(op, job, options);
+}
+
+std::unique_ptr<GangProduction> GangProduction::prepare(Operator& op, const GangProductionOptions& options,
+                                                        const GangBurnFields& fields)
+{
+    auto production = std::unique_ptr<GangProduction>(new GangProduction);
+    if (!prepareJob(op, options, fields, production->m_job))
         return nullptr;
     production->m_sha256 = fields.sha256;
     production->m_base = fields.image;

@@ -39,6 +39,12 @@ public:
     static std::unique_ptr<GangProduction> prepare(Operator& op, const GangProductionOptions& options,
                                                    const GangBurnFields& fields);
 
+    // The same for a job of the caller's own (the production station's): the database, the
+    // key file and the series set up in job. False, after telling the operator why, when
+    // any of it fails.
+    static bool prepareJob(Operator& op, const GangProductionOptions& options, const GangBurnFields& fields,
+                           production::ProductionJob& job);
+
     // Gives the run each chip's image and records each seat as it ends, then asks
     // keepGoing whether to go on.
     void attach(GangRunRequest& request, ReaderDriver& driver, std::function<bool()> keepGoing);

@@ -70,6 +70,7 @@ TEST_F(MainWindowFixture, MenuShowsItsItemsInOrder)
         {"读写配置区", "读写配置区"},
         {"读写用户区", "读写用户区"},
         {"一烧四", "一烧四"},
+        {"一烧四", "生产工位"},
         {"加密演示", "加密演示"},
         {"&Help", "&About VelmarReader..."},
     };

@@ -1,0 +1,292 @@
+#include "gang/CStationDlg.h"
+
+#include "cli/ChipLog.h"
+#include "cli/ChipRecorder.h"
+#include "cli/ParallelSeats.h"
+#include "cli/Production.h"
+#include "cli/StationSeat.h"
+#include "common/KeystrokeGuard.h"
+#include "common/Messages.h"
+#include "driver/ChipFacts.h"
+#include "driver/DriverFactory.h"
+#include "gang/GangProduction.h"
+#include "gang/GangProductionSettings.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <mutex>
+
+namespace velmar {
+
+namespace {
+constexpr int kRefreshMs = 100;
+
+// The seats' threads never talk to people: every result shows on the board. A question
+// from the run (a risky burn file) is answered No, so such a chip is left alone and fails.
+class QuietOperator : public Operator {
+public:
+    void message(std::string_view, std::string_view) override {}
+    void progressRange(int, int, int) override {}
+    bool confirm(std::string_view, std::string_view) override { return false; }
+    void progress(int, int) override {}
+    void setWaitCursor(bool) override {}
+    void pause(int) override {}
+    std::optional<std::string> chooseOpenFile(const FileDialogSpec&) override { return std::nullopt; }
+    std::optional<std::string> chooseSaveFile(const FileDialogSpec&) override { return std::nullopt; }
+};
+
+QString tileStyle(cli::StationBoard::State state)
+{
+    switch (state) {
+    case cli::StationBoard::State::Working: return "background:#2f6fd6;color:white;";
+    case cli::StationBoard::State::Passed: return "background:#2e9e44;color:white;";
+    case cli::StationBoard::State::Failed: return "background:#c62828;color:white;";
+    case cli::StationBoard::State::Waiting: break;
+    }
+    return "background:#9e9e9e;color:white;";
+}
+
+QString tileText(const cli::StationBoard::SeatView& view)
+{
+    switch (view.state) {
+    case cli::StationBoard::State::Working: return QString::fromUtf8(msg::kStationWorking);
+    case cli::StationBoard::State::Passed:
+        return QString::fromUtf8(msg::kStationPassed) + "\n" + QString::fromStdString(view.detail);
+    case cli::StationBoard::State::Failed:
+        return QString::fromUtf8(msg::kStationFailed) + "\n" + QString::fromStdString(view.detail);
+    case cli::StationBoard::State::Waiting: break;
+    }
+    return QString::fromUtf8(msg::kStationWaiting);
+}
+}  // namespace
+
+// One station run: the seats' drivers, the records and the board, and the thread that runs
+// every seat's thread and waits for them.
+struct CStationDlg::Run {
+    std::vector<std::unique_ptr<ReaderDriver>> seatDrivers;
+    cli::ChipLog log;
+    cli::Production production;
+    std::unique_ptr<cli::ChipRecorder> records;
+    cli::StationBoard board;
+    std::unique_ptr<cli::StationJob> job;
+    QuietOperator quiet;
+    std::mutex lock;
+    std::atomic<bool> finished = false;
+    std::thread seats;
+};
+
+CStationDlg::CStationDlg(ReaderDriver& driver, GangBurnFields& fields, Operator* op, QWidget* parent)
+    : ReaderDialog(driver, op, parent), m_fields(fields)
+{
+    buildControls();
+    m_refresh.setInterval(kRefreshMs);
+    connect(&m_refresh, &QTimer::timeout, this, [this] {
+        // Chips put in or taken out from another process (the simulated reader's hand).
+        takeSeatChanges(m_driver);
+        showBoard();
+        if (m_run && m_run->finished)
+            finishRun();
+    });
+}
+
+CStationDlg::~CStationDlg()
+{
+    m_stop = true;
+    if (m_run && m_run->seats.joinable())
+        m_run->seats.join();
+}
+
+void CStationDlg::buildControls()
+{
+    setWindowTitle(QString::fromUtf8(msg::kStationTitle));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* fileRow = new QHBoxLayout;
+    m_file = new QLineEdit(QString::fromStdString(m_fields.loadedPath), this);
+    m_file->setReadOnly(true);
+    m_choose = new QPushButton(QString::fromUtf8(msg::kStationChooseFile), this);
+    connect(m_choose, &QPushButton::clicked, this, &CStationDlg::OnChooseFile);
+    fileRow->addWidget(m_file, 1);
+    fileRow->addWidget(m_choose);
+    layout->addLayout(fileRow);
+
+    auto* optionRow = new QHBoxLayout;
+    optionRow->addWidget(new QLabel(QString::fromUtf8(msg::kStationSecureCode), this));
+    m_secureCode = new QLineEdit(this);
+    m_secureCode->setEchoMode(QLineEdit::Password);
+    KeystrokeGuard::attach(m_secureCode, chip::kSecureCodeWidth);
+    optionRow->addWidget(m_secureCode);
+    m_userZones = new QCheckBox(QString::fromUtf8(msg::kStationUserZones), this);
+    m_blowFuses = new QCheckBox(QString::fromUtf8(msg::kStationBlowFuses), this);
+    optionRow->addWidget(m_userZones);
+    optionRow->addWidget(m_blowFuses);
+    layout->addLayout(optionRow);
+
+    auto* tiles = new QGridLayout;
+    for (int seat = 1; seat <= chip::kSeatCount; ++seat) {
+        Tile& tile = m_tiles.at(static_cast<std::size_t>(seat - 1));
+        auto* box = new QVBoxLayout;
+        auto* title = new QLabel(QString::fromUtf8(msg::kCliSeat) + QString::number(seat), this);
+        tile.state = new QLabel(this);
+        tile.state->setObjectName(QString("seatTile%1").arg(seat));
+        tile.state->setAlignment(Qt::AlignCenter);
+        tile.state->setWordWrap(true);
+        tile.state->setMinimumSize(220, 140);
+        QFont big = tile.state->font();
+        big.setPointSize(big.pointSize() * 2);
+        tile.state->setFont(big);
+        tile.bar = new QProgressBar(this);
+        tile.bar->setRange(0, 100);
+        box->addWidget(title);
+        box->addWidget(tile.state, 1);
+        box->addWidget(tile.bar);
+        tiles->addLayout(box, (seat - 1) / 2, (seat - 1) % 2);
+    }
+    layout->addLayout(tiles, 1);
+    for (int seat = 1; seat <= chip::kSeatCount; ++seat)
+        showTile(seat, {});
+
+    m_totals = new QLabel(QString::fromUtf8(msg::kStationIdle), this);
+    m_totals->setObjectName(QStringLiteral("stationTotals"));
+    layout->addWidget(m_totals);
+    auto* buttons = new QHBoxLayout;
+    m_start = new QPushButton(QString::fromUtf8(msg::kStationStart), this);
+    m_stopButton = new QPushButton(QString::fromUtf8(msg::kStationStop), this);
+    m_stopButton->setEnabled(false);
+    connect(m_start, &QPushButton::clicked, this, [this] { OnStart(); });
+    connect(m_stopButton, &QPushButton::clicked, this, &CStationDlg::OnStop);
+    buttons->addStretch();
+    buttons->addWidget(m_start);
+    buttons->addWidget(m_stopButton);
+    layout->addLayout(buttons);
+    showBoard();
+}
+
+void CStationDlg::OnChooseFile()
+{
+    chooseGangBurnFilePath(m_fields, m_op);
+    loadGangBurnFields(m_fields, m_op);
+    m_file->setText(QString::fromStdString(m_fields.loadedPath));
+}
+
+bool CStationDlg::OnStart()
+{
+    if (m_run)
+        return false;
+    if (m_fields.loadedPath.empty()) {
+        m_op.message(msg::kGangNoBurnFile);
+        return false;
+    }
+    const std::string code = m_secureCode->text().toStdString();
+    if (code.empty()) {
+        m_op.message(msg::kStationNoSecureCode);
+        return false;
+    }
+    const bool blowFuses = m_blowFuses->isChecked();
+    if (blowFuses && !m_op.confirm(msg::kStationFusesQuestion))
+        return false;
+    auto run = std::make_unique<Run>();
+    run->seatDrivers = createSeatDrivers(m_driver);
+    if (run->seatDrivers.empty()) {
+        m_op.message(msg::kCliSeatsNotIndependent);
+        return false;
+    }
+    // The gang dialog's production settings when they are on; else the job is the burn
+    // file's name in the default database, without serial numbers.
+    GangProductionOptions options = loadGangProductionOptions();
+    if (!options.enabled)
+        options = GangProductionOptions{false, {}, {}, 1, {}, {}, {}, options.reader};
+    if (!GangProduction::prepareJob(m_op, options, m_fields, run->production))
+        return false;
+    run->records =
+        std::make_unique<cli::ChipRecorder>(run->log, run->production, m_fields.sha256, m_fields.image, "station");
+    m_stop = false;
+    run->job = std::make_unique<cli::StationJob>(
+        cli::StationJob{m_fields, GangRunRequest{}, *run->records, run->board, [this] { return m_stop.load(); }, {}});
+    GangRunRequest& request = run->job->request;
+    request.adminPassword = code;
+    request.userZoneToo = m_userZones->isChecked();
+    request.blowFuses = blowFuses;
+    request.fusesConfirmed = blowFuses;  // asked above
+    request.attemptsChecked = true;      // runOneSeat checks each chip's counter first
+
+    Run& started = *run;
+    m_run = std::move(run);
+    started.seats = std::thread([&started] {
+        std::array<bool, 4> all{true, true, true, true};
+        cli::runSeatsInParallel(all, started.seatDrivers, started.quiet, started.lock,
+                                [&started](int seat, ReaderDriver& driver, Operator&) {
+                                    cli::StationSeatOperator op(started.quiet, started.lock, started.board, seat);
+                                    cli::runStationSeat(*started.job, seat, driver, op);
+                                });
+        started.finished = true;
+    });
+    m_start->setEnabled(false);
+    m_choose->setEnabled(false);
+    m_stopButton->setEnabled(true);
+    m_refresh.start();
+    return true;
+}
+
+void CStationDlg::OnStop()
+{
+    if (!m_run)
+        return;
+    m_stop = true;
+    m_stopButton->setEnabled(false);
+    showBoard();
+}
+
+void CStationDlg::reject()
+{
+    // Closing stops the station and waits for the chips in progress.
+    if (m_run) {
+        OnStop();
+        setCursor(Qt::WaitCursor);
+        m_run->seats.join();
+        unsetCursor();
+        finishRun();
+    }
+    ReaderDialog::reject();
+}
+
+void CStationDlg::finishRun()
+{
+    if (m_run->seats.joinable())
+        m_run->seats.join();
+    showBoard();
+    m_refresh.stop();
+    m_run.reset();
+    m_start->setEnabled(true);
+    m_choose->setEnabled(true);
+    m_stopButton->setEnabled(false);
+}
+
+void CStationDlg::showTile(int seat, const cli::StationBoard::SeatView& view)
+{
+    Tile& tile = m_tiles.at(static_cast<std::size_t>(seat - 1));
+    tile.state->setText(tileText(view));
+    tile.state->setStyleSheet(tileStyle(view.state));
+    tile.bar->setValue(view.state == cli::StationBoard::State::Working ? view.percent : 0);
+}
+
+void CStationDlg::showBoard()
+{
+    if (!m_run)
+        return;
+    for (int seat = 1; seat <= chip::kSeatCount; ++seat)
+        showTile(seat, m_run->board.view(seat));
+    QString totals = QString::fromStdString(m_run->board.lines().back());
+    if (m_stop && !m_run->finished)
+        totals += QStringLiteral("  ") + QString::fromUtf8(msg::kStationStopping);
+    m_totals->setText(totals);
+}
+
+}  // namespace velmar

@@ -1,0 +1,77 @@
+// The production station in the window program: every seat works on its own thread with
+// its own driver, starting as soon as a chip is seated, as velmar station does. Four large
+// tiles show each seat (grey waiting, blue with the progress, green passed with the chip's
+// number, red failed with the reason), a line shows the totals, and Start/Stop run it.
+// Stop takes no new chips and lets the chips in progress finish; closing the dialog stops
+// the station and waits for them.
+#pragma once
+
+#include "cli/StationBoard.h"
+#include "common/ReaderDialog.h"
+#include "gang/GangBurnFields.h"
+
+#include <QTimer>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace velmar {
+
+class CStationDlg : public ReaderDialog {
+    Q_OBJECT
+public:
+    // Programs from fields (the gang dialog's burn file), which outlive the dialog.
+    CStationDlg(ReaderDriver& driver, GangBurnFields& fields, Operator* op = nullptr, QWidget* parent = nullptr);
+    ~CStationDlg() override;
+
+    void OnChooseFile();
+    // Starts every seat; false (after telling the operator why) when it cannot start.
+    bool OnStart();
+    // No new chips; the chips in progress are finished.
+    void OnStop();
+    bool running() const { return m_run != nullptr; }
+
+    QLineEdit* secureCodeEdit() const { return m_secureCode; }
+    QCheckBox* userZonesBox() const { return m_userZones; }
+    QCheckBox* blowFusesBox() const { return m_blowFuses; }
+
+    // Closing (Esc, the window's close button): stops the station and waits for the seats.
+    void reject() override;
+
+private:
+    struct Run;
+    struct Tile {
+        QLabel* state = nullptr;
+        QProgressBar* bar = nullptr;
+    };
+
+    void buildControls();
+    void showTile(int seat, const cli::StationBoard::SeatView& view);
+    void showBoard();
+    // Waits for every seat's thread once they have all returned.
+    void finishRun();
+
+    GangBurnFields& m_fields;
+    std::unique_ptr<Run> m_run;
+    std::atomic<bool> m_stop = false;
+    QTimer m_refresh;
+    QLineEdit* m_file = nullptr;
+    QLineEdit* m_secureCode = nullptr;
+    QCheckBox* m_userZones = nullptr;
+    QCheckBox* m_blowFuses = nullptr;
+    QPushButton* m_choose = nullptr;
+    QPushButton* m_start = nullptr;
+    QPushButton* m_stopButton = nullptr;
+    QLabel* m_totals = nullptr;
+    std::array<Tile, 4> m_tiles;
+};
+
+}  // namespace velmar

@@ -1,0 +1,159 @@
+// The production station dialog on the simulated reader: every seat works on its own
+// thread; the tiles show each chip's result while the window keeps running.
+#include "gang/CStationDlg.h"
+
+#include "common/Messages.h"
+#include "driver/ChipTypes.h"
+#include "driver/sim/SeatHand.h"
+#include "driver/sim/SimulatedTransport.h"
+#include "gang/GangFixture.h"
+#include "gang/GangProduction.h"
+#include "gang/GangProductionSettings.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+namespace velmar::test {
+namespace {
+
+constexpr int kGenerousMs = 120000;
+
+class StationDialogFixture : public GangFixture {
+protected:
+    StationDialogFixture()
+    {
+        for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, QString::fromStdString(settingsDir.path()));
+        QSettings().clear();
+        setProgramReaderSpec("sim");
+        GangProductionOptions options;
+        options.enabled = true;
+        options.records = dir.file("records.sqlite");
+        options.station = "station-1";
+        options.serialStart = "0a000000000001";
+        saveGangProductionOptions(options);
+        load(sampleBurnFile());
+    }
+
+    sim::SimulatedTransport& simulated() { return dynamic_cast<sim::SimulatedTransport&>(m_reader->transport()); }
+
+    QString tile(CStationDlg& dialog, int seat)
+    {
+        return dialog.findChild<QLabel*>(QString("seatTile%1").arg(seat))->text();
+    }
+
+    static bool settled(const QString& text)
+    {
+        return text.startsWith(QString::fromUtf8(msg::kStationPassed)) ||
+               text.startsWith(QString::fromUtf8(msg::kStationFailed));
+    }
+
+    TempDir settingsDir;
+};
+
+TEST_F(StationDialogFixture, EverySeatShowsItsOwnResultAndStopEndsTheRun)
+{
+    std::string error;
+    ASSERT_TRUE(simulated().setSeatFaults(3, sim::SeatFaults{true, 0, 0}, &error)) << error;
+    CStationDlg dialog(*m_reader, fields, &op);
+    QTest::keyClicks(dialog.secureCodeEdit(), QString::fromLatin1(kFactorySecureCode));
+    ASSERT_TRUE(dialog.OnStart());
+    for (int seat = 1; seat <= 4; ++seat)
+        QTRY_VERIFY_WITH_TIMEOUT(settled(tile(dialog, seat)), kGenerousMs);
+
+    const QString passed = QString::fromUtf8(msg::kStationPassed) + "\n";
+    for (int seat : {1, 2, 4}) {
+        const QString text = tile(dialog, seat);
+        EXPECT_TRUE(text.startsWith(passed)) << seat << ": " << text.toStdString();
+        // The chip's identification number, as the series gave it.
+        EXPECT_EQ(text.mid(passed.size()).size(), 14) << text.toStdString();
+    }
+    const QString failed = tile(dialog, 3);
+    EXPECT_TRUE(failed.startsWith(QString::fromUtf8(msg::kStationFailed) + "\n")) << failed.toStdString();
+    EXPECT_GT(failed.size(), 3) << "a failed seat shows its reason";
+    EXPECT_NE(tile(dialog, 1), tile(dialog, 2)) << "each chip its own number";
+
+    dialog.OnStop();
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.running(), kGenerousMs);
+    const QString totals = dialog.findChild<QLabel*>("stationTotals")->text();
+    EXPECT_TRUE(totals.startsWith(QString::fromUtf8(msg::kCliPassedCount) + "3" +
+                                  QString::fromUtf8(msg::kCliFailedCount) + "1"))
+        << totals.toStdString();
+    // The results stay on the tiles after the run.
+    EXPECT_TRUE(tile(dialog, 1).startsWith(passed));
+}
+
+struct RefusedStart {
+    const char* name;
+    const char* secureCode;
+    bool blowFuses;
+    Transcript expected;  // what the operator is told or asked
+};
+
+class StationDialogRefusal : public StationDialogFixture, public ::testing::WithParamInterface<RefusedStart> {};
+
+// Nothing runs without a secure code, nor with fuses the operator did not agree to (the
+// question's default is No).
+TEST_P(StationDialogRefusal, StartsNothing)
+{
+    CStationDlg dialog(*m_reader, fields, &op);
+    QTest::keyClicks(dialog.secureCodeEdit(), QString::fromLatin1(GetParam().secureCode));
+    dialog.blowFusesBox()->setChecked(GetParam().blowFuses);
+    EXPECT_FALSE(dialog.OnStart());
+    EXPECT_FALSE(dialog.running());
+    EXPECT_EQ(*log, GetParam().expected);
+    EXPECT_EQ(fuseByte(1) & 0x07, 0x07);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StationDialogRefusal,
+    ::testing::Values(RefusedStart{"NoSecureCode", "", false, {std::string("message ") + msg::kStationNoSecureCode}},
+                      RefusedStart{"FusesNotConfirmed",
+                                   kFactorySecureCode,
+                                   true,
+                                   {std::string("confirm ") + msg::kStationFusesQuestion}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A seat starts again only after its chip was taken out, and then with the next chip put
+// in from another process.
+TEST_F(StationDialogFixture, ASeatTakesTheNextChipOnceTheLastIsTakenOut)
+{
+    CStationDlg dialog(*m_reader, fields, &op);
+    QTest::keyClicks(dialog.secureCodeEdit(), QString::fromLatin1(kFactorySecureCode));
+    ASSERT_TRUE(dialog.OnStart());
+    QTRY_VERIFY_WITH_TIMEOUT(settled(tile(dialog, 2)), kGenerousMs);
+    const QString first = tile(dialog, 2);
+
+    std::string error;
+    ASSERT_TRUE(sim::requestRemove(dir.file("sim"), 2, &error)) << error;
+    QTRY_COMPARE_WITH_TIMEOUT(tile(dialog, 2), QString::fromUtf8(msg::kStationWaiting), kGenerousMs);
+    sim::SeatState next;
+    next.chip.emplace(*chip::chipTypeByName("AT88SC0104"));
+    ASSERT_TRUE(sim::requestInsert(dir.file("sim"), 2, next, &error)) << error;
+    QTRY_VERIFY_WITH_TIMEOUT(settled(tile(dialog, 2)), kGenerousMs);
+    EXPECT_TRUE(tile(dialog, 2).startsWith(QString::fromUtf8(msg::kStationPassed))) << tile(dialog, 2).toStdString();
+    EXPECT_NE(tile(dialog, 2), first) << "the next chip gets the next number";
+    dialog.OnStop();
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.running(), kGenerousMs);
+}
+
+// Closing the dialog while the seats work stops the station and waits for them.
+TEST_F(StationDialogFixture, ClosingStopsAndWaits)
+{
+    CStationDlg dialog(*m_reader, fields, &op);
+    QTest::keyClicks(dialog.secureCodeEdit(), QString::fromLatin1(kFactorySecureCode));
+    ASSERT_TRUE(dialog.OnStart());
+    dialog.reject();
+    EXPECT_FALSE(dialog.running());
+    for (int seat = 1; seat <= 4; ++seat) {
+        const QString text = tile(dialog, seat);
+        EXPECT_FALSE(text.startsWith(QString::fromUtf8(msg::kStationWorking))) << text.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace velmar::test
