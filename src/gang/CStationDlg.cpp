@@ -5,10 +5,12 @@
 #include "cli/ParallelSeats.h"
 #include "cli/Production.h"
 #include "cli/StationSeat.h"
+#include "common/HexText.h"
 #include "common/KeystrokeGuard.h"
 #include "common/Messages.h"
 #include "driver/ChipFacts.h"
 #include "driver/DriverFactory.h"
+#include "driver/Status.h"
 #include "gang/GangProduction.h"
 #include "gang/GangProductionSettings.h"
 
@@ -189,6 +191,17 @@ bool CStationDlg::OnStart()
         m_op.message(msg::kStationNoSecureCode);
         return false;
     }
+    // A wrong code costs each chip one of its few attempts: refuse an incomplete one.
+    if (code.size() != static_cast<std::size_t>(chip::kSecureCodeWidth) || !isHexText(code)) {
+        m_op.message(msg::kGangSecureCodeTooShort);
+        return false;
+    }
+    GangRunRequest checks;
+    checks.userZoneToo = m_userZones->isChecked();
+    // The file's shape, its user zones and its risks are settled here, once, with the
+    // operator: the seats' own threads never ask.
+    if (!burnFieldsAccepted(m_op, checks, m_fields))
+        return false;
     const bool blowFuses = m_blowFuses->isChecked();
     if (blowFuses && !m_op.confirm(msg::kStationFusesQuestion))
         return false;
@@ -198,6 +211,12 @@ bool CStationDlg::OnStart()
         m_op.message(msg::kCliSeatsNotIndependent);
         return false;
     }
+    // With the port closed every seat would wait for a chip for ever.
+    if (run->seatDrivers.front()->Chip_Power_On() == status::kPortNotOpen) {
+        m_op.message(msg::kOpenPortFirst);
+        return false;
+    }
+    run->seatDrivers.front()->Chip_Power_Off();
     // The gang dialog's production settings when they are on; else the job is the burn
     // file's name in the default database, without serial numbers.
     GangProductionOptions options = loadGangProductionOptions();
@@ -215,6 +234,7 @@ bool CStationDlg::OnStart()
     request.userZoneToo = m_userZones->isChecked();
     request.blowFuses = blowFuses;
     request.fusesConfirmed = blowFuses;  // asked above
+    request.risksConfirmed = true;       // accepted above
     request.attemptsChecked = true;      // runOneSeat checks each chip's counter first
 
     Run& started = *run;

@@ -33,8 +33,8 @@ bool anySeatChosen(const GangRunRequest& request)
     return false;
 }
 
-// The burn fields' own reasons not to run: a shape that stops programming, user zones that
-// are not all there, risks the operator does not accept. False after telling why.
+}  // namespace
+
 bool burnFieldsAccepted(Operator& op, const GangRunRequest& request, const GangBurnFields& fields)
 {
     if (const auto problem = programmingRefusal(fields.problems)) {
@@ -56,6 +56,8 @@ bool burnFieldsAccepted(Operator& op, const GangRunRequest& request, const GangB
     op.message(msg::kRiskRefused);
     return false;
 }
+
+namespace {
 
 // A failing call in the operator's words: "写配置区失败：芯片已被取出".
 std::string stepFailureText(const ReaderFailure& failure)

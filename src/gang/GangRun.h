@@ -87,6 +87,11 @@ struct GangRunReport {
 // refuses the code is stopped at once; both before anything is written to it.
 GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, const GangBurnFields& fields, GangRunRequest& request);
 
+// The burn fields' own reasons not to run: a shape that stops programming, user zones that
+// are not all there (when asked for), risks the operator does not accept (asked unless the
+// request says they were). False after telling the operator why.
+bool burnFieldsAccepted(Operator& op, const GangRunRequest& request, const GangBurnFields& fields);
+
 // "通过 3 个，失败 1 个".
 std::string gangSummaryText(int passed, int failed);
 

@@ -111,12 +111,23 @@ TEST_P(StationDialogRefusal, StartsNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StationDialogRefusal,
-    ::testing::Values(RefusedStart{"NoSecureCode", "", false, {std::string("message ") + msg::kStationNoSecureCode}},
-                      RefusedStart{"FusesNotConfirmed",
-                                   kFactorySecureCode,
-                                   true,
-                                   {std::string("confirm ") + msg::kStationFusesQuestion}}),
+    ::testing::Values(
+        RefusedStart{"NoSecureCode", "", false, {std::string("message ") + msg::kStationNoSecureCode}},
+        RefusedStart{"IncompleteSecureCode", "dd42", false, {std::string("message ") + msg::kGangSecureCodeTooShort}},
+        RefusedStart{
+            "FusesNotConfirmed", kFactorySecureCode, true, {std::string("confirm ") + msg::kStationFusesQuestion}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// With the port closed the seats could never see a chip: say so instead of waiting.
+TEST_F(StationDialogFixture, AClosedPortIsToldAtStart)
+{
+    m_reader->Close_Serial_Port(1);
+    CStationDlg dialog(*m_reader, fields, &op);
+    QTest::keyClicks(dialog.secureCodeEdit(), QString::fromLatin1(kFactorySecureCode));
+    EXPECT_FALSE(dialog.OnStart());
+    EXPECT_FALSE(dialog.running());
+    EXPECT_EQ(*log, Transcript{std::string("message ") + msg::kOpenPortFirst});
+}
 
 // A seat starts again only after its chip was taken out, and then with the next chip put
 // in from another process.
