@@ -30,8 +30,9 @@ namespace velmar {
 namespace {
 constexpr int kRefreshMs = 100;
 
-// The seats' threads never talk to people: every result shows on the board. A question
-// from the run (a risky burn file) is answered No, so such a chip is left alone and fails.
+// The seats' threads never talk to people: every result shows on the board. The file's
+// risks and the fuses were settled with the operator at Start; any other question from a
+// seat is answered No, so that chip is left alone and fails.
 class QuietOperator : public Operator {
 public:
     void message(std::string_view, std::string_view) override {}
