@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace velmar::test {
@@ -45,13 +47,18 @@ std::string trimmed(std::string text)
     const auto deadline = std::chrono::steady_clock::now() + kReaderStateTimeout;
     bool done = false;
     std::string reason;
+    std::string lastError;
     while (!done && std::chrono::steady_clock::now() < deadline) {
         if (giveUp && !(reason = giveUp()).empty())
             break;
         const LONG result =
             SCardGetStatusChange(context, kPollSliceMs, states.data(), static_cast<DWORD>(states.size()));
-        if (result != SCARD_S_SUCCESS && result != SCARD_E_TIMEOUT)
-            break;
+        if (result != SCARD_S_SUCCESS && result != SCARD_E_TIMEOUT) {
+            // pcscd may refuse a moment while a reader's card comes or goes: ask again.
+            lastError = pcsc_stringify_error(result);
+            std::this_thread::sleep_for(std::chrono::milliseconds(kPollSliceMs));
+            continue;
+        }
         done = true;
         for (SCARD_READERSTATE& state : states) {
             const bool hasCard = (state.dwEventState & SCARD_STATE_PRESENT) != 0;
@@ -66,6 +73,8 @@ std::string trimmed(std::string text)
         return ::testing::AssertionFailure() << reason;
     auto failure = ::testing::AssertionFailure();
     failure << "within 10 s pcscd did not see " << (present ? "a card" : "no card") << " in:";
+    if (!lastError.empty())
+        failure << " (last refusal: " << lastError << ")";
     for (const SCARD_READERSTATE& state : states)
         failure << " \"" << state.szReader << "\" (state 0x" << std::hex << state.dwEventState << std::dec << ")";
     return failure;
