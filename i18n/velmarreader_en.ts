@@ -631,10 +631,6 @@
         <translation>Select Seat 4</translation>
     </message>
     <message>
-        <source>检测设备控制电源</source>
-        <translation>Reader and Power</translation>
-    </message>
-    <message>
         <source>设备上电</source>
         <translation>Power On</translation>
     </message>
@@ -648,7 +644,38 @@
     </message>
     <message>
         <source>读写配置区</source>
-        <translation>Configuration Zone</translation>
+        <translation>Read/Write Configuration Zone...</translation>
+    </message>
+    <message>
+        <source>读写用户区</source>
+        <translation>Read/Write User Zone...</translation>
+    </message>
+    <message>
+        <source>一烧四</source>
+        <translation>Gang Programming...</translation>
+    </message>
+    <message>
+        <source>生产工位</source>
+        <translation>Production Station...</translation>
+    </message>
+    <message>
+        <source>加密演示</source>
+        <translation>Cryptography Demo...</translation>
+    </message>
+</context>
+<context>
+    <name>MainMenuTitle</name>
+    <message>
+        <source>打开串口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>检测设备控制电源</source>
+        <translation>Reader</translation>
+    </message>
+    <message>
+        <source>读写配置区</source>
+        <translation>Configuration</translation>
     </message>
     <message>
         <source>读写用户区</source>
@@ -656,15 +683,11 @@
     </message>
     <message>
         <source>一烧四</source>
-        <translation>Gang Programming</translation>
-    </message>
-    <message>
-        <source>生产工位</source>
-        <translation>Production Station</translation>
+        <translation>Gang</translation>
     </message>
     <message>
         <source>加密演示</source>
-        <translation>Cryptography Demo</translation>
+        <translation>Demo</translation>
     </message>
 </context>
 </TS>

@@ -34,10 +34,10 @@ using namespace velmar;
 
 namespace {
 // A text of the menu table in the operator's language: the English translation when one is
-// installed, else the table's own text.
-QString menuText(std::string_view text)
+// installed, else the table's own text. context: "MainMenuTitle" or "MainMenu".
+QString menuText(const char* context, std::string_view text)
 {
-    return QCoreApplication::translate("MainMenu", std::string(text).c_str());
+    return QCoreApplication::translate(context, std::string(text).c_str());
 }
 
 QIcon toolbarIcon(int command)
@@ -134,14 +134,14 @@ void CMainFrame::createMenus()
     std::string_view popup;
     auto addEntry = [&](const MenuEntry& entry) {
         if (!menu || entry.popup != popup) {
-            menu = menuBar()->addMenu(menuText(entry.popup));
+            menu = menuBar()->addMenu(menuText("MainMenuTitle", entry.popup));
             popup = entry.popup;
         }
         if (entry.command == 0) {
             menu->addSeparator();
             return;
         }
-        const QString text = menuText(entry.text);
+        const QString text = menuText("MainMenu", entry.text);
         const QString label = text.section('\t', 0, 0);
         if (entry.command == cmd::kRecentFile) {
             m_recentMenu = menu->addMenu(label);
