@@ -1,6 +1,7 @@
-// A walk through the main window, its menus and every dialog in English, on the simulated
-// reader: no text the operator sees holds a Chinese character, and none is cut off. With
-// VELMAR_SCREENSHOT_DIR set, each window is saved there as a PNG (scripts/screenshot-walk.sh).
+// A walk through the main window, its menus and every dialog on the simulated reader, in
+// each language: no text is cut off, and in English no text the operator sees holds a Chinese
+// character. With VELMAR_SCREENSHOT_DIR set, each window is saved there as a PNG
+// (scripts/screenshot-walk.sh).
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
 #include "app/WindowLanguage.h"
@@ -87,7 +88,10 @@ public:
     void fits(const QString& where, const QString& text, int needed, int available)
     {
         if (needed > available)
-            m_cut << QStringLiteral("%1: %2 \"%3\" needs %4 px, has %5").arg(m_window, where, text).arg(needed).arg(available);
+            m_cut << QStringLiteral("%1: %2 \"%3\" needs %4 px, has %5")
+                         .arg(m_window, where, text)
+                         .arg(needed)
+                         .arg(available);
     }
 
     void widget(QWidget* widget)
@@ -146,8 +150,8 @@ private:
         text(where, shown);
         if (shown.isEmpty())
             return;
-        const bool rich = label->textFormat() == Qt::RichText ||
-                          (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(shown));
+        const bool rich =
+            label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(shown));
         if (rich) {
             QTextDocument document;
             document.setHtml(shown);
@@ -221,17 +225,90 @@ private:
     QStringList m_cut;
 };
 
-// The window program in English for the walk, and Chinese again after it.
-class EnglishWindows : public ::testing::Test {
+// The checks themselves: each kind of widget with a text that is Chinese or does not fit.
+TEST(WindowCheck, FindsChineseTextsAndTextsCutOff)
+{
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> make;
+        bool chinese;
+        bool cut;
+    };
+    auto narrow = [](QWidget* widget, int width) {
+        widget->adjustSize();
+        widget->setFixedWidth(width);
+        return widget;
+    };
+    const Case cases[] = {
+        {"label that fits", [&] { return narrow(new QLabel(QStringLiteral("Address")), 200); }, false, false},
+        {"label too narrow", [&] { return narrow(new QLabel(QStringLiteral("Read Configuration Zone")), 40); }, false,
+         true},
+        {"Chinese label", [&] { return narrow(new QLabel(QString::fromUtf8("地址")), 200); }, true, false},
+        {"wrapped label too short",
+         [&] {
+             auto* label =
+                 new QLabel(QStringLiteral("Blows the fuses too. Careful: the chip cannot be programmed again!"));
+             label->setWordWrap(true);
+             label->setFixedSize(60, 20);
+             return label;
+         },
+         false, true},
+        {"button that fits", [&] { return narrow(new QPushButton(QStringLiteral("Clear")), 120); }, false, false},
+        {"button too narrow", [&] { return narrow(new QPushButton(QStringLiteral("Write Configuration Zone")), 60); },
+         false, true},
+        {"check box too narrow",
+         [&] { return narrow(new QCheckBox(QStringLiteral("Program the user zones too")), 50); }, false, true},
+        {"group box title too wide",
+         [&] { return narrow(new QGroupBox(QStringLiteral("Encrypted authentication")), 40); }, false, true},
+        {"combo item too wide",
+         [&] {
+             auto* combo = new QComboBox;
+             combo->addItems({QStringLiteral("0"), QStringLiteral("Programming key set")});
+             return narrow(combo, 60);
+         },
+         false, true},
+        {"Chinese combo item",
+         [&] {
+             auto* combo = new QComboBox;
+             combo->addItems({QString::fromUtf8("座子1")});
+             return narrow(combo, 200);
+         },
+         true, false},
+        {"Chinese tooltip",
+         [&] {
+             auto* edit = new QLineEdit;
+             edit->setToolTip(QString::fromUtf8("超级密码"));
+             return edit;
+         },
+         true, false},
+        {"Chinese placeholder",
+         [&] {
+             auto* edit = new QLineEdit;
+             edit->setPlaceholderText(QString::fromUtf8("空：主机名"));
+             return edit;
+         },
+         true, false},
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<QWidget> widget(c.make());
+        WindowCheck check(QString::fromUtf8(c.name));
+        check.widget(widget.get());
+        EXPECT_EQ(!check.chinese().isEmpty(), c.chinese) << c.name << ": " << check.chinese().join('\n').toStdString();
+        EXPECT_EQ(!check.cut().isEmpty(), c.cut) << c.name << ": " << check.cut().join('\n').toStdString();
+    }
+}
+
+// The window program in the walk's language, and Chinese without translations after it.
+class WindowWalk : public ::testing::TestWithParam<Language> {
 protected:
     void SetUp() override
     {
         const auto before = QCoreApplication::instance()->findChildren<QTranslator*>();
-        ASSERT_TRUE(installWindowTranslations(*QCoreApplication::instance(), Language::English));
+        ASSERT_TRUE(installWindowTranslations(*QCoreApplication::instance(), GetParam()));
         for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>())
             if (!before.contains(translator))
                 m_installed << translator;
-        setCurrentLanguage(Language::English);
+        setCurrentLanguage(GetParam());
     }
     void TearDown() override
     {
@@ -270,6 +347,7 @@ protected:
             m_cut << QStringLiteral("menu bar: needs %1 px, has %2 (titles fold into an extension)")
                          .arg(needed)
                          .arg(bar->width());
+        int index = 0;
         for (QAction* popup : bar->actions()) {
             check.action(QStringLiteral("menu"), popup);
             QMenu* menu = popup->menu();
@@ -277,11 +355,13 @@ protected:
                 continue;
             menu->popup(bar->mapToGlobal(bar->actionGeometry(popup).bottomLeft()));
             QCoreApplication::processEvents();
-            save(QStringLiteral("menu-") + popup->text().remove('&').replace(' ', '-'), menu);
+            save(QStringLiteral("menu-%1").arg(++index), menu);
             menu->hide();
         }
         m_chinese << check.chinese();
     }
+
+    static QString prefix() { return GetParam() == Language::English ? QStringLiteral("en") : QStringLiteral("zh"); }
 
     static void save(const QString& name, QWidget* window)
     {
@@ -289,14 +369,16 @@ protected:
         if (folder.isEmpty())
             return;
         QDir().mkpath(folder);
-        window->grab().save(QDir(folder).filePath(QStringLiteral("en-%1.png").arg(name)));
+        window->grab().save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(prefix(), name)));
     }
 
     void report() const
     {
-        EXPECT_TRUE(m_chinese.isEmpty()) << "Chinese texts under English:\n"
-                                         << m_chinese.join('\n').toStdString();
-        EXPECT_TRUE(m_cut.isEmpty()) << "Texts cut off under English:\n" << m_cut.join('\n').toStdString();
+        if (GetParam() == Language::English) {
+            EXPECT_TRUE(m_chinese.isEmpty()) << "Chinese texts under English:\n" << m_chinese.join('\n').toStdString();
+        }
+        EXPECT_TRUE(m_cut.isEmpty()) << "Texts cut off (" << prefix().toStdString() << "):\n"
+                                     << m_cut.join('\n').toStdString();
     }
 
     TempDir m_state;
@@ -308,7 +390,7 @@ private:
     QList<QTranslator*> m_installed;
 };
 
-TEST_F(EnglishWindows, EveryWindowShowsEnglishThatFits)
+TEST_P(WindowWalk, EveryWindowShowsItsLanguageAndNothingIsCutOff)
 {
     CMainFrame frame(std::make_unique<HostReaderDriver>(std::make_unique<sim::SimulatedTransport>(m_state.path())),
                      &m_op);
@@ -324,9 +406,7 @@ TEST_F(EnglishWindows, EveryWindowShowsEnglishThatFits)
 
     const std::vector<std::pair<QString, std::function<std::unique_ptr<QWidget>()>>> dialogs{
         {QStringLiteral("configuration-zone"),
-         [&] {
-             return std::make_unique<CConfigZoneDlg>(driver, state.lastWritten, state.gangFields, &m_op);
-         }},
+         [&] { return std::make_unique<CConfigZoneDlg>(driver, state.lastWritten, state.gangFields, &m_op); }},
         {QStringLiteral("access-register"), [] { return std::make_unique<CAccessRegisterDlg>(); }},
         {QStringLiteral("password-register"), [] { return std::make_unique<CPasswordRegisterDlg>(); }},
         {QStringLiteral("user-zone"), [&] { return std::make_unique<CUserZoneDlg>(driver, &m_op); }},
@@ -334,7 +414,8 @@ TEST_F(EnglishWindows, EveryWindowShowsEnglishThatFits)
          [&] { return std::make_unique<CGangProgramDlg>(driver, state.gangFields, &m_op); }},
         {QStringLiteral("production-settings"), [] { return std::make_unique<CGangProductionDlg>(); }},
         {QStringLiteral("station"), [&] { return std::make_unique<CStationDlg>(driver, state.gangFields, &m_op); }},
-        {QStringLiteral("cryptography-demo"), [&] { return std::make_unique<CCryptoDemoDlg>(driver, state.demo, &m_op); }},
+        {QStringLiteral("cryptography-demo"),
+         [&] { return std::make_unique<CCryptoDemoDlg>(driver, state.demo, &m_op); }},
         {QStringLiteral("about"), [] { return std::make_unique<CAboutDlg>(); }},
     };
     for (const auto& [name, make] : dialogs) {
@@ -343,5 +424,8 @@ TEST_F(EnglishWindows, EveryWindowShowsEnglishThatFits)
     }
     report();
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, WindowWalk, ::testing::Values(Language::English, Language::Chinese),
+                         [](const auto& info) { return info.param == Language::English ? "English" : "Chinese"; });
 
 }  // namespace
