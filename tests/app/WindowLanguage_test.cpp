@@ -1,12 +1,18 @@
 // The window program's language at start-up: --lang over the setting over the locale, a bad
 // --lang refused, and the translations each language installs.
+#include "app/CMainFrame.h"
+#include "app/CVelmarReaderApp.h"
 #include "app/WindowLanguage.h"
+#include "support/TempDir.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QMenuBar>
 #include <QTranslator>
 #include <gtest/gtest.h>
 
 using namespace velmar;
+using velmar::test::TempDir;
 
 namespace {
 constexpr LocaleVariables kChineseLocale{nullptr, nullptr, nullptr, "zh_CN.UTF-8"};
@@ -65,4 +71,34 @@ TEST(WindowLanguage, EnglishTranslatesTheWindowsTextsAndChineseKeepsThem)
     EXPECT_EQ(QCoreApplication::translate("MainMenu", "打开串口"), openPort);
     EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     removeTranslators();
+}
+
+// Start-up as the program does it: --lang en gives the English menu; a bad --lang ends it.
+TEST(WindowLanguage, StartUpTakesLangOption)
+{
+    const QString organization = QCoreApplication::organizationName();
+    TempDir state;
+    const QString reader = QStringLiteral("sim:") + QString::fromStdString(state.path());
+    {
+        CVelmarReaderApp app;
+        QString error;
+        EXPECT_FALSE(app.initInstance({QStringLiteral("velmarreader"), QStringLiteral("--reader"), reader,
+                                       QStringLiteral("--lang"), QStringLiteral("de")},
+                                      &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("\"de\""))) << error.toStdString();
+        EXPECT_EQ(app.mainFrame(), nullptr);
+
+        ASSERT_TRUE(app.initInstance({QStringLiteral("velmarreader"), QStringLiteral("--reader"), reader,
+                                      QStringLiteral("--lang"), QStringLiteral("en")},
+                                     &error))
+            << error.toStdString();
+        EXPECT_EQ(currentLanguage(), Language::English);
+        QStringList titles;
+        for (QAction* popup : app.mainFrame()->menuBar()->actions())
+            titles << popup->text();
+        EXPECT_EQ(titles.value(1), QStringLiteral("Port"));
+    }
+    setCurrentLanguage(Language::Chinese);
+    removeTranslators();
+    QCoreApplication::setOrganizationName(organization);
 }
