@@ -8,6 +8,7 @@
 #include "common/FieldExchange.h"
 #include "common/HexText.h"
 #include "common/KeystrokeGuard.h"
+#include "common/Messages.h"
 #include "userzone/UserZoneTransfer.h"
 
 #include <QComboBox>
@@ -127,8 +128,20 @@ void CCryptoDemoDlg::fieldsToControls()
 
 void CCryptoDemoDlg::accept()
 {
-    if (controlsToFields())
+    if (controlsToFields() && mayDiscardWriteData())
         QDialog::accept();
+}
+
+void CCryptoDemoDlg::reject()
+{
+    if (mayDiscardWriteData())
+        QDialog::reject();
+}
+
+bool CCryptoDemoDlg::mayDiscardWriteData()
+{
+    const std::string typed = m_ui->writeDataEdit->toPlainText().toStdString();
+    return typed.empty() || typed == m_writtenData || m_op.confirm(msg::kDiscardWriteDataQuestion);
 }
 
 void CCryptoDemoDlg::onPasswordSetChosen(int index)
@@ -249,7 +262,8 @@ void CCryptoDemoDlg::onWriteUserZone()
     // A refused address must not send the data to the address taken in before.
     if (!controlsToFields())
         return;
-    encryptedWriteUserZoneText(m_driver, m_op, m_address, m_writeData);
+    if (encryptedWriteUserZoneText(m_driver, m_op, m_address, m_writeData))
+        m_writtenData = m_writeData;
     fieldsToControls();
 }
 

@@ -30,8 +30,10 @@ public:
     bool controlsToFields();
     void fieldsToControls();
 
-    // "退出": closes only when every control was taken in.
+    // "退出": closes only when every control was taken in. It, Esc and the window's close ask
+    // first when the write box holds data that was never written to the chip.
     void accept() override;
+    void reject() override;
 
 private:
     void connectButtons();
@@ -52,6 +54,7 @@ private:
     void onReadUserZone();
     void onWriteUserZone();
     void onClear();
+    bool mayDiscardWriteData();
 
     std::unique_ptr<Ui::CCryptoDemoDlg> m_ui;
     velmar::demo::DemoState& m_state;
@@ -62,6 +65,7 @@ private:
     int m_passwordSetChoice = -1;
     int m_zoneChoice = -1;
     std::string m_writeData;
+    std::string m_writtenData;  // what the last successful write sent, as typed
     std::string m_readData;
     std::int16_t m_length = 0;
     std::int16_t m_address = 0;

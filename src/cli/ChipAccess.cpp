@@ -38,7 +38,7 @@ std::string burnFileReadError(const std::string& path, const FileReadFailure& fa
     return text.details.empty() ? text.text : text.text + "（" + text.details + "）";
 }
 
-BurnFileInput loadBurnFile(const std::string& path, Output& out)
+BurnFileInput readBurnFileToProgram(const std::string& path)
 {
     BurnFileInput file;
     file.path = path;
@@ -47,6 +47,12 @@ BurnFileInput loadBurnFile(const std::string& path, Output& out)
         throw CommandError(exitcode::kUsage, burnFileReadError(path, failure));
     file.problems = checkBurnFileShape(file.bytes);
     file.image = takeFieldsForProgramming(file.bytes, file.problems);
+    return file;
+}
+
+BurnFileInput loadBurnFile(const std::string& path, Output& out)
+{
+    BurnFileInput file = readBurnFileToProgram(path);
     if (!file.problems.empty()) {
         const ShapeWarning warning = shapeWarning(file.problems);
         out.warning(warning.text + "（" + warning.details + "）");

@@ -31,6 +31,8 @@ struct BurnFileInput {
 // are its line ends, otherwise by position. Throws CommandError (bad file) when it cannot
 // be read; a file that is not in its canonical shape is taken after the shape warning.
 BurnFileInput loadBurnFile(const std::string& path, Output& out);
+// The same without the shape warning, for commands whose gang loader gives it.
+BurnFileInput readBurnFileToProgram(const std::string& path);
 
 // Before programming from file: throws CommandError (bad file) when its shape stops
 // programming (naming line and field), when userZones is set and a user-zone line is not

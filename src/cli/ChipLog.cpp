@@ -58,10 +58,13 @@ ChipLog::ChipLog(const std::string& path) : m_path(path)
     }
 }
 
-std::unique_ptr<ChipLog> ChipLog::openFor(const Invocation& call)
+std::unique_ptr<ChipLog> ChipLog::openFor(const Invocation& call, Output& out)
 {
     const auto path = call.value("--log");
-    return path ? std::make_unique<ChipLog>(*path) : std::make_unique<ChipLog>();
+    auto log = path ? std::make_unique<ChipLog>(*path) : std::make_unique<ChipLog>();
+    if (!log->tornLineWarning().empty())
+        out.warning(log->tornLineWarning());
+    return log;
 }
 
 ChipLog::~ChipLog()

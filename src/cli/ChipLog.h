@@ -7,6 +7,7 @@
 #pragma once
 
 #include "cli/CommandLine.h"
+#include "cli/Output.h"
 
 #include <memory>
 #include <optional>
@@ -36,8 +37,9 @@ public:
     ChipLog(const ChipLog&) = delete;
     ChipLog& operator=(const ChipLog&) = delete;
 
-    // The log that --log names, or one that logs nothing when the option is absent.
-    static std::unique_ptr<ChipLog> openFor(const Invocation& call);
+    // The log that --log names, or one that logs nothing when the option is absent; a torn
+    // last line (see tornLineWarning) is warned of on out.
+    static std::unique_ptr<ChipLog> openFor(const Invocation& call, Output& out);
 
     // When the file's last line had no line end (a record torn by a full disk or a killed
     // run), the warning that names the file; the next record then starts on a line of its own.

@@ -233,18 +233,11 @@ int runGang(CommandContext& context)
         throw CommandError(exitcode::kUsage, msg::kCliBlowNeedsYes);
     const auto code = secureCodeFor(context.call, true);
     const bool force = context.call.has("--force");
-    const auto log = ChipLog::openFor(context.call);
-    if (!log->tornLineWarning().empty())
-        context.out.warning(log->tornLineWarning());
+    const auto log = ChipLog::openFor(context.call, context.out);
     const StopOnSignal stop;
-    // The file is read once for its SHA-256 and its checks, and once by the gang loader
-    // (which warns of its shape); the two must agree.
-    BurnFileInput file{path, {}, {}, {}};
-    FileReadFailure failure;
-    if (!readWholeFile(path, kMaxBurnFileBytes, file.bytes, failure))
-        throw CommandError(exitcode::kUsage, burnFileReadError(path, failure));
-    file.problems = checkBurnFileShape(file.bytes);
-    file.image = takeFieldsForProgramming(file.bytes, file.problems);
+    // Read here for its SHA-256 and its checks, and again by the gang loader, which warns of
+    // its shape; loadGangFields refuses a file that changed in between.
+    const BurnFileInput file = readBurnFileToProgram(path);
     const bool userZones = context.call.has("--user-zones");
     checkFileToProgram(file, context.call, context.out, userZones);
     const std::string sha = sha256Hex(file.bytes);

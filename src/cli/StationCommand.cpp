@@ -98,16 +98,9 @@ int runStation(CommandContext& context)
     if (blowFuses && !context.call.has("--yes"))
         throw CommandError(exitcode::kUsage, msg::kCliBlowNeedsYes);
     const auto code = secureCodeFor(context.call, true);
-    const auto log = ChipLog::openFor(context.call);
-    if (!log->tornLineWarning().empty())
-        context.out.warning(log->tornLineWarning());
+    const auto log = ChipLog::openFor(context.call, context.out);
     const StopOnSignal stop;
-    BurnFileInput file{path, {}, {}, {}};
-    FileReadFailure failure;
-    if (!readWholeFile(path, kMaxBurnFileBytes, file.bytes, failure))
-        throw CommandError(exitcode::kUsage, burnFileReadError(path, failure));
-    file.problems = checkBurnFileShape(file.bytes);
-    file.image = takeFieldsForProgramming(file.bytes, file.problems);
+    const BurnFileInput file = readBurnFileToProgram(path);
     const bool userZones = context.call.has("--user-zones");
     checkFileToProgram(file, context.call, context.out, userZones);
     context.out.set("burnFile", path);

@@ -56,9 +56,7 @@ records::ChipRecord recordOf(const ChipLogEntry& entry, const BurnImage& image)
 int runWrite(CommandContext& context)
 {
     const auto code = secureCodeFor(context.call, true);
-    const auto log = ChipLog::openFor(context.call);
-    if (!log->tornLineWarning().empty())
-        context.out.warning(log->tornLineWarning());
+    const auto log = ChipLog::openFor(context.call, context.out);
     // A signal from here on lets the chip's writes, check and record finish first.
     const StopOnSignal stop;
     const BurnFileInput file = loadBurnFile(context.operands.at(0), context.out);

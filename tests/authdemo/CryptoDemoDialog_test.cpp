@@ -26,6 +26,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 using namespace velmar;
@@ -530,6 +531,54 @@ TEST_F(CryptoDemoDialog, ExitStaysOpenOnANonIntegerLength)
     type(id::kLength, "1");
     type(id::kAddress, "2");
     click(id::kExit);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+// Write data typed into the demo but never written to the chip is not lost to a stray close:
+// 退出, Esc and the window's close ask first (default No); written or cleared data closes at once.
+TEST_F(CryptoDemoDialog, ClosingAsksBeforeUnwrittenWriteDataIsLost)
+{
+    const std::string question = "confirm " + std::string(msg::kDiscardWriteDataQuestion);
+    const std::vector<std::pair<const char*, std::function<void()>>> closes = {
+        {"退出", [&] { click(id::kExit); }},
+        {"Esc", [&] { dialog->reject(); }},
+        {"close", [&] { dialog->close(); }},
+    };
+    for (const auto& [name, close] : closes) {
+        SCOPED_TRACE(name);
+        reopen();
+        dialog->show();
+        log->clear();
+        type(id::kWriteData, "abcd");
+        close();
+        EXPECT_EQ(take(), Transcript{question});
+        EXPECT_TRUE(dialog->isVisible()) << "No keeps the typing";
+        op.confirmAnswers = {true};
+        close();
+        EXPECT_FALSE(dialog->isVisible());
+    }
+
+    // Written, then closed: no question. A failed write keeps asking. Cleared: no question.
+    reopen();
+    dialog->show();
+    type(id::kWriteData, "abcd");
+    driver.injectFailure("Write_User_Zone", 1, status::kNotAuthorised);
+    click(id::kWriteZone);
+    take();
+    dialog->reject();
+    EXPECT_EQ(take(), Transcript{question});
+    click(id::kWriteZone);
+    take();
+    click(id::kExit);
+    EXPECT_TRUE(take().empty());
+    EXPECT_FALSE(dialog->isVisible());
+
+    reopen();
+    dialog->show();
+    type(id::kWriteData, "abcd");
+    click(id::kClear);
+    dialog->reject();
+    EXPECT_TRUE(take().empty());
     EXPECT_FALSE(dialog->isVisible());
 }
 
