@@ -114,9 +114,9 @@ int runRecordsStats(CommandContext& context)
     const auto stats = fromDatabase([&] { return store->stats(); });
     json::Value list = json::Value::array();
     for (const records::SeatStats& seat : stats) {
-        context.out.line(fillPlaceholders(msg::kRecordsStatsLine.view(),
-                                          {seat.job, std::to_string(seat.seat), std::to_string(seat.passed),
-                                           std::to_string(seat.failed)}));
+        context.out.line(fillPlaceholders(
+            msg::kRecordsStatsLine.view(),
+            {seat.job, std::to_string(seat.seat), std::to_string(seat.passed), std::to_string(seat.failed)}));
         json::Value entry = json::Value::object();
         entry.set("job", seat.job);
         entry.set("seat", seat.seat);

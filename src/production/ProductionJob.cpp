@@ -60,7 +60,8 @@ std::string serialFateText(std::uint64_t serial, const std::optional<std::string
 {
     const std::string text = serialText(serial);
     const bool written = chipIdReadBack && hexTextEquals(*chipIdReadBack, text);
-    return msg::kSerialKeptByFailedChip.str() + text + (written ? msg::kSerialKeptSuffix : msg::kSerialSpentSuffix).get();
+    return msg::kSerialKeptByFailedChip.str() + text +
+           (written ? msg::kSerialKeptSuffix : msg::kSerialSpentSuffix).get();
 }
 
 }  // namespace velmar::production
