@@ -2,6 +2,7 @@
 
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "common/Punctuation.h"
 #include "driver/ReaderFailureReport.h"
 #include "driver/Status.h"
 #include "production/ChipIdentity.h"
@@ -91,7 +92,8 @@ bool computeGcFromMasterKey(Operator& op, DemoState& state, const std::string& k
     }
     const auto& key = keys->key(state.authenticationSet);
     if (!key) {
-        op.message(msg::kKeyFileNoKeyForSet + std::to_string(state.authenticationSet) + "：" + keyFile);
+        op.message(msg::kKeyFileNoKeyForSet.str() + std::to_string(state.authenticationSet) + punct::kColon.get() +
+                   keyFile);
         return false;
     }
     auto seed = production::diversifiedSeed(*key, state.nc);

@@ -5,7 +5,8 @@ namespace velmar {
 namespace {
 constexpr std::array<std::string_view, kUserZoneLines> kUserZoneNames{"user zone 0 data", "user zone 1 data",
                                                                       "user zone 2 data", "user zone 3 data"};
-constexpr std::array<std::string_view, kUserZoneLines> kUserZoneLabels{"用户区0", "用户区1", "用户区2", "用户区3"};
+constexpr std::array<Text, kUserZoneLines> kUserZoneLabels{
+    {{"用户区0", "User zone 0"}, {"用户区1", "User zone 1"}, {"用户区2", "User zone 2"}, {"用户区3", "User zone 3"}}};
 }  // namespace
 
 int burnLineWidth(int line)
@@ -23,10 +24,16 @@ std::string_view burnFieldName(const BurnField& field)
                                   : kUserZoneNames[static_cast<std::size_t>(field.userZone)];
 }
 
-std::string_view burnFieldLabel(const BurnField& field)
+const Text& userZoneLabel(int zone)
 {
-    return field.configField >= 0 ? kConfigFields[static_cast<std::size_t>(field.configField)].label
-                                  : kUserZoneLabels[static_cast<std::size_t>(field.userZone)];
+    return kUserZoneLabels[static_cast<std::size_t>(zone)];
+}
+
+std::string_view burnFieldLabel(const BurnField& field, Language language)
+{
+    const Text& label = field.configField >= 0 ? kConfigFields[static_cast<std::size_t>(field.configField)].label
+                                               : userZoneLabel(field.userZone);
+    return label.in(language);
 }
 
 std::string& burnFieldText(BurnImage& image, const BurnField& field)

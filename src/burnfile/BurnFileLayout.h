@@ -82,9 +82,12 @@ inline const BurnFileLayout& burnFileLayout()
 int burnLineWidth(int line);
 
 // The field's datasheet name ("answer to reset", "user zone 2 data") and its dialog label
-// ("复位应答", "用户区2").
+// ("复位应答", "用户区2"), in the operator's language unless another is asked for.
 std::string_view burnFieldName(const BurnField& field);
-std::string_view burnFieldLabel(const BurnField& field);
+std::string_view burnFieldLabel(const BurnField& field, Language language = currentLanguage());
+
+// The label of user zone 0 to 3.
+const Text& userZoneLabel(int zone);
 
 // Every field as held, CR LF after each line's last field.
 std::string composeBurnFile(const BurnImage& image);

@@ -2,15 +2,13 @@
 #pragma once
 
 #include "common/AtomicFile.h"
+#include "common/Placeholders.h"
 
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
 namespace velmar {
-
-// The pattern with %1, %2, ... replaced by the arguments in order; other text is kept.
-std::string fillPlaceholders(std::string_view pattern, std::initializer_list<std::string_view> arguments);
 
 // The message and its details for a failed read of a burn file.
 struct OperatorText {

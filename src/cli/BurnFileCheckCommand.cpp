@@ -8,6 +8,7 @@
 #include "cli/ExitCodes.h"
 #include "cli/FieldDifferences.h"
 #include "common/Messages.h"
+#include "common/Punctuation.h"
 
 namespace velmar::cli {
 
@@ -51,7 +52,7 @@ json::Value fieldJson(const BurnField& field, const std::string& value)
 {
     json::Value entry = json::Value::object();
     entry.set("field", burnFieldName(field));
-    entry.set("label", burnFieldLabel(field));
+    entry.set("label", burnFieldLabel(field, Language::Chinese));  // the same in every language, for scripts
     entry.set("line", field.line);
     entry.set("position", field.position);
     entry.set("width", field.width);
@@ -96,8 +97,8 @@ int runBurnFileCheck(CommandContext& context)
         const std::string& value = burnFieldText(image, field);
         fields.push(fieldJson(field, value));
         const std::string shown = isSecretField(field) ? std::string(value.size(), '*') : value;
-        context.out.line("  " + std::string(burnFieldLabel(field)) + "（" + std::string(burnFieldName(field)) + "）：" +
-                         shown);
+        context.out.line("  " + punct::parenthesised(burnFieldLabel(field), burnFieldName(field)) +
+                         punct::kColon.get() + shown);
     }
     context.out.set("fields", std::move(fields));
     return problems.empty() ? exitcode::kSuccess : exitcode::kUsage;

@@ -8,6 +8,7 @@
 #include "cli/ExitCodes.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "common/Punctuation.h"
 #include "driver/CheckedReader.h"
 #include "driver/Status.h"
 
@@ -35,7 +36,7 @@ std::array<std::string, kUserZoneLines> readUserZoneLines(ReaderDriver& driver)
 std::string burnFileReadError(const std::string& path, const FileReadFailure& failure)
 {
     const OperatorText text = readFailureText(path, failure, kMaxBurnFileBytes);
-    return text.details.empty() ? text.text : text.text + "（" + text.details + "）";
+    return text.details.empty() ? text.text : punct::parenthesised(text.text, text.details);
 }
 
 BurnFileInput readBurnFileToProgram(const std::string& path)
@@ -55,7 +56,7 @@ BurnFileInput loadBurnFile(const std::string& path, Output& out)
     BurnFileInput file = readBurnFileToProgram(path);
     if (!file.problems.empty()) {
         const ShapeWarning warning = shapeWarning(file.problems);
-        out.warning(warning.text + "（" + warning.details + "）");
+        out.warning(punct::parenthesised(warning.text, warning.details));
     }
     return file;
 }

@@ -2,6 +2,7 @@
 
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "common/Punctuation.h"
 
 namespace velmar::cli {
 
@@ -34,6 +35,7 @@ std::vector<FieldDifference> differingFields(const BurnImage& expected, const Bu
         FieldDifference difference;
         difference.name = burnFieldName(field);
         difference.label = burnFieldLabel(field);
+        difference.jsonLabel = burnFieldLabel(field, Language::Chinese);
         difference.secret = isSecretField(field);
         if (!difference.secret) {
             difference.expected = want;
@@ -46,7 +48,7 @@ std::vector<FieldDifference> differingFields(const BurnImage& expected, const Bu
 
 std::string differenceLine(const FieldDifference& difference)
 {
-    std::string line = difference.label + "（" + difference.name + "）";
+    std::string line = punct::parenthesised(difference.label, difference.name);
     if (difference.secret)
         return line + msg::kCliSecretDiffers;
     return line + msg::kCliExpected + difference.expected + msg::kCliFound + difference.found;
@@ -58,7 +60,7 @@ json::Value differencesJson(const std::vector<FieldDifference>& differences)
     for (const FieldDifference& difference : differences) {
         json::Value entry = json::Value::object();
         entry.set("field", difference.name);
-        entry.set("label", difference.label);
+        entry.set("label", difference.jsonLabel);
         entry.set("secret", difference.secret);
         if (!difference.secret) {
             entry.set("expected", difference.expected);

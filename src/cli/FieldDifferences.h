@@ -11,10 +11,11 @@
 namespace velmar::cli {
 
 struct FieldDifference {
-    std::string name;      // the datasheet's term, "write password 7", "user zone 0 data"
-    std::string label;     // the dialog's label, "写密码7", "用户区0"
-    std::string expected;  // empty for a secret
-    std::string found;     // empty for a secret
+    std::string name;       // the datasheet's term, "write password 7", "user zone 0 data"
+    std::string label;      // the dialog's label in the operator's language, "写密码7", "用户区0"
+    std::string jsonLabel;  // the dialog's label in Chinese: JSON output keeps it in every language
+    std::string expected;   // empty for a secret
+    std::string found;      // empty for a secret
     bool secret = false;
 };
 

@@ -17,6 +17,7 @@
 #include "common/Digest.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "common/Punctuation.h"
 #include "driver/DriverFactory.h"
 #include "driver/Status.h"
 #include "gang/GangBurnFields.h"
@@ -127,7 +128,7 @@ int reportGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes
     for (const SeatOutcome& outcome : outcomes) {
         if (!outcome.done) {
             notDone.push(outcome.seat);
-            notDoneText += (notDoneText.empty() ? "" : "、") + std::to_string(outcome.seat);
+            notDoneText += (notDoneText.empty() ? "" : punct::kListSeparator.str()) + std::to_string(outcome.seat);
             continue;
         }
         context.out.line(msg::kCliSeat + std::to_string(outcome.seat) + "：" + outcomeText(outcome));

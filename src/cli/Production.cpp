@@ -17,7 +17,7 @@ std::optional<std::uint64_t> serialStart(const Invocation& call)
         return std::nullopt;
     const auto start = production::parseSerial(*text);
     if (!start)
-        throw CommandError(exitcode::kUsage, msg::kSerialBadStart + *text);
+        throw CommandError(exitcode::kUsage, msg::kSerialBadStart.str() + *text);
     return start;
 }
 
@@ -27,10 +27,10 @@ std::uint64_t serialStep(const Invocation& call, bool hasStart)
     if (!text)
         return 1;
     if (!hasStart)
-        throw CommandError(exitcode::kUsage, msg::kSerialStepNeedsStart);
+        throw CommandError(exitcode::kUsage, msg::kSerialStepNeedsStart.str());
     const auto step = parseNumber(*text, 1, production::kMaxSerialStep);
     if (!step)
-        throw CommandError(exitcode::kUsage, msg::kSerialBadStep + *text);
+        throw CommandError(exitcode::kUsage, msg::kSerialBadStep.str() + *text);
     return static_cast<std::uint64_t>(*step);
 }
 }  // namespace
@@ -40,7 +40,7 @@ void Production::record(records::ChipRecord entry)
     try {
         append(std::move(entry));
     } catch (const records::RecordStoreError& error) {
-        throw CommandError(exitcode::kReader, msg::kRecordsFailed + std::string(error.what()));
+        throw CommandError(exitcode::kReader, msg::kRecordsFailed.str() + std::string(error.what()));
     }
 }
 
@@ -72,14 +72,14 @@ Production prepareProduction(CommandContext& context, const std::string& burnFil
     try {
         series = production.beginSeries(start, step);
     } catch (const records::SerialSeriesError&) {
-        throw CommandError(exitcode::kUsage, msg::kSerialCollides + production.job);
+        throw CommandError(exitcode::kUsage, msg::kSerialCollides.str() + production.job);
     } catch (const records::RecordStoreError& error) {
-        throw CommandError(exitcode::kReader, msg::kRecordsFailed + std::string(error.what()));
+        throw CommandError(exitcode::kReader, msg::kRecordsFailed.str() + std::string(error.what()));
     } catch (const production::DiversifyWithoutSerials& error) {
         throw CommandError(exitcode::kUsage, error.what());
     }
     if (series) {
-        context.out.line(msg::kSerialContinues + production.job + msg::kSerialNext +
+        context.out.line(msg::kSerialContinues.str() + production.job + msg::kSerialNext.str() +
                          production::serialText(series->next));
         context.out.set("job", production.job);
         context.out.set("nextSerial", production::serialText(series->next));

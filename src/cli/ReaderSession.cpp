@@ -2,6 +2,7 @@
 
 #include "cli/ExitCodes.h"
 #include "common/Messages.h"
+#include "common/Punctuation.h"
 #include "driver/CheckedReader.h"
 #include "driver/DriverFactory.h"
 #include "driver/Status.h"
@@ -34,7 +35,8 @@ void ReaderSession::open()
     CheckedReader reader(*m_driver);
     if (reader.Open_Device() != status::kOk) {
         const std::string cause = openFailureCause(*m_driver);
-        throw CommandError(exitcode::kReader, reader.lastFailure() + (cause.empty() ? "" : "：" + cause));
+        throw CommandError(exitcode::kReader,
+                           reader.lastFailure() + (cause.empty() ? "" : punct::kColon.str() + cause));
     }
     if (reader.IfDevice() != status::kOk) {
         m_driver->Close_Serial_Port(1);

@@ -27,11 +27,11 @@ std::unique_ptr<records::RecordStore> openRecordsFor(const Invocation& call)
     const auto location = optionOrVariable(call, "--records", kRecordsVariable);
     const auto chosen = location ? location : records::defaultRecordLocation();
     if (!chosen)
-        throw CommandError(exitcode::kReader, msg::kRecordsNoDataFolder);
+        throw CommandError(exitcode::kReader, msg::kRecordsNoDataFolder.str());
     try {
         return records::openRecordStore(*chosen);
     } catch (const records::RecordStoreError& error) {
-        throw CommandError(exitcode::kReader, msg::kRecordsOpenFailed + std::string(error.what()));
+        throw CommandError(exitcode::kReader, msg::kRecordsOpenFailed.str() + std::string(error.what()));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "cli/Command.h"
 #include "cli/ExitCodes.h"
 #include "cli/RecordsAccess.h"
+#include "common/Placeholders.h"
 #include "records/RecordMessages.h"
 
 namespace velmar::cli {
@@ -69,7 +70,7 @@ records::RecordFilter filterOf(const Invocation& call)
     if (const auto since = call.value("--since")) {
         filter.since = parseUtc(*since);
         if (!filter.since)
-            throw CommandError(exitcode::kUsage, msg::kRecordsBadSince + *since);
+            throw CommandError(exitcode::kUsage, msg::kRecordsBadSince.str() + *since);
     }
     return filter;
 }
@@ -80,7 +81,7 @@ auto fromDatabase(Action action)
     try {
         return action();
     } catch (const records::RecordStoreError& error) {
-        throw CommandError(exitcode::kReader, msg::kRecordsFailed + std::string(error.what()));
+        throw CommandError(exitcode::kReader, msg::kRecordsFailed.str() + std::string(error.what()));
     }
 }
 }  // namespace
@@ -89,7 +90,7 @@ int runRecordsList(CommandContext& context)
 {
     const bool csv = context.call.has("--csv");
     if (csv && context.out.mode().json)
-        throw CommandError(exitcode::kUsage, msg::kRecordsCsvOrJson);
+        throw CommandError(exitcode::kUsage, msg::kRecordsCsvOrJson.str());
     const records::RecordFilter filter = filterOf(context.call);
     const auto store = openRecordsFor(context.call);
     const auto found = fromDatabase([&] { return store->list(filter); });
@@ -102,7 +103,7 @@ int runRecordsList(CommandContext& context)
         list.push(recordJson(record));
     }
     if (found.empty() && !csv)
-        context.out.line(msg::kRecordsNone);
+        context.out.line(msg::kRecordsNone.str());
     context.out.set("records", std::move(list));
     return exitcode::kSuccess;
 }
@@ -113,9 +114,9 @@ int runRecordsStats(CommandContext& context)
     const auto stats = fromDatabase([&] { return store->stats(); });
     json::Value list = json::Value::array();
     for (const records::SeatStats& seat : stats) {
-        context.out.line(std::string(msg::kRecordsJob) + " " + seat.job + "  " + msg::kRecordsSeat +
-                         std::to_string(seat.seat) + "  " + msg::kRecordsPassed + " " + std::to_string(seat.passed) +
-                         "  " + msg::kRecordsFailedCount + " " + std::to_string(seat.failed));
+        context.out.line(fillPlaceholders(
+            msg::kRecordsStatsLine.view(),
+            {seat.job, std::to_string(seat.seat), std::to_string(seat.passed), std::to_string(seat.failed)}));
         json::Value entry = json::Value::object();
         entry.set("job", seat.job);
         entry.set("seat", seat.seat);
@@ -124,7 +125,7 @@ int runRecordsStats(CommandContext& context)
         list.push(std::move(entry));
     }
     if (stats.empty())
-        context.out.line(msg::kRecordsNone);
+        context.out.line(msg::kRecordsNone.str());
     context.out.set("stats", std::move(list));
     return exitcode::kSuccess;
 }

@@ -1,6 +1,7 @@
 #include "cli/TerminalOperator.h"
 
 #include "cli/ExitCodes.h"
+#include "common/Punctuation.h"
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +13,7 @@ namespace velmar::cli {
 
 namespace {
 constexpr int kBarWidth = 30;
+constexpr Text kProgress{"进度", "Progress"};  // a bar without a name of its own
 
 void clearThunk(void* self)
 {
@@ -70,8 +72,8 @@ void HeldMessages::fail(int exitCode, std::string_view lead)
     std::string said;
     for (const TerminalOperator::Message& held : m_op.takeHeldMessages()) {
         if (!said.empty())
-            said += "；";
-        said += held.details.empty() ? held.text : held.text + "（" + held.details + "）";
+            said += punct::kSemicolon;
+        said += held.details.empty() ? held.text : punct::parenthesised(held.text, held.details);
     }
     throw CommandError(exitCode, std::string(lead) + said);
 }
@@ -101,7 +103,7 @@ void TerminalOperator::progress(int bar, int position)
         clearBar();
         return;
     }
-    const std::string name = m_names.count(bar) ? m_names[bar] : std::string("进度");
+    const std::string name = m_names.count(bar) ? m_names[bar] : kProgress.str();
     std::fprintf(m_terminal, "\r\033[K%s", renderBar(name, range.minimum, range.maximum, position).c_str());
     std::fflush(m_terminal);
     m_drawn = true;

@@ -93,7 +93,7 @@ void CConfigZoneDlg::bindControls()
         Q_ASSERT(edit);
         m_fieldEdits[i] = edit;
         if (QLabel* label = labelFor(this, edit))
-            label->setText(fromUtf8(field.label));
+            label->setText(fromUtf8(field.label.view()));
         KeystrokeGuard::attach(edit, field.width);
         sizeHexEdit(edit, field.width);
         // Only the operator's own typing, not text the program puts there.

@@ -117,7 +117,7 @@ bool makeWrite(CheckedReader& reader, const ConfigImage& image, const ZoneWrite&
     const auto address = static_cast<std::uint8_t>(field.address + row.offset);
     const std::string arguments = writeArguments(address, row.bytes);
     if (!isHexText(text)) {
-        const std::string call = callText(ReaderOperation::Write_Config_Zone, arguments, field.label);
+        const std::string call = callText(ReaderOperation::Write_Config_Zone, arguments, field.label.view());
         if (row.bytes == field.length)
             reader.failures().noteProblem(call + " " + msg::kFieldNotHex);
         else if (row.offset == 0)

@@ -25,7 +25,7 @@ public:
     // The image no longer comes from a read (cleared, or loaded from a file).
     void clear() { m_fields.reset(); }
 
-    // The labels of the marked fields that hold text, joined with "、"; empty when none.
+    // The labels of the marked fields that hold text, as a list; empty when none.
     std::string labelsIn(const ConfigImage& image) const;
 
 private:

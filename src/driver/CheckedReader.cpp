@@ -1,11 +1,17 @@
 #include "driver/CheckedReader.h"
 
-#include "common/Messages.h"
+#include "common/Placeholders.h"
+#include "common/Text.h"
 #include "driver/Status.h"
 
 #include <algorithm>
 
 namespace velmar {
+
+namespace {
+// A failure that happened more than once, with how often.
+constexpr Text kCountedFailure{"%1，共%2次", "%1, %2 times"};
+}  // namespace
 
 std::string ReaderFailure::text() const
 {
@@ -54,9 +60,9 @@ std::string ReaderFailures::countedLines() const
     for (const Counted& entry : counted) {
         if (!text.empty())
             text += '\n';
-        text += entry.failure->text();
-        if (entry.count > 1)
-            text += "，共" + std::to_string(entry.count) + msg::kGangFailureTimes;
+        text += entry.count > 1
+                    ? fillPlaceholders(kCountedFailure.view(), {entry.failure->text(), std::to_string(entry.count)})
+                    : entry.failure->text();
     }
     return text;
 }

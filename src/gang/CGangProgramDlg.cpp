@@ -113,7 +113,7 @@ void CGangProgramDlg::OnStartBurn()
     markActiveSeat(0);
     if (production && !production->failure().empty()) {
         const std::string notDone = seatsNotDone(request, report);
-        m_op.message(production->failure(), notDone.empty() ? std::string() : msg::kGangRunStopped + notDone);
+        m_op.message(production->failure(), notDone.empty() ? std::string() : msg::kGangRunStopped.str() + notDone);
     }
 
     m_bSeat = request.seats;  // all four, when all seats were chosen

@@ -18,7 +18,7 @@ std::string locationOf(const GangProductionOptions& options, Operator& op)
         return options.records;
     if (auto location = records::defaultRecordLocation())
         return *location;
-    op.message(msg::kRecordsNoDataFolder);
+    op.message(msg::kRecordsNoDataFolder.str());
     return {};
 }
 
@@ -29,24 +29,24 @@ bool beginSeries(Operator& op, production::ProductionJob& job, const GangProduct
     if (!options.serialStart.empty()) {
         start = production::parseSerial(options.serialStart);
         if (!start) {
-            op.message(msg::kGangSerialBadStart + options.serialStart);
+            op.message(msg::kGangSerialBadStart.str() + options.serialStart);
             return false;
         }
     }
     if (options.serialStep < 1 || options.serialStep > production::kMaxSerialStep) {
-        op.message(msg::kGangSerialBadStep + std::to_string(options.serialStep));
+        op.message(msg::kGangSerialBadStep.str() + std::to_string(options.serialStep));
         return false;
     }
     try {
         job.beginSeries(start, static_cast<std::uint64_t>(options.serialStep));
     } catch (const records::SerialSeriesError&) {
-        op.message(msg::kSerialCollides + job.job);
+        op.message(msg::kSerialCollides.str() + job.job);
         return false;
     } catch (const records::RecordStoreError& error) {
-        op.message(msg::kRecordsFailed + std::string(error.what()));
+        op.message(msg::kRecordsFailed.str() + std::string(error.what()));
         return false;
     } catch (const production::DiversifyWithoutSerials&) {
-        op.message(msg::kGangDiversifyNeedsSerials);
+        op.message(msg::kGangDiversifyNeedsSerials.str());
         return false;
     }
     return true;
@@ -73,7 +73,7 @@ bool GangProduction::prepareJob(Operator& op, const GangProductionOptions& optio
     try {
         job.store = records::openRecordStore(location);
     } catch (const records::RecordStoreError& error) {
-        op.message(msg::kRecordsOpenFailed + std::string(error.what()));
+        op.message(msg::kRecordsOpenFailed.str() + std::string(error.what()));
         return false;
     }
     return beginSeries(op, job, options);
@@ -136,7 +136,7 @@ bool GangProduction::seatEnded(ReaderDriver& driver, const GangSeatResult& resul
     try {
         m_job.append(std::move(record));
     } catch (const records::RecordStoreError& error) {
-        m_failure = msg::kRecordsFailed + std::string(error.what());
+        m_failure = msg::kRecordsFailed.str() + std::string(error.what());
         return false;
     }
     return true;

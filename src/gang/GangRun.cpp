@@ -4,6 +4,7 @@
 #include "burnfile/BurnFileRisks.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "common/Punctuation.h"
 #include "config/SecureCodeCounter.h"
 #include "driver/CheckedReader.h"
 #include "driver/Status.h"
@@ -101,7 +102,7 @@ std::string chosenSeats(const GangRunRequest& request)
     std::string text;
     for (int seat = 1; seat <= kSeatCount; ++seat) {
         if (request.seats[static_cast<std::size_t>(seat - 1)])
-            text += (text.empty() ? "" : "、") + std::to_string(seat);
+            text += (text.empty() ? "" : punct::kListSeparator.str()) + std::to_string(seat);
     }
     return text;
 }
@@ -265,7 +266,7 @@ std::string seatsNotDone(const GangRunRequest& request, const GangRunReport& rep
         const bool done = std::any_of(report.seats.begin(), report.seats.end(),
                                       [seat](const GangSeatResult& result) { return result.seat == seat; });
         if (request.seats[static_cast<std::size_t>(seat - 1)] && !done)
-            text += (text.empty() ? "" : "、") + std::to_string(seat);
+            text += (text.empty() ? "" : punct::kListSeparator.str()) + std::to_string(seat);
     }
     return text;
 }
@@ -293,7 +294,7 @@ std::string gangSeatResultText(const GangSeatResult& result)
         parts.emplace_back(msg::kGangResultFusesLeftAlone);
     std::string text;
     for (const std::string& part : parts)
-        text += (text.empty() ? "" : "，") + part;
+        text += (text.empty() ? "" : punct::kComma.str()) + part;
     return text;
 }
 

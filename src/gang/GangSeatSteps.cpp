@@ -2,6 +2,7 @@
 
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "common/Punctuation.h"
 #include "driver/Status.h"
 #include "gang/GangControls.h"
 
@@ -24,7 +25,7 @@ std::string mismatchDetails(int seat, std::string_view heading, const std::vecto
     std::string text = seatName(seat) + " " + std::string(heading);
     for (std::size_t i = 0; i < names.size() && i < kMaxNames; ++i) {
         if (i > 0)
-            text += "、";
+            text += punct::kListSeparator;
         text += names[i];
     }
     if (names.size() > kMaxNames)
@@ -41,8 +42,6 @@ std::array<std::uint8_t, kUserZoneBytes> userZoneBytes(const std::string& field)
         bytes[i] = hexPairValue(field[2 * i], field[2 * i + 1]).value_or(0);
     return bytes;
 }
-
-constexpr std::string_view kUserZoneLabels[kUserZoneCount] = {"用户区0", "用户区1", "用户区2", "用户区3"};
 }  // namespace
 
 void SetSeatProgress(Operator& op, int seat, int position)
@@ -64,7 +63,7 @@ bool GangSeatSteps::ProgramUserZones(int seat)
     for (int zone = 0; zone < kUserZoneCount; ++zone) {
         const auto i = static_cast<std::size_t>(zone);
         if (!hexTextEquals(m_fields.userZones[i], readBack[i]))
-            differing.push_back(kUserZoneLabels[i]);
+            differing.push_back(userZoneLabel(zone).view());
     }
     if (differing.empty())
         return true;
@@ -143,7 +142,7 @@ bool GangSeatSteps::VerifySeat(int seat)
     std::vector<std::string_view> differing;
     for (std::size_t i = 0; i < kConfigFields.size(); ++i) {
         if (kConfigFields[i].written && !hexTextEquals(m_fields.config.fields[i], readBack.fields[i]))
-            differing.push_back(kConfigFields[i].label);
+            differing.push_back(kConfigFields[i].label.view());
     }
     if (!differing.empty())
         m_op.message(msg::kGangCheckError, mismatchDetails(seat, msg::kGangConfigFieldsDiffer, differing));

@@ -1,6 +1,7 @@
 #include "production/MasterKeyFile.h"
 
 #include "common/HexText.h"
+#include "common/Punctuation.h"
 #include "records/RecordMessages.h"
 
 #include <openssl/crypto.h>
@@ -19,7 +20,7 @@ constexpr off_t kMaxKeyFileBytes = 4096;
 
 [[noreturn]] void refuse(const std::string& path, const std::string& why)
 {
-    throw KeyFileError(msg::kKeyFileRefused + path + "：" + why);
+    throw KeyFileError(msg::kKeyFileRefused.str() + path + punct::kColon.get() + why);
 }
 
 // Reads the whole file after checking what it is; the text is wiped by the caller.
@@ -38,13 +39,13 @@ std::string readPrivateFile(const std::string& path)
     if (::fstat(fd, &info) != 0)
         closeAndRefuse(std::strerror(errno));
     if (!S_ISREG(info.st_mode))
-        closeAndRefuse(msg::kKeyFileNotRegular);
+        closeAndRefuse(msg::kKeyFileNotRegular.str());
     if (info.st_uid != ::geteuid())
-        closeAndRefuse(msg::kKeyFileNotOwned);
+        closeAndRefuse(msg::kKeyFileNotOwned.str());
     if ((info.st_mode & 0077) != 0)
-        closeAndRefuse(msg::kKeyFileNotPrivate);
+        closeAndRefuse(msg::kKeyFileNotPrivate.str());
     if (info.st_size > kMaxKeyFileBytes)
-        closeAndRefuse(msg::kKeyFileTooLarge);
+        closeAndRefuse(msg::kKeyFileTooLarge.str());
     text.resize(static_cast<std::size_t>(kMaxKeyFileBytes) + 1);
     std::size_t used = 0;
     while (used < text.size()) {
@@ -62,7 +63,7 @@ std::string readPrivateFile(const std::string& path)
     ::close(fd);
     if (used > static_cast<std::size_t>(kMaxKeyFileBytes)) {
         OPENSSL_cleanse(text.data(), text.size());
-        refuse(path, msg::kKeyFileTooLarge);
+        refuse(path, msg::kKeyFileTooLarge.str());
     }
     text.resize(used);
     return text;
@@ -70,7 +71,7 @@ std::string readPrivateFile(const std::string& path)
 
 std::string lineError(int line, const char* what)
 {
-    return msg::kKeyFileLine + std::to_string(line) + what;
+    return msg::kKeyFileLine.str() + std::to_string(line) + what;
 }
 }  // namespace
 
@@ -130,7 +131,7 @@ std::unique_ptr<MasterKeys> MasterKeys::parse(const std::string& text, const std
         any = true;
     }
     if (!any)
-        refuse(path, msg::kKeyFileEmpty);
+        refuse(path, msg::kKeyFileEmpty.str());
     return keys;
 }
 

@@ -9,7 +9,7 @@
 
 namespace velmar::production {
 
-DiversifyWithoutSerials::DiversifyWithoutSerials() : std::runtime_error(msg::kDiversifyNeedsSerials)
+DiversifyWithoutSerials::DiversifyWithoutSerials() : std::runtime_error(msg::kDiversifyNeedsSerials.str())
 {
 }
 
@@ -30,10 +30,10 @@ std::optional<ChipIdentity> ProductionJob::nextChip(const BurnImage& base, std::
         try {
             chip.serial = store->takeSerial(job, station);
         } catch (const records::SerialSeriesError&) {
-            error = msg::kSerialExhausted + job;
+            error = msg::kSerialExhausted.str() + job;
             return std::nullopt;
         } catch (const records::RecordStoreError& failure) {
-            error = msg::kRecordsFailed + std::string(failure.what());
+            error = msg::kRecordsFailed.str() + std::string(failure.what());
             return std::nullopt;
         }
     }
@@ -60,7 +60,8 @@ std::string serialFateText(std::uint64_t serial, const std::optional<std::string
 {
     const std::string text = serialText(serial);
     const bool written = chipIdReadBack && hexTextEquals(*chipIdReadBack, text);
-    return msg::kSerialKeptByFailedChip + text + (written ? msg::kSerialKeptSuffix : msg::kSerialSpentSuffix);
+    return msg::kSerialKeptByFailedChip.str() + text +
+           (written ? msg::kSerialKeptSuffix : msg::kSerialSpentSuffix).get();
 }
 
 }  // namespace velmar::production

@@ -1,56 +1,79 @@
 // Texts of the production side: serial numbers, master key files and the record database.
 #pragma once
 
+#include "common/Text.h"
+
 namespace velmar::msg {
 
-inline constexpr char kRecordsFailed[] = "记录数据库出错：";
-inline constexpr char kRecordsOpenFailed[] = "无法打开记录数据库：";
-inline constexpr char kRecordsNoDataFolder[] = "找不到数据文件夹：HOME 和 XDG_DATA_HOME 都没有设置";
-inline constexpr char kSerialBadStart[] = "--serial-start 要写成 14 位十六进制数（7 个字节的 ID 号）：";
-inline constexpr char kSerialBadStep[] = "--serial-step 要写成 1 到 65535 的整数：";
-inline constexpr char kSerialStepNeedsStart[] = "--serial-step 只能和 --serial-start 一起用";
-inline constexpr char kSerialCollides[] = "编号冲突：这个起始编号的系列会重复批次中已发出的编号，批次 ";
-inline constexpr char kSerialExhausted[] = "编号已用完：批次的下一个编号超出 7 个字节，批次 ";
-inline constexpr char kDiversifyNeedsSerials[] =
-    "--diversify 要和编号系列一起用（--serial-start，或批次已有的系列）：每块芯片的 ID 号不同，派生的密钥才不同";
-inline constexpr char kSerialContinues[] = "编号系列：批次 ";
-inline constexpr char kSerialNext[] = "，下一个编号 ";
-inline constexpr char kSerialKeptByFailedChip[] = "；编号 ";
-inline constexpr char kSerialKeptSuffix[] = " 已写入这块芯片，不再使用";
-inline constexpr char kSerialSpentSuffix[] = " 已取用但没有写入芯片，不再使用";
-inline constexpr char kKeyFileRefused[] = "密钥文件不能用：";
-inline constexpr char kKeyFileNotRegular[] = "不是普通文件";
-inline constexpr char kKeyFileNotPrivate[] = "别人也能读写，请用 chmod 600 只给所有者读写";
-inline constexpr char kKeyFileNotOwned[] = "不属于当前用户";
-inline constexpr char kKeyFileTooLarge[] = "文件太大";
-inline constexpr char kKeyFileLine[] = "第 ";
-inline constexpr char kKeyFileBadLine[] = " 行要写成 G0 到 G3，空格，再加 32 位十六进制数的主密钥";
-inline constexpr char kKeyFileSetTwice[] = " 行：这组的主密钥已经给过";
-inline constexpr char kKeyFileEmpty[] = "没有主密钥";
-inline constexpr char kKeyFileNoKeyForSet[] = "密钥文件里没有这一组的主密钥：G";
+inline constexpr Text kRecordsFailed{"记录数据库出错：", "Record database error: "};
+inline constexpr Text kRecordsOpenFailed{"无法打开记录数据库：", "Cannot open the record database: "};
+inline constexpr Text kRecordsNoDataFolder{"找不到数据文件夹：HOME 和 XDG_DATA_HOME 都没有设置",
+                                           "No data folder: neither HOME nor XDG_DATA_HOME is set"};
+inline constexpr Text kSerialBadStart{"--serial-start 要写成 14 位十六进制数（7 个字节的 ID 号）：",
+                                      "--serial-start must be 14 hex digits (a 7-byte ID number): "};
+inline constexpr Text kSerialBadStep{"--serial-step 要写成 1 到 65535 的整数：",
+                                     "--serial-step must be a whole number from 1 to 65535: "};
+inline constexpr Text kSerialStepNeedsStart{"--serial-step 只能和 --serial-start 一起用",
+                                            "--serial-step can only be used with --serial-start"};
+inline constexpr Text kSerialCollides{
+    "编号冲突：这个起始编号的系列会重复批次中已发出的编号，批次 ",
+    "Serial number clash: a series from this start would repeat numbers the job has already issued, job "};
+inline constexpr Text kSerialExhausted{"编号已用完：批次的下一个编号超出 7 个字节，批次 ",
+                                       "No serial numbers left: the job's next number does not fit in 7 bytes, job "};
+inline constexpr Text kDiversifyNeedsSerials{
+    "--diversify 要和编号系列一起用（--serial-start，或批次已有的系列）：每块芯片的 ID 号不同，派生的密钥才不同",
+    "--diversify needs a serial number series (--serial-start, or the job's existing series): derived keys differ only "
+    "because each chip's ID number differs"};
+inline constexpr Text kSerialContinues{"编号系列：批次 ", "Serial numbers: job "};
+inline constexpr Text kSerialNext{"，下一个编号 ", ", next number "};
+inline constexpr Text kSerialKeptByFailedChip{"；编号 ", "; serial number "};
+inline constexpr Text kSerialKeptSuffix{" 已写入这块芯片，不再使用", " was written to this chip and is not used again"};
+inline constexpr Text kSerialSpentSuffix{" 已取用但没有写入芯片，不再使用",
+                                         " was taken but not written to a chip, and is not used again"};
+inline constexpr Text kKeyFileRefused{"密钥文件不能用：", "Key file cannot be used: "};
+inline constexpr Text kKeyFileNotRegular{"不是普通文件", "not a regular file"};
+inline constexpr Text kKeyFileNotPrivate{"别人也能读写，请用 chmod 600 只给所有者读写",
+                                         "others can read or write it; use chmod 600 so that only its owner can"};
+inline constexpr Text kKeyFileNotOwned{"不属于当前用户", "not owned by the current user"};
+inline constexpr Text kKeyFileTooLarge{"文件太大", "file too large"};
+inline constexpr Text kKeyFileLine{"第 ", "line "};
+inline constexpr Text kKeyFileBadLine{" 行要写成 G0 到 G3，空格，再加 32 位十六进制数的主密钥",
+                                      " must be G0 to G3, a space, then a master key of 32 hex digits"};
+inline constexpr Text kKeyFileSetTwice{" 行：这组的主密钥已经给过", ": the master key of this set was already given"};
+inline constexpr Text kKeyFileEmpty{"没有主密钥", "no master key"};
+inline constexpr Text kKeyFileNoKeyForSet{"密钥文件里没有这一组的主密钥：G",
+                                          "The key file has no master key for this set: G"};
 // The gang dialog's production settings.
-inline constexpr char kGangSerialBadStart[] = "起始编号要写成 14 位十六进制数（7 个字节的 ID 号）：";
-inline constexpr char kGangSerialBadStep[] = "编号步长要写成 1 到 65535 的整数：";
-inline constexpr char kGangDiversifyNeedsSerials[] =
-    "主密钥文件要和编号系列一起用（填起始编号，或批次已有的系列）：每块芯片的 ID 号不同，派生的密钥才不同";
-inline constexpr char kGangProductionButton[] = "生产设置…";
-inline constexpr char kGangProductionTitle[] = "生产设置";
-inline constexpr char kGangProductionEnabled[] = "记录每块芯片，按批次给芯片编号";
-inline constexpr char kGangProductionJob[] = "批次（空：烧录文件名）";
-inline constexpr char kGangProductionSerialStart[] = "起始编号（14 位十六进制；空：接着批次已有的系列）";
-inline constexpr char kGangProductionSerialStep[] = "编号步长";
-inline constexpr char kGangProductionKeyFile[] = "主密钥文件（空：用烧录文件里的密钥）";
-inline constexpr char kGangProductionRecords[] = "记录数据库（空：本机的 SQLite 文件；或 postgresql://…）";
-inline constexpr char kGangProductionStation[] = "工位名（空：主机名）";
-inline constexpr char kGangRunStopped[] = "本次烧写已停止，没有烧写的座子：";
-inline constexpr char kRecordsBadSince[] = "--since 要写成 YYYY-MM-DD 或 YYYY-MM-DDTHH:MM:SSZ（UTC）：";
-inline constexpr char kRecordsJob[] = "批次";
-inline constexpr char kRecordsSeat[] = "座子";
-inline constexpr char kRecordsPassed[] = "通过";
-inline constexpr char kRecordsFailedCount[] = "失败";
-inline constexpr char kRecordsResultPassed[] = "通过";
-inline constexpr char kRecordsResultFailed[] = "失败";
-inline constexpr char kRecordsNone[] = "没有记录";
-inline constexpr char kRecordsCsvOrJson[] = "--csv 和 --json 只能选一个";
+inline constexpr Text kGangSerialBadStart{"起始编号要写成 14 位十六进制数（7 个字节的 ID 号）：",
+                                          "The first serial number must be 14 hex digits (a 7-byte ID number): "};
+inline constexpr Text kGangSerialBadStep{"编号步长要写成 1 到 65535 的整数：",
+                                         "The serial number step must be a whole number from 1 to 65535: "};
+inline constexpr Text kGangDiversifyNeedsSerials{
+    "主密钥文件要和编号系列一起用（填起始编号，或批次已有的系列）：每块芯片的 ID 号不同，派生的密钥才不同",
+    "A master key file needs a serial number series (a first serial number, or the job's existing series): derived "
+    "keys differ only because each chip's ID number differs"};
+inline constexpr Text kGangProductionButton{"生产设置…", "Production settings…"};
+inline constexpr Text kGangProductionTitle{"生产设置", "Production settings"};
+inline constexpr Text kGangProductionEnabled{"记录每块芯片，按批次给芯片编号",
+                                             "Record every chip and number the chips by job"};
+inline constexpr Text kGangProductionJob{"批次（空：烧录文件名）", "Job (empty: the burn file's name)"};
+inline constexpr Text kGangProductionSerialStart{
+    "起始编号（14 位十六进制；空：接着批次已有的系列）",
+    "First serial number (14 hex digits; empty: continue the job's series)"};
+inline constexpr Text kGangProductionSerialStep{"编号步长", "Serial number step"};
+inline constexpr Text kGangProductionKeyFile{"主密钥文件（空：用烧录文件里的密钥）",
+                                             "Master key file (empty: the keys in the burn file)"};
+inline constexpr Text kGangProductionRecords{"记录数据库（空：本机的 SQLite 文件；或 postgresql://…）",
+                                             "Record database (empty: this computer's SQLite file; or postgresql://…)"};
+inline constexpr Text kGangProductionStation{"工位名（空：主机名）", "Station name (empty: the host name)"};
+inline constexpr Text kGangRunStopped{"本次烧写已停止，没有烧写的座子：",
+                                      "This run was stopped; seats not programmed: "};
+inline constexpr Text kRecordsBadSince{"--since 要写成 YYYY-MM-DD 或 YYYY-MM-DDTHH:MM:SSZ（UTC）：",
+                                       "--since must be YYYY-MM-DD or YYYY-MM-DDTHH:MM:SSZ (UTC): "};
+inline constexpr Text kRecordsStatsLine{"批次 %1  座子%2  通过 %3  失败 %4", "Job %1  seat %2  passed %3  failed %4"};
+inline constexpr Text kRecordsResultPassed{"通过", "passed"};
+inline constexpr Text kRecordsResultFailed{"失败", "failed"};
+inline constexpr Text kRecordsNone{"没有记录", "No records"};
+inline constexpr Text kRecordsCsvOrJson{"--csv 和 --json 只能选一个", "Choose only one of --csv and --json"};
 
 }  // namespace velmar::msg

@@ -2,12 +2,20 @@
 
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "common/Placeholders.h"
+#include "common/Text.h"
 #include "driver/ReaderFailureReport.h"
 
 #include <algorithm>
 #include <array>
 
 namespace velmar {
+
+namespace {
+// The details of a refused write text.
+constexpr Text kPairNotHex{"第 %1 对字符：%2", "character pair %1: %2"};
+constexpr Text kLengthBeyondBytes{"长度 %1，写数据只有 %2 个字节", "length %1, but the write data holds only %2 bytes"};
+}  // namespace
 
 bool transferFits(int address, int length)
 {
@@ -54,7 +62,7 @@ std::optional<std::vector<std::uint8_t>> writeTextBytes(Operator& op, std::strin
         const auto value = hexPairValue(text[i], text[i + 1]);
         if (!value) {
             op.message(msg::kWriteTextNotHex,
-                       "第 " + std::to_string(i / 2 + 1) + " 对字符：" + std::string(text.substr(i, 2)));
+                       fillPlaceholders(kPairNotHex.view(), {std::to_string(i / 2 + 1), text.substr(i, 2)}));
             return std::nullopt;
         }
         bytes.push_back(*value);
@@ -72,8 +80,8 @@ bool smallWriteUserZoneText(ReaderDriver& driver, Operator& op, int address, int
     if (!bytes)
         return false;
     if (static_cast<std::size_t>(length) > bytes->size()) {
-        op.message(msg::kWriteTextTooShort,
-                   "长度 " + std::to_string(length) + "，写数据只有 " + std::to_string(bytes->size()) + " 个字节");
+        op.message(msg::kWriteTextTooShort, fillPlaceholders(kLengthBeyondBytes.view(),
+                                                             {std::to_string(length), std::to_string(bytes->size())}));
         return false;
     }
     std::array<std::uint8_t, kTransferBufferSize> buffer{};

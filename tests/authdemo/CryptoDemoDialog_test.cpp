@@ -317,13 +317,13 @@ TEST_F(CryptoDemoMasterKey, AnUnusableKeyFileOrAMissingSetLeavesGcEmptyAndSaysWh
     const std::string path = keyFile(0644);
     click(id::kComputeGc);
     ASSERT_EQ(log->size(), 1u);
-    EXPECT_EQ(log->back(), message(msg::kKeyFileRefused + path + "：" + msg::kKeyFileNotPrivate));
+    EXPECT_EQ(log->back(), message(msg::kKeyFileRefused.str() + path + "：" + msg::kKeyFileNotPrivate.get()));
     EXPECT_EQ(text(id::kGc), "");
 
     keyFile(0600);
     log->clear();
     click(id::kComputeGc);  // the file names set 1 only; set 0 is chosen
-    EXPECT_EQ(*log, Transcript{message(msg::kKeyFileNoKeyForSet + std::string("0：") + path)});
+    EXPECT_EQ(*log, Transcript{message(msg::kKeyFileNoKeyForSet.str() + std::string("0：") + path)});
     EXPECT_EQ(text(id::kGc), "");
     for (const std::string& line : *log)
         EXPECT_EQ(line.find(kKey1), std::string::npos);

@@ -36,7 +36,7 @@ TEST(ConfigZoneMap, LastPasswordSet)
     EXPECT_EQ(configField(readCounter(7)).control, 1062);
     EXPECT_EQ(configField(writeCounter(7)).address, 0xE8);
     EXPECT_EQ(configField(writeCounter(7)).control, 1060);
-    EXPECT_EQ(configField(writePassword(7)).label, "写密码7");
+    EXPECT_EQ(configField(writePassword(7)).label.view(), "写密码7");
 }
 
 TEST(ConfigZoneMap, CardTypeNames)

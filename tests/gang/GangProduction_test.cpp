@@ -164,7 +164,8 @@ TEST_F(GangProductionFixture, AFailedSeatIsRecordedWithItsReasonAndItsNumber)
     EXPECT_TRUE(stored[0].passed);
     EXPECT_FALSE(stored[1].passed);
     EXPECT_EQ(stored[1].nc, std::nullopt);
-    EXPECT_EQ(stored[1].reason, results[1] + msg::kSerialKeptByFailedChip + "0000000000b001" + msg::kSerialSpentSuffix);
+    EXPECT_EQ(stored[1].reason,
+              results[1] + msg::kSerialKeptByFailedChip.str() + "0000000000b001" + msg::kSerialSpentSuffix.get());
     EXPECT_TRUE(stored[2].passed);
     EXPECT_EQ(stored[2].nc, "0000000000b002");
 }
@@ -196,9 +197,9 @@ TEST_F(GangProductionFixture, SettingsThatCannotBeUsedRefuseTheRunBeforeAnySeat)
         {[&] { options.serialStart = "12345"; }, std::string(msg::kGangSerialBadStart) + "12345"},
         {[&] { options.serialStart = "00000000009fff"; }, std::string(msg::kSerialCollides) + "burn.txt"},
         {[&] { options.serialStart = "0000000000C000", options.keyFile = keyFile(0644); },
-         std::string(msg::kKeyFileRefused) + dir.file("master.keys") + "：" + msg::kKeyFileNotPrivate},
-        {[&] { options.job = "no-series", options.keyFile = keyFile(); }, msg::kGangDiversifyNeedsSerials},
-        {[&] { options.records = folderAsFile; }, msg::kRecordsOpenFailed},
+         std::string(msg::kKeyFileRefused) + dir.file("master.keys") + "：" + msg::kKeyFileNotPrivate.get()},
+        {[&] { options.job = "no-series", options.keyFile = keyFile(); }, msg::kGangDiversifyNeedsSerials.str()},
+        {[&] { options.records = folderAsFile; }, msg::kRecordsOpenFailed.str()},
     };
     for (const auto& [change, expected] : cases) {
         options = good;
@@ -251,7 +252,7 @@ TEST_F(GangProductionFixture, ADatabaseThatFailsStopsTheRunBeforeTheNextChip)
     EXPECT_EQ(lines("SelectSeat"), (Transcript{"SelectSeat(1)", "SelectSeat(1)"}));  // the run, then the read-back
     const Transcript messages = lines("message");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind(std::string("message ") + msg::kRecordsFailed, 0), 0u) << messages[0];
+    EXPECT_EQ(messages[0].rfind(std::string("message ") + msg::kRecordsFailed.get(), 0), 0u) << messages[0];
     EXPECT_NE(messages[0].find(std::string(msg::kGangRunStopped) + "2、3、4"), std::string::npos) << messages[0];
     EXPECT_EQ(chipField(2, ConfigFieldId::IdentificationNumber), seat2Nc);
 }
@@ -262,10 +263,10 @@ TEST_F(GangProductionFixture, TheSettingsDialogStoresWhatItShowsAndNoKey)
     {
         CGangProgramDlg gang(*driver, fields, &op);
         EXPECT_EQ(findControl<QPushButton>(&gang, gang::kProductionButton)->text().toStdString(),
-                  msg::kGangProductionButton);
+                  msg::kGangProductionButton.str());
     }
     CGangProductionDlg settings;
-    EXPECT_EQ(settings.windowTitle().toStdString(), msg::kGangProductionTitle);
+    EXPECT_EQ(settings.windowTitle().toStdString(), msg::kGangProductionTitle.str());
     QCheckBox* enabled = settings.findChild<QCheckBox*>();
     EXPECT_FALSE(enabled->isChecked());  // off until the operator turns it on
     enabled->setChecked(true);
