@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -126,11 +127,21 @@ public:
                 this->action(where + " > " + action->text(), item);
     }
 
+    // A common small desktop screen: every window fits on it whole.
+    static constexpr QSize kScreen{1280, 1024};
+
     void window(QWidget* window)
     {
         text(QStringLiteral("window title"), window->windowTitle());
         const QSize size = window->size();
         const QSize least = window->minimumSizeHint();
+        if (size.width() > kScreen.width() || size.height() > kScreen.height())
+            m_cut << QStringLiteral("%1: window is %2x%3, larger than a %4x%5 screen")
+                         .arg(m_window)
+                         .arg(size.width())
+                         .arg(size.height())
+                         .arg(kScreen.width())
+                         .arg(kScreen.height());
         if (size.width() < least.width() || size.height() < least.height())
             m_cut << QStringLiteral("%1: window is %2x%3, its contents need %4x%5")
                          .arg(m_window)
@@ -295,6 +306,18 @@ TEST(WindowCheck, FindsChineseTextsAndTextsCutOff)
         check.widget(widget.get());
         EXPECT_EQ(!check.chinese().isEmpty(), c.chinese) << c.name << ": " << check.chinese().join('\n').toStdString();
         EXPECT_EQ(!check.cut().isEmpty(), c.cut) << c.name << ": " << check.cut().join('\n').toStdString();
+    }
+    // Windows: wider than a small screen, or smaller than what their contents need.
+    QWidget wide;
+    wide.resize(1400, 300);
+    QWidget cramped;
+    auto* layout = new QHBoxLayout(&cramped);
+    layout->addWidget(new QLabel(QStringLiteral("Configuration zone admin password")));
+    cramped.resize(40, 10);
+    for (QWidget* window : {&wide, &cramped}) {
+        WindowCheck check(QStringLiteral("window"));
+        check.window(window);
+        EXPECT_FALSE(check.cut().isEmpty()) << window->width() << "x" << window->height();
     }
 }
 
