@@ -41,6 +41,15 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+
+namespace velmar {
+// The walk's language by name in GoogleTest's messages.
+void PrintTo(Language language, std::ostream* out)
+{
+    *out << (language == Language::English ? "English" : "Chinese");
+}
+}  // namespace velmar
 
 using namespace velmar;
 using namespace velmar::test;
