@@ -100,8 +100,8 @@ bool ChipLog::append(const ChipLogEntry& entry, std::string* error)
     if (written > 0 && !whole)
         m_startNewLine = true;
     if (error)
-        *error = msg::kCliLogWriteFailed + std::string("：") + m_path + "：" +
-                 (written >= 0 && !whole ? msg::kCliLogPartial : std::strerror(errno));
+        *error = msg::kCliLogWriteFailed + msg::kColon + m_path + msg::kColon +
+                 (written >= 0 && !whole ? msg::kCliLogPartial.str() : std::strerror(errno));
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "cli/StationBoard.h"
 
+#include "burnfile/BurnFileMessages.h"
 #include "common/Messages.h"
 
 #include <algorithm>
@@ -98,8 +99,8 @@ std::vector<std::string> StationBoard::lines() const
         lines.push_back(seatLine(seat, m_seats[static_cast<std::size_t>(seat - 1)]));
     const double hours = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count() / 3600.0;
     const long perHour = hours > 0 ? std::lround((m_passed + m_failed) / hours) : 0;
-    lines.push_back(msg::kCliPassedCount + std::to_string(m_passed) + msg::kCliFailedCount + std::to_string(m_failed) +
-                    msg::kStationPerHour + std::to_string(perHour) + msg::kStationChips);
+    lines.push_back(fillPlaceholders(msg::kStationTotals,
+                                     {std::to_string(m_passed), std::to_string(m_failed), std::to_string(perHour)}));
     return lines;
 }
 

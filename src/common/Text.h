@@ -60,9 +60,19 @@ public:
 
     const char* in(Language language) const noexcept { return language == Language::English ? english_ : chinese_; }
     const char* get() const noexcept { return in(currentLanguage()); }
-    operator const char*() const noexcept { return get(); }
+    // A text goes wherever a string goes; a bare pointer is asked for by name (get()), so that
+    // std::string(text) and the like have one way to take it.
+    explicit operator const char*() const noexcept { return get(); }
+    operator std::string_view() const noexcept { return get(); }
+    operator std::string() const { return get(); }
     std::string str() const { return get(); }
     std::string_view view() const noexcept { return get(); }
+
+    // Composed texts read as they did with plain strings: text + piece, piece + text.
+    friend std::string operator+(const Text& text, std::string_view piece) { return text.str().append(piece); }
+    friend std::string operator+(std::string piece, const Text& text) { return piece.append(text.get()); }
+    friend std::string operator+(const Text& first, const Text& second) { return first.str().append(second.get()); }
+    friend bool operator==(const Text& text, std::string_view other) noexcept { return text.view() == other; }
 
 private:
     const char* chinese_;

@@ -1,5 +1,6 @@
 #include "gang/GangRun.h"
 
+#include "burnfile/BurnFileMessages.h"
 #include "burnfile/BurnFileProgramming.h"
 #include "burnfile/BurnFileRisks.h"
 #include "common/HexText.h"
@@ -64,7 +65,7 @@ std::string stepFailureText(const ReaderFailure& failure)
 {
     struct Step {
         ReaderOperation operation;
-        const char* words;
+        Text words;
     };
     static constexpr Step kSteps[] = {
         {ReaderOperation::SelectSeat, msg::kGangStepSelectSeat},
@@ -101,7 +102,7 @@ std::string chosenSeats(const GangRunRequest& request)
     std::string text;
     for (int seat = 1; seat <= kSeatCount; ++seat) {
         if (request.seats[static_cast<std::size_t>(seat - 1)])
-            text += (text.empty() ? "" : "、") + std::to_string(seat);
+            text += (text.empty() ? std::string() : msg::kListSeparator.str()) + std::to_string(seat);
     }
     return text;
 }
@@ -254,8 +255,7 @@ GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, const GangBurnFiel
 
 std::string gangSummaryText(int passed, int failed)
 {
-    return msg::kCliPassedCount + std::to_string(passed) + msg::kCliFailedCount + std::to_string(failed) +
-           msg::kCliCountSuffix;
+    return fillPlaceholders(msg::kPassedFailed, {std::to_string(passed), std::to_string(failed)});
 }
 
 std::string seatsNotDone(const GangRunRequest& request, const GangRunReport& report)
@@ -265,7 +265,7 @@ std::string seatsNotDone(const GangRunRequest& request, const GangRunReport& rep
         const bool done = std::any_of(report.seats.begin(), report.seats.end(),
                                       [seat](const GangSeatResult& result) { return result.seat == seat; });
         if (request.seats[static_cast<std::size_t>(seat - 1)] && !done)
-            text += (text.empty() ? "" : "、") + std::to_string(seat);
+            text += (text.empty() ? std::string() : msg::kListSeparator.str()) + std::to_string(seat);
     }
     return text;
 }
@@ -293,7 +293,7 @@ std::string gangSeatResultText(const GangSeatResult& result)
         parts.emplace_back(msg::kGangResultFusesLeftAlone);
     std::string text;
     for (const std::string& part : parts)
-        text += (text.empty() ? "" : "，") + part;
+        text += (text.empty() ? std::string() : msg::kComma.str()) + part;
     return text;
 }
 
