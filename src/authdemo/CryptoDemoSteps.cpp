@@ -91,7 +91,7 @@ bool computeGcFromMasterKey(Operator& op, DemoState& state, const std::string& k
     }
     const auto& key = keys->key(state.authenticationSet);
     if (!key) {
-        op.message(msg::kKeyFileNoKeyForSet + std::to_string(state.authenticationSet) + "：" + keyFile);
+        op.message(msg::kKeyFileNoKeyForSet + std::to_string(state.authenticationSet) + msg::kColon + keyFile);
         return false;
     }
     auto seed = production::diversifiedSeed(*key, state.nc);

@@ -35,7 +35,7 @@ std::array<std::string, kUserZoneLines> readUserZoneLines(ReaderDriver& driver)
 std::string burnFileReadError(const std::string& path, const FileReadFailure& failure)
 {
     const OperatorText text = readFailureText(path, failure, kMaxBurnFileBytes);
-    return text.details.empty() ? text.text : text.text + "（" + text.details + "）";
+    return text.details.empty() ? text.text : text.text + msg::kOpenParenthesis + text.details + msg::kCloseParenthesis;
 }
 
 BurnFileInput loadBurnFile(const std::string& path, Output& out)
@@ -49,7 +49,7 @@ BurnFileInput loadBurnFile(const std::string& path, Output& out)
     file.image = takeFieldsForProgramming(file.bytes, file.problems);
     if (!file.problems.empty()) {
         const ShapeWarning warning = shapeWarning(file.problems);
-        out.warning(warning.text + "（" + warning.details + "）");
+        out.warning(warning.text + msg::kOpenParenthesis + warning.details + msg::kCloseParenthesis);
     }
     return file;
 }

@@ -101,7 +101,7 @@ int runDetect(CommandContext& context)
             entry.set("error", report.error);
         seats.push(std::move(entry));
 
-        std::string line = msg::kCliSeat + std::to_string(seat) + "：";
+        std::string line = msg::kCliSeat + std::to_string(seat) + msg::kColon;
         if (report.chip)
             line += report.type + "  " + msg::kCliAnswerToReset + report.answerToReset;
         else if (report.noReader)

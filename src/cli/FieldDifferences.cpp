@@ -46,7 +46,7 @@ std::vector<FieldDifference> differingFields(const BurnImage& expected, const Bu
 
 std::string differenceLine(const FieldDifference& difference)
 {
-    std::string line = difference.label + "（" + difference.name + "）";
+    std::string line = difference.label + msg::kOpenParenthesis + difference.name + msg::kCloseParenthesis;
     if (difference.secret)
         return line + msg::kCliSecretDiffers;
     return line + msg::kCliExpected + difference.expected + msg::kCliFound + difference.found;

@@ -127,10 +127,10 @@ int reportGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes
     for (const SeatOutcome& outcome : outcomes) {
         if (!outcome.done) {
             notDone.push(outcome.seat);
-            notDoneText += (notDoneText.empty() ? "" : "、") + std::to_string(outcome.seat);
+            notDoneText += (notDoneText.empty() ? std::string() : msg::kListSeparator.str()) + std::to_string(outcome.seat);
             continue;
         }
-        context.out.line(msg::kCliSeat + std::to_string(outcome.seat) + "：" + outcomeText(outcome));
+        context.out.line(msg::kCliSeat + std::to_string(outcome.seat) + msg::kColon + outcomeText(outcome));
         seats.push(outcomeJson(outcome));
         (outcome.passed() ? passed : failed) += 1;
         secureCodeTrouble = secureCodeTrouble || outcome.guarded || outcome.codeRefused;
@@ -195,7 +195,7 @@ int finishGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes
 {
     const int exitCode = reportGang(context, outcomes, sha);
     if (const std::string error = records.logError(); !error.empty())
-        throw CommandError(exitcode::kUsage, error + "；" + msg::kCliLogStopped);
+        throw CommandError(exitcode::kUsage, error + msg::kSemicolon + msg::kCliLogStopped);
     if (const std::string error = records.recordError(); !error.empty())
         throw CommandError(exitcode::kReader, error);
     if (stop.requested()) {

@@ -1,6 +1,7 @@
 #include "cli/Output.h"
 
 #include "cli/TerminalText.h"
+#include "common/Messages.h"
 
 namespace velmar::cli {
 
@@ -45,7 +46,7 @@ void Output::message(std::string_view text, std::string_view details)
     m_messages.push(std::move(entry));
     if (m_mode.json || m_mode.quiet)
         return;
-    toStderr(details.empty() ? std::string(text) : std::string(text) + "（" + std::string(details) + "）");
+    toStderr(details.empty() ? std::string(text) : std::string(text) + msg::kOpenParenthesis + std::string(details) + msg::kCloseParenthesis);
 }
 
 void Output::warning(std::string_view text)

@@ -34,7 +34,7 @@ void ReaderSession::open()
     CheckedReader reader(*m_driver);
     if (reader.Open_Device() != status::kOk) {
         const std::string cause = openFailureCause(*m_driver);
-        throw CommandError(exitcode::kReader, reader.lastFailure() + (cause.empty() ? "" : "：" + cause));
+        throw CommandError(exitcode::kReader, reader.lastFailure() + (cause.empty() ? std::string() : msg::kColon + cause));
     }
     if (reader.IfDevice() != status::kOk) {
         m_driver->Close_Serial_Port(1);
@@ -59,7 +59,7 @@ void ReaderSession::selectAndPower(int seat, bool allowEmptySeat)
     m_powered = true;
     if (powered == status::kOk || (allowEmptySeat && powered == status::kNoChip))
         return;
-    throw CommandError(exitcode::kReader, msg::kCliSeat + std::to_string(seat) + "：" + reader.lastFailure());
+    throw CommandError(exitcode::kReader, msg::kCliSeat + std::to_string(seat) + msg::kColon + reader.lastFailure());
 }
 
 }  // namespace velmar::cli

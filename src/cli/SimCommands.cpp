@@ -62,7 +62,7 @@ std::string hexByte(std::uint8_t value)
 
 std::string seatLabel(int seat)
 {
-    return msg::kCliSeat + std::to_string(seat) + "：";
+    return msg::kCliSeat + std::to_string(seat) + msg::kColon;
 }
 
 // The faults as the sim fault command names them; "none" for none.

@@ -75,7 +75,7 @@ int StationBoard::failedCount() const
 
 std::string StationBoard::seatLine(int seat, const Seat& line) const
 {
-    std::string text = msg::kCliSeat + std::to_string(seat) + "：";
+    std::string text = msg::kCliSeat + std::to_string(seat) + msg::kColon;
     switch (line.state) {
     case State::Waiting: return text + msg::kStationWaiting;
     case State::Working: return text + msg::kStationWorking + " " + std::to_string(line.percent) + "%";

@@ -167,7 +167,7 @@ int runStation(CommandContext& context)
     context.out.set("failed", board.failedCount());
     context.out.set("chips", std::move(chips));
     if (const std::string error = records.logError(); !error.empty())
-        throw CommandError(exitcode::kUsage, error + "；" + msg::kCliLogStopped);
+        throw CommandError(exitcode::kUsage, error + msg::kSemicolon + msg::kCliLogStopped);
     if (const std::string error = records.recordError(); !error.empty())
         throw CommandError(exitcode::kReader, error);
     return stop.requested() ? stop.exitCode() : exitcode::kSuccess;

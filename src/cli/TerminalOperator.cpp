@@ -1,6 +1,7 @@
 #include "cli/TerminalOperator.h"
 
 #include "cli/ExitCodes.h"
+#include "common/Messages.h"
 
 #include <algorithm>
 #include <chrono>
@@ -70,8 +71,8 @@ void HeldMessages::fail(int exitCode, std::string_view lead)
     std::string said;
     for (const TerminalOperator::Message& held : m_op.takeHeldMessages()) {
         if (!said.empty())
-            said += "；";
-        said += held.details.empty() ? held.text : held.text + "（" + held.details + "）";
+            said += msg::kSemicolon;
+        said += held.details.empty() ? held.text : held.text + msg::kOpenParenthesis + held.details + msg::kCloseParenthesis;
     }
     throw CommandError(exitCode, std::string(lead) + said);
 }

@@ -31,10 +31,10 @@ std::string failureReason(const WriteOutcome& outcome, const std::vector<FieldDi
     if (outcome.verified == VerifyOutcome::ReadFailed)
         return msg::kVerifyReadFailed;
     std::string reason = outcome.written ? msg::kVerifyError : msg::kWriteZoneFailed;
-    const char* separator = "：";
+    Text separator = msg::kColon;
     for (const FieldDifference& difference : differences) {
         reason += separator + difference.name;
-        separator = "、";
+        separator = msg::kListSeparator;
     }
     return reason;
 }

@@ -131,7 +131,7 @@ inline constexpr Text kRiskRefused{"没有确认，没有烧写任何芯片", "N
 inline constexpr Text kBurnFileShapeWarning{"烧录文件格式不规范：%1", "The burn file is not in the standard shape: %1"};
 inline constexpr Text kBurnFileShapeDetails{"各字段仍按固定位置读取，其后的字段可能错位，请核对。共发现 %1 处问题。",
                                             "Fields are still read at their fixed positions, so the fields after a "
-                                            "problem may be shifted; check them. %1 problems found."};
+                                            "problem may be shifted; check them. Problems found: %1."};
 // One shape problem: "line, field: what" or "line: what".
 inline constexpr Text kShapeAtLineField{"第%1行 %2：%3", "Line %1, %2: %3"};
 inline constexpr Text kShapeAtLine{"第%1行：%2", "Line %1: %2"};
@@ -255,6 +255,7 @@ inline constexpr Text kCliOptionMissing{"缺少选项：", "Missing option: "};
 inline constexpr Text kCliNoCommand{"缺少命令；用法见 velmar --help", "Missing command; see velmar --help"};
 inline constexpr Text kCliUnknownCommand{"未知命令：", "Unknown command: "};
 inline constexpr Text kCliUsage{"参数不对。", "Wrong arguments."};
+inline constexpr Text kCliBadLanguage{"--lang 只能是 zh 或 en：", "--lang takes zh or en: "};
 inline constexpr Text kCliBadSeat{"座子号只能是 1 到 4", "The seat must be 1 to 4"};
 inline constexpr Text kCliBadNumber{"数值不对：", "Bad value: "};
 inline constexpr Text kCliBadHexData{"数据必须是成对的十六进制数字", "The data must be pairs of hex digits"};

@@ -12,13 +12,14 @@ namespace velmar {
 
 namespace text_checks {
 // Code points that belong to Chinese writing: CJK punctuation and ideographs, full-width forms.
-consteval bool isChineseCodePoint(unsigned codePoint)
+// Usable at run time too, to see that a text shown in English holds no Chinese.
+constexpr bool isChineseCodePoint(unsigned codePoint)
 {
     return (codePoint >= 0x2E80 && codePoint <= 0x9FFF) || (codePoint >= 0xF900 && codePoint <= 0xFAFF) ||
            (codePoint >= 0xFE30 && codePoint <= 0xFE4F) || (codePoint >= 0xFF00 && codePoint <= 0xFFEF);
 }
 
-consteval bool holdsChinese(const char* text)
+constexpr bool holdsChinese(const char* text)
 {
     for (const char* p = text; *p; ++p) {
         const auto lead = static_cast<unsigned char>(*p);

@@ -1,5 +1,7 @@
 #include "config/HiddenFields.h"
 
+#include "common/Messages.h"
+
 namespace velmar {
 
 bool hiddenWithoutSecureCode(ConfigFieldId field)
@@ -31,7 +33,7 @@ std::string HiddenFieldValues::labelsIn(const ConfigImage& image) const
         if (!m_fields.test(i) || image.fields[i].empty())
             continue;
         if (!labels.empty())
-            labels += "、";
+            labels += msg::kListSeparator;
         labels += kConfigFields[i].label;
     }
     return labels;

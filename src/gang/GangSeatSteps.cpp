@@ -24,7 +24,7 @@ std::string mismatchDetails(int seat, std::string_view heading, const std::vecto
     std::string text = seatName(seat) + " " + std::string(heading);
     for (std::size_t i = 0; i < names.size() && i < kMaxNames; ++i) {
         if (i > 0)
-            text += "、";
+            text += msg::kListSeparator;
         text += names[i];
     }
     if (names.size() > kMaxNames)

@@ -1,6 +1,7 @@
 #include "production/MasterKeyFile.h"
 
 #include "common/HexText.h"
+#include "common/Messages.h"
 #include "records/RecordMessages.h"
 
 #include <openssl/crypto.h>
@@ -19,7 +20,7 @@ constexpr off_t kMaxKeyFileBytes = 4096;
 
 [[noreturn]] void refuse(const std::string& path, const std::string& why)
 {
-    throw KeyFileError(msg::kKeyFileRefused + path + "：" + why);
+    throw KeyFileError(msg::kKeyFileRefused + path + msg::kColon + why);
 }
 
 // Reads the whole file after checking what it is; the text is wiped by the caller.

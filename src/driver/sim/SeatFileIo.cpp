@@ -16,7 +16,7 @@ constexpr std::size_t kMaxSeatFile = 1 << 20;
 bool refuse(const std::string& path, const std::string& cause, std::string* error)
 {
     if (error)
-        *error = msg::kSimSeatFileRefused + path + "：" + cause;
+        *error = msg::kSimSeatFileRefused + path + msg::kColon + cause;
     return false;
 }
 
@@ -36,7 +36,7 @@ bool resolve(const std::string& path, std::string& target, bool& exists, std::st
         return true;
     char resolved[PATH_MAX];
     if (!::realpath(path.c_str(), resolved))
-        return refuse(path, std::string(msg::kSimSeatDanglingLink) + "（" + std::strerror(errno) + "）", error);
+        return refuse(path, msg::kSimSeatDanglingLink + msg::kOpenParenthesis + std::strerror(errno) + msg::kCloseParenthesis, error);
     target = resolved;
     return true;
 }

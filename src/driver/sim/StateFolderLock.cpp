@@ -39,7 +39,7 @@ StateFolderLock::Result StateFolderLock::acquire(const std::string& folder, std:
     const std::string path = folder + "/" + kLockFileName;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0) {
-        fail(error, path + "：" + std::strerror(errno));
+        fail(error, path + msg::kColon + std::strerror(errno));
         return Result::Failed;
     }
     if (::flock(fd, (mode == Mode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
@@ -47,7 +47,7 @@ StateFolderLock::Result StateFolderLock::acquire(const std::string& folder, std:
         if (cause == EWOULDBLOCK)
             fail(error, msg::kSimFolderBusy + folder + msg::kSimFolderBusyBy + holderOf(fd));
         else
-            fail(error, path + "：" + std::strerror(cause));
+            fail(error, path + msg::kColon + std::strerror(cause));
         ::close(fd);
         return cause == EWOULDBLOCK ? Result::Busy : Result::Failed;
     }
