@@ -17,7 +17,7 @@ inline constexpr Text kCloseParenthesis{"）", ")"};
 
 // ---- Application and main window -------------------------------------------------------------
 inline constexpr Text kAppTitle{"VelmarReader", "VelmarReader"};
-inline constexpr Text kMainWindowTitle{"让数据更安全", "Keeping data safer"};
+inline constexpr Text kMainWindowTitle{"让数据更安全", "Making data safer"};
 inline constexpr Text kDeviceOk{"device ok", "device ok"};
 inline constexpr Text kNoDevice{"no device", "no device"};
 inline constexpr Text kSelectSeatFailed{"选择座子失败", "Selecting the seat failed"};
@@ -254,7 +254,7 @@ inline constexpr Text kCliOptionNotForCommand{"这个命令不用选项：", "Th
 inline constexpr Text kCliOptionMissing{"缺少选项：", "Missing option: "};
 inline constexpr Text kCliNoCommand{"缺少命令；用法见 velmar --help", "Missing command; see velmar --help"};
 inline constexpr Text kCliUnknownCommand{"未知命令：", "Unknown command: "};
-inline constexpr Text kCliUsage{"参数不对。", "Wrong arguments."};
+inline constexpr Text kCliUsage{"参数不对。", "Wrong arguments. "};
 inline constexpr Text kCliBadLanguage{"--lang 只能是 zh 或 en：", "--lang takes zh or en: "};
 inline constexpr Text kCliBadSeat{"座子号只能是 1 到 4", "The seat must be 1 to 4"};
 inline constexpr Text kCliBadNumber{"数值不对：", "Bad value: "};
