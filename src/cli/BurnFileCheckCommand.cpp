@@ -96,9 +96,8 @@ int runBurnFileCheck(CommandContext& context)
         const std::string& value = burnFieldText(image, field);
         fields.push(fieldJson(field, value));
         const std::string shown = isSecretField(field) ? std::string(value.size(), '*') : value;
-        context.out.line("  " + std::string(burnFieldLabel(field)) + msg::kOpenParenthesis + std::string(burnFieldName(field)) +
-                         msg::kCloseParenthesis + msg::kColon +
-                         shown);
+        context.out.line("  " + std::string(burnFieldLabel(field)) + msg::kOpenParenthesis +
+                         std::string(burnFieldName(field)) + msg::kCloseParenthesis + msg::kColon + shown);
     }
     context.out.set("fields", std::move(fields));
     return problems.empty() ? exitcode::kSuccess : exitcode::kUsage;

@@ -127,7 +127,8 @@ int reportGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes
     for (const SeatOutcome& outcome : outcomes) {
         if (!outcome.done) {
             notDone.push(outcome.seat);
-            notDoneText += (notDoneText.empty() ? std::string() : msg::kListSeparator.str()) + std::to_string(outcome.seat);
+            notDoneText +=
+                (notDoneText.empty() ? std::string() : msg::kListSeparator.str()) + std::to_string(outcome.seat);
             continue;
         }
         context.out.line(msg::kCliSeat + std::to_string(outcome.seat) + msg::kColon + outcomeText(outcome));

@@ -46,7 +46,9 @@ void Output::message(std::string_view text, std::string_view details)
     m_messages.push(std::move(entry));
     if (m_mode.json || m_mode.quiet)
         return;
-    toStderr(details.empty() ? std::string(text) : std::string(text) + msg::kOpenParenthesis + std::string(details) + msg::kCloseParenthesis);
+    toStderr(details.empty()
+                 ? std::string(text)
+                 : std::string(text) + msg::kOpenParenthesis + std::string(details) + msg::kCloseParenthesis);
 }
 
 void Output::warning(std::string_view text)

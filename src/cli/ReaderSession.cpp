@@ -34,7 +34,8 @@ void ReaderSession::open()
     CheckedReader reader(*m_driver);
     if (reader.Open_Device() != status::kOk) {
         const std::string cause = openFailureCause(*m_driver);
-        throw CommandError(exitcode::kReader, reader.lastFailure() + (cause.empty() ? std::string() : msg::kColon + cause));
+        throw CommandError(exitcode::kReader,
+                           reader.lastFailure() + (cause.empty() ? std::string() : msg::kColon + cause));
     }
     if (reader.IfDevice() != status::kOk) {
         m_driver->Close_Serial_Port(1);

@@ -72,7 +72,8 @@ void HeldMessages::fail(int exitCode, std::string_view lead)
     for (const TerminalOperator::Message& held : m_op.takeHeldMessages()) {
         if (!said.empty())
             said += msg::kSemicolon;
-        said += held.details.empty() ? held.text : held.text + msg::kOpenParenthesis + held.details + msg::kCloseParenthesis;
+        said += held.details.empty() ? held.text
+                                     : held.text + msg::kOpenParenthesis + held.details + msg::kCloseParenthesis;
     }
     throw CommandError(exitCode, std::string(lead) + said);
 }

@@ -12,7 +12,7 @@ namespace velmar::cli {
 
 namespace {
 // Options that every command takes.
-constexpr std::string_view kGlobalOptions[] = {"--reader", "--json",    "--quiet",  "--help",
+constexpr std::string_view kGlobalOptions[] = {"--reader",  "--json",    "--quiet", "--help",
                                                "--version", "--records", "--lang"};
 
 bool isGlobal(const std::string& option)

@@ -146,7 +146,8 @@ TEST_F(StationDialogFixture, ASeatTakesTheNextChipOnceTheLastIsTakenOut)
     next.chip.emplace(*chip::chipTypeByName("AT88SC0104"));
     ASSERT_TRUE(sim::requestInsert(dir.file("sim"), 2, next, &error)) << error;
     QTRY_VERIFY_WITH_TIMEOUT(settled(tile(dialog, 2)), kGenerousMs);
-    EXPECT_TRUE(tile(dialog, 2).startsWith(QString::fromUtf8(msg::kStationPassed.get()))) << tile(dialog, 2).toStdString();
+    EXPECT_TRUE(tile(dialog, 2).startsWith(QString::fromUtf8(msg::kStationPassed.get())))
+        << tile(dialog, 2).toStdString();
     EXPECT_NE(tile(dialog, 2), first) << "the next chip gets the next number";
     dialog.OnStop();
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.running(), kGenerousMs);

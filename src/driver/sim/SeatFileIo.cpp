@@ -36,7 +36,9 @@ bool resolve(const std::string& path, std::string& target, bool& exists, std::st
         return true;
     char resolved[PATH_MAX];
     if (!::realpath(path.c_str(), resolved))
-        return refuse(path, msg::kSimSeatDanglingLink + msg::kOpenParenthesis + std::strerror(errno) + msg::kCloseParenthesis, error);
+        return refuse(path,
+                      msg::kSimSeatDanglingLink + msg::kOpenParenthesis + std::strerror(errno) + msg::kCloseParenthesis,
+                      error);
     target = resolved;
     return true;
 }
