@@ -82,7 +82,7 @@ CMainFrame::CMainFrame(std::unique_ptr<ReaderDriver> driver, Operator* op, QWidg
     }
     m_op = op;
     // The title never shows a document name.
-    setWindowTitle(QString::fromUtf8(msg::kMainWindowTitle));
+    setWindowTitle(QString::fromUtf8(msg::kMainWindowTitle.get()));
     setWindowIcon(QIcon(QStringLiteral(":/icons/velmar.xpm")));
     setCentralWidget(new CVelmarReaderView(this));
     m_recentFiles = RecentFiles::load();
@@ -105,7 +105,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     }
     event->ignore();
     // Said where the operator looks, without a box that would wait inside the run.
-    statusBar()->showMessage(QString::fromUtf8(msg::kCloseAfterSeatInProgress));
+    statusBar()->showMessage(QString::fromUtf8(msg::kCloseAfterSeatInProgress.get()));
     statusBar()->repaint();
     QPointer<CMainFrame> self(this);
     GangRunGuard::deferUntilRunEnds([self] {

@@ -3,6 +3,7 @@
 #include "cli/ExitCodes.h"
 #include "cli/Json.h"
 #include "common/Messages.h"
+#include "common/Punctuation.h"
 
 #include <cerrno>
 #include <cstring>
@@ -42,14 +43,14 @@ ChipLog::ChipLog(const std::string& path) : m_path(path)
     // Non-blocking, so that a FIFO without a reader cannot hang the command before it is refused.
     m_fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
     if (m_fd < 0 && errno == ENXIO)
-        throw CommandError(exitcode::kUsage, msg::kCliLogOpenFailed + path + "：" + msg::kCliLogNotRegular);
+        throw CommandError(exitcode::kUsage, msg::kCliLogOpenFailed + path + punct::kColon + msg::kCliLogNotRegular);
     if (m_fd < 0)
-        throw CommandError(exitcode::kUsage, msg::kCliLogOpenFailed + path + "：" + std::strerror(errno));
+        throw CommandError(exitcode::kUsage, msg::kCliLogOpenFailed + path + punct::kColon + std::strerror(errno));
     struct stat info {};
     if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(m_fd);
         m_fd = -1;
-        throw CommandError(exitcode::kUsage, msg::kCliLogOpenFailed + path + "：" + msg::kCliLogNotRegular);
+        throw CommandError(exitcode::kUsage, msg::kCliLogOpenFailed + path + punct::kColon + msg::kCliLogNotRegular);
     }
     ::fcntl(m_fd, F_SETFL, O_APPEND);
     if (info.st_size > 0 && lastByteOf(path, info.st_size) != '\n') {
@@ -103,8 +104,8 @@ bool ChipLog::append(const ChipLogEntry& entry, std::string* error)
     if (written > 0 && !whole)
         m_startNewLine = true;
     if (error)
-        *error = msg::kCliLogWriteFailed + std::string("：") + m_path + "：" +
-                 (written >= 0 && !whole ? msg::kCliLogPartial : std::strerror(errno));
+        *error = msg::kCliLogWriteFailed + punct::kColon + m_path + punct::kColon +
+                 (written >= 0 && !whole ? msg::kCliLogPartial.str() : std::strerror(errno));
     return false;
 }
 

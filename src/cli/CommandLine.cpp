@@ -19,7 +19,7 @@ const std::vector<OptionSpec>& knownOptions()
         {"--records", "", true},     {"--station", "", true},     {"--job", "", true},
         {"--since", "", true},       {"--csv", "", false},        {"--serial-start", "", true},
         {"--serial-step", "", true}, {"--diversify", "", true},   {"--accept-risks", "", false},
-        {"--parallel", "", false},
+        {"--parallel", "", false},   {"--lang", "", true},
     };
     return options;
 }

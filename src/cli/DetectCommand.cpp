@@ -5,6 +5,7 @@
 #include "cli/ReaderSession.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "common/Punctuation.h"
 #include "config/ConfigZoneMap.h"
 #include "driver/CheckedReader.h"
 #include "driver/ChipFacts.h"
@@ -101,7 +102,7 @@ int runDetect(CommandContext& context)
             entry.set("error", report.error);
         seats.push(std::move(entry));
 
-        std::string line = msg::kCliSeat + std::to_string(seat) + "：";
+        std::string line = msg::kCliSeat + std::to_string(seat) + punct::kColon;
         if (report.chip)
             line += report.type + "  " + msg::kCliAnswerToReset + report.answerToReset;
         else if (report.noReader)

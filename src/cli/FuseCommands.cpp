@@ -6,6 +6,7 @@
 #include "cli/StopOnSignal.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "common/Punctuation.h"
 #include "userzone/FuseProcedures.h"
 
 #include <algorithm>
@@ -39,12 +40,12 @@ std::string reportFuses(CommandContext& context, std::uint8_t fuses)
     const std::string byteText = toHex(std::span<const std::uint8_t>(&fuses, 1));
     json::Value blown = json::Value::object();
     std::string line = msg::kCliFuseByte + byteText;
-    const char* separator = "：";
+    Text separator = punct::kColon;
     for (const Fuse& fuse : kFuses) {
         const bool isBlown = (fuses & (1u << fuse.bit)) == 0;
         blown.set(fuse.name, isBlown);
         line += separator + std::string(fuse.name) + (isBlown ? msg::kCliFuseBlown : msg::kCliFuseIntact);
-        separator = "，";
+        separator = punct::kComma;
     }
     context.out.set("seat", context.seat);
     context.out.set("fuses", byteText);

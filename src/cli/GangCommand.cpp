@@ -131,7 +131,7 @@ int reportGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes
             notDoneText += (notDoneText.empty() ? "" : punct::kListSeparator.str()) + std::to_string(outcome.seat);
             continue;
         }
-        context.out.line(msg::kCliSeat + std::to_string(outcome.seat) + "：" + outcomeText(outcome));
+        context.out.line(msg::kCliSeat + std::to_string(outcome.seat) + punct::kColon + outcomeText(outcome));
         seats.push(outcomeJson(outcome));
         (outcome.passed() ? passed : failed) += 1;
         secureCodeTrouble = secureCodeTrouble || outcome.guarded || outcome.codeRefused;
@@ -196,7 +196,7 @@ int finishGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes
 {
     const int exitCode = reportGang(context, outcomes, sha);
     if (const std::string error = records.logError(); !error.empty())
-        throw CommandError(exitcode::kUsage, error + "；" + msg::kCliLogStopped);
+        throw CommandError(exitcode::kUsage, error + punct::kSemicolon + msg::kCliLogStopped);
     if (const std::string error = records.recordError(); !error.empty())
         throw CommandError(exitcode::kReader, error);
     if (stop.requested()) {

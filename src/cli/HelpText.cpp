@@ -61,6 +61,8 @@ std::string helpText()
             "                  a postgresql:// URI (default: $VELMAR_RECORDS, else\n"
             "                  $XDG_DATA_HOME/velmarreader/records.sqlite); one record per chip,\n"
             "                  never a password, key or seed\n"
+            "  --lang zh|en    the language of messages: zh Chinese, en English (default: the\n"
+            "                  locale's, Chinese for a zh* locale, English for any other)\n"
             "  --help, -h      this text; velmar COMMAND --help for one command\n"
             "  --version       the version\n"
             "\n"

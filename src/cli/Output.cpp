@@ -1,6 +1,7 @@
 #include "cli/Output.h"
 
 #include "cli/TerminalText.h"
+#include "common/Messages.h"
 #include "common/Punctuation.h"
 
 namespace velmar::cli {

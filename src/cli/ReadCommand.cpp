@@ -8,6 +8,7 @@
 #include "cli/ReaderSession.h"
 #include "cli/SecureCode.h"
 #include "common/Messages.h"
+#include "common/Punctuation.h"
 #include "config/ConfigZoneRead.h"
 
 namespace velmar::cli {
@@ -68,8 +69,8 @@ int runRead(CommandContext& context)
         linesValue.push(line);
     context.out.set("configurationText", std::move(linesValue));
     context.out.set("fields", fieldsObject(image.config));
-    context.out.line(std::string(msg::kCliCardType) + "：" + *type);
-    context.out.line(std::string(msg::kCliLotHistory) + "：" + lotHistory);
+    context.out.line(msg::kCliCardType + punct::kColon + *type);
+    context.out.line(msg::kCliLotHistory + punct::kColon + lotHistory);
     for (const std::string& line : lines)
         context.out.line(line);
 
@@ -80,7 +81,7 @@ int runRead(CommandContext& context)
             const std::string cause = failure.step == FileWriteStep::NotRegular
                                           ? writeFailureText(*output, failure, true).details
                                           : failure.text;
-            throw CommandError(exitcode::kUsage, msg::kCliSaveFailed + *output + "：" + cause);
+            throw CommandError(exitcode::kUsage, msg::kCliSaveFailed + *output + punct::kColon + cause);
         }
         json::Value zones = json::Value::array();
         for (const std::string& zone : image.userZones)

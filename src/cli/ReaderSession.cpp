@@ -61,7 +61,7 @@ void ReaderSession::selectAndPower(int seat, bool allowEmptySeat)
     m_powered = true;
     if (powered == status::kOk || (allowEmptySeat && powered == status::kNoChip))
         return;
-    throw CommandError(exitcode::kReader, msg::kCliSeat + std::to_string(seat) + "：" + reader.lastFailure());
+    throw CommandError(exitcode::kReader, msg::kCliSeat + std::to_string(seat) + punct::kColon + reader.lastFailure());
 }
 
 }  // namespace velmar::cli

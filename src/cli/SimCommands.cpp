@@ -5,6 +5,7 @@
 #include "cli/SecureCode.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "common/Punctuation.h"
 #include "config/ConfigZoneMap.h"
 #include "driver/Status.h"
 #include "driver/sim/SeatFileIo.h"
@@ -62,7 +63,7 @@ std::string hexByte(std::uint8_t value)
 
 std::string seatLabel(int seat)
 {
-    return msg::kCliSeat + std::to_string(seat) + "：";
+    return msg::kCliSeat + std::to_string(seat) + punct::kColon;
 }
 
 // The faults as the sim fault command names them; "none" for none.

@@ -1,6 +1,8 @@
 #include "cli/StationBoard.h"
 
+#include "burnfile/BurnFileMessages.h"
 #include "common/Messages.h"
+#include "common/Punctuation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,7 +76,7 @@ int StationBoard::failedCount() const
 
 std::string StationBoard::seatLine(int seat, const Seat& line) const
 {
-    std::string text = msg::kCliSeat + std::to_string(seat) + "：";
+    std::string text = msg::kCliSeat + std::to_string(seat) + punct::kColon;
     switch (line.state) {
     case State::Waiting: return text + msg::kStationWaiting;
     case State::Working: return text + msg::kStationWorking + " " + std::to_string(line.percent) + "%";
@@ -98,8 +100,8 @@ std::vector<std::string> StationBoard::lines() const
         lines.push_back(seatLine(seat, m_seats[static_cast<std::size_t>(seat - 1)]));
     const double hours = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count() / 3600.0;
     const long perHour = hours > 0 ? std::lround((m_passed + m_failed) / hours) : 0;
-    lines.push_back(msg::kCliPassedCount + std::to_string(m_passed) + msg::kCliFailedCount + std::to_string(m_failed) +
-                    msg::kStationPerHour + std::to_string(perHour) + msg::kStationChips);
+    lines.push_back(fillPlaceholders(msg::kStationTotals,
+                                     {std::to_string(m_passed), std::to_string(m_failed), std::to_string(perHour)}));
     return lines;
 }
 

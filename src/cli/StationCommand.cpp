@@ -21,6 +21,7 @@
 #include "common/Digest.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "common/Punctuation.h"
 #include "driver/DriverFactory.h"
 #include "driver/Status.h"
 #include "gang/GangBurnFields.h"
@@ -160,7 +161,7 @@ int runStation(CommandContext& context)
     context.out.set("failed", board.failedCount());
     context.out.set("chips", std::move(chips));
     if (const std::string error = records.logError(); !error.empty())
-        throw CommandError(exitcode::kUsage, error + "；" + msg::kCliLogStopped);
+        throw CommandError(exitcode::kUsage, error + punct::kSemicolon + msg::kCliLogStopped);
     if (const std::string error = records.recordError(); !error.empty())
         throw CommandError(exitcode::kReader, error);
     return stop.requested() ? stop.exitCode() : exitcode::kSuccess;

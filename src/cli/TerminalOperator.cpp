@@ -1,6 +1,7 @@
 #include "cli/TerminalOperator.h"
 
 #include "cli/ExitCodes.h"
+#include "common/Messages.h"
 #include "common/Punctuation.h"
 
 #include <algorithm>

@@ -1,16 +1,19 @@
 #include "cli/Velmar.h"
 
 #include "cli/ExitCodes.h"
+#include "common/Language.h"
 #include "common/Messages.h"
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace velmar::cli {
 
 namespace {
 // Options that every command takes.
-constexpr std::string_view kGlobalOptions[] = {"--reader", "--json", "--quiet", "--help", "--version", "--records"};
+constexpr std::string_view kGlobalOptions[] = {"--reader",  "--json",    "--quiet", "--help",
+                                               "--version", "--records", "--lang"};
 
 bool isGlobal(const std::string& option)
 {
@@ -38,6 +41,45 @@ int seatOption(const Invocation& call)
     return static_cast<int>(*seat);
 }
 
+// The value of --lang as written ("--lang en" or "--lang=en"), looked for before the arguments
+// are parsed so that every message of the run, a usage error included, is in that language.
+std::optional<std::string> languageArgument(const std::vector<std::string>& arguments)
+{
+    for (std::size_t i = 0; i < arguments.size() && arguments[i] != "--"; ++i) {
+        if (arguments[i] == "--lang" && i + 1 < arguments.size())
+            return arguments[i + 1];
+        if (arguments[i].starts_with("--lang="))
+            return arguments[i].substr(7);
+    }
+    return std::nullopt;
+}
+
+// Sets the language --lang asks for while velmar runs; velmar's caller chose the one before
+// (main: the locale's), which is restored at the end. A value that is not a language is a
+// usage error.
+class LanguageChoice {
+public:
+    explicit LanguageChoice(const std::vector<std::string>& arguments)
+        : m_before(currentLanguage()), m_written(languageArgument(arguments))
+    {
+        if (m_written && parseLanguage(*m_written))
+            setCurrentLanguage(*parseLanguage(*m_written));
+    }
+    ~LanguageChoice() { setCurrentLanguage(m_before); }
+    LanguageChoice(const LanguageChoice&) = delete;
+    LanguageChoice& operator=(const LanguageChoice&) = delete;
+
+    void check() const
+    {
+        if (m_written && !parseLanguage(*m_written))
+            throw CommandError(exitcode::kUsage, msg::kCliBadLanguage + *m_written);
+    }
+
+private:
+    Language m_before;
+    std::optional<std::string> m_written;
+};
+
 // Usage errors found before the command's output exists still honour --json when it was given.
 bool asksForJson(const std::vector<std::string>& arguments)
 {
@@ -59,8 +101,10 @@ int runVelmar(const std::vector<std::string>& arguments, std::FILE* out, std::FI
     const Command* command = nullptr;
     std::size_t wordsUsed = 0;
     int seat = 1;
+    const LanguageChoice language(arguments);
     try {
         call = parseArguments(arguments);
+        language.check();
         if (call.has("--version")) {
             std::fprintf(out, "%s\n", versionText().c_str());
             return exitcode::kSuccess;

@@ -11,6 +11,7 @@
 #include "cli/StopOnSignal.h"
 #include "common/Digest.h"
 #include "common/Messages.h"
+#include "common/Punctuation.h"
 #include "config/ConfigZoneWrite.h"
 
 namespace velmar::cli {
@@ -31,10 +32,10 @@ std::string failureReason(const WriteOutcome& outcome, const std::vector<FieldDi
     if (outcome.verified == VerifyOutcome::ReadFailed)
         return msg::kVerifyReadFailed;
     std::string reason = outcome.written ? msg::kVerifyError : msg::kWriteZoneFailed;
-    const char* separator = "：";
+    Text separator = punct::kColon;
     for (const FieldDifference& difference : differences) {
         reason += separator + difference.name;
-        separator = "、";
+        separator = punct::kListSeparator;
     }
     return reason;
 }

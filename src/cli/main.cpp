@@ -1,6 +1,7 @@
 // velmar: the command line of VelmarReader.
 #include "cli/TerminalOperator.h"
 #include "cli/Velmar.h"
+#include "common/Language.h"
 
 #include <cstdio>
 #include <string>
@@ -9,5 +10,6 @@
 int main(int argc, char* argv[])
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+    velmar::setCurrentLanguage(velmar::languageOfLocale(velmar::localeFromEnvironment()));  // --lang overrides it
     return velmar::cli::runVelmar(arguments, stdout, stderr, velmar::cli::progressTerminal());
 }

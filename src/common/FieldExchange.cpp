@@ -2,6 +2,7 @@
 
 #include "common/IntegerText.h"
 #include "common/Messages.h"
+#include "common/Punctuation.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -42,7 +43,7 @@ ControlsToFields& ControlsToFields::integer(QLineEdit* edit, std::int16_t& field
     }
     m_refused = true;
     const std::string label = buddyLabelText(edit);
-    m_op.message(label.empty() ? std::string(msg::kIntegerRequired) : label + "：" + msg::kIntegerRequired);
+    m_op.message(label.empty() ? std::string(msg::kIntegerRequired) : label + punct::kColon + msg::kIntegerRequired);
     edit->setFocus();
     edit->selectAll();
     return *this;

@@ -52,7 +52,7 @@ void keepMinimumWidth(QMessageBox& box)
 
 void QtOperator::message(std::string_view text, std::string_view details)
 {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(msg::kAppTitle), qs(text), QMessageBox::Ok, m_owner);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(msg::kAppTitle.get()), qs(text), QMessageBox::Ok, m_owner);
     putDetails(box, details);
     keepMinimumWidth(box);
     // A message shown under the wait cursor must still be answerable with the normal pointer.
@@ -66,7 +66,7 @@ void QtOperator::message(std::string_view text, std::string_view details)
 
 bool QtOperator::confirm(std::string_view question, std::string_view details)
 {
-    QMessageBox box(QMessageBox::Question, QString::fromUtf8(msg::kAppTitle),
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(msg::kAppTitle.get()),
                     QString::fromUtf8(question.data(), static_cast<int>(question.size())),
                     QMessageBox::Yes | QMessageBox::No, m_owner);
     box.setDefaultButton(QMessageBox::No);

@@ -12,13 +12,14 @@ namespace velmar {
 
 namespace text_checks {
 // Code points that belong to Chinese writing: CJK punctuation and ideographs, full-width forms.
-consteval bool isChineseCodePoint(unsigned codePoint)
+// Usable at run time too, to see that a text shown in English holds no Chinese.
+constexpr bool isChineseCodePoint(unsigned codePoint)
 {
     return (codePoint >= 0x2E80 && codePoint <= 0x9FFF) || (codePoint >= 0xF900 && codePoint <= 0xFAFF) ||
            (codePoint >= 0xFE30 && codePoint <= 0xFE4F) || (codePoint >= 0xFF00 && codePoint <= 0xFFEF);
 }
 
-consteval bool holdsChinese(const char* text)
+constexpr bool holdsChinese(const char* text)
 {
     for (const char* p = text; *p; ++p) {
         const auto lead = static_cast<unsigned char>(*p);
@@ -60,9 +61,19 @@ public:
 
     const char* in(Language language) const noexcept { return language == Language::English ? english_ : chinese_; }
     const char* get() const noexcept { return in(currentLanguage()); }
-    operator const char*() const noexcept { return get(); }
+    // A text goes wherever a string goes; a bare pointer is asked for by name (get()), so that
+    // std::string(text) and the like have one way to take it.
+    explicit operator const char*() const noexcept { return get(); }
+    operator std::string_view() const noexcept { return get(); }
+    operator std::string() const { return get(); }
     std::string str() const { return get(); }
     std::string_view view() const noexcept { return get(); }
+
+    // Composed texts read as they did with plain strings: text + piece, piece + text.
+    friend std::string operator+(const Text& text, std::string_view piece) { return text.str().append(piece); }
+    friend std::string operator+(std::string piece, const Text& text) { return piece.append(text.get()); }
+    friend std::string operator+(const Text& first, const Text& second) { return first.str().append(second.get()); }
+    friend bool operator==(const Text& text, std::string_view other) noexcept { return text.view() == other; }
 
 private:
     const char* chinese_;

@@ -1,5 +1,6 @@
 #include "config/HiddenFields.h"
 
+#include "common/Messages.h"
 #include "common/Punctuation.h"
 
 namespace velmar {

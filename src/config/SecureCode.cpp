@@ -57,7 +57,7 @@ SecureCodeOutcome presentSecureCodeAfterCounterCheck(ReaderDriver& driver, Opera
         return SecureCodeOutcome::Failed;
     }
     if (counter->attemptsLeft <= 1) {
-        const char* question = counter->attemptsLeft == 1 ? msg::kLastAttemptQuestion : msg::kNoAttemptQuestion;
+        const Text& question = counter->attemptsLeft == 1 ? msg::kLastAttemptQuestion : msg::kNoAttemptQuestion;
         if (!op.confirm(question, msg::kSecureCodeCounter + counterText(counter->counter)))
             return SecureCodeOutcome::Declined;
     }

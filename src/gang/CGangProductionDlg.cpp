@@ -9,11 +9,12 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <string_view>
 
 using namespace velmar;
 
 namespace {
-QString qs(const char* text)
+QString qs(std::string_view text)
 {
     return QString::fromUtf8(text);
 }

@@ -155,7 +155,8 @@ void CGangProgramDlg::markActiveSeat(int activeSeat)
         box->setFont(font);
     }
     if (activeSeat != 0)
-        findControl<QLabel>(this, seatResultLabel(activeSeat))->setText(QString::fromUtf8(msg::kGangSeatInProgress));
+        findControl<QLabel>(this, seatResultLabel(activeSeat))
+            ->setText(QString::fromUtf8(msg::kGangSeatInProgress.get()));
 }
 
 void CGangProgramDlg::clearSeatResults()

@@ -59,14 +59,14 @@ QString tileStyle(cli::StationBoard::State state)
 QString tileText(const cli::StationBoard::SeatView& view)
 {
     switch (view.state) {
-    case cli::StationBoard::State::Working: return QString::fromUtf8(msg::kStationWorking);
+    case cli::StationBoard::State::Working: return QString::fromUtf8(msg::kStationWorking.get());
     case cli::StationBoard::State::Passed:
-        return QString::fromUtf8(msg::kStationPassed) + "\n" + QString::fromStdString(view.detail);
+        return QString::fromUtf8(msg::kStationPassed.get()) + "\n" + QString::fromStdString(view.detail);
     case cli::StationBoard::State::Failed:
-        return QString::fromUtf8(msg::kStationFailed) + "\n" + QString::fromStdString(view.detail);
+        return QString::fromUtf8(msg::kStationFailed.get()) + "\n" + QString::fromStdString(view.detail);
     case cli::StationBoard::State::Waiting: break;
     }
-    return QString::fromUtf8(msg::kStationWaiting);
+    return QString::fromUtf8(msg::kStationWaiting.get());
 }
 }  // namespace
 
@@ -108,26 +108,26 @@ CStationDlg::~CStationDlg()
 
 void CStationDlg::buildControls()
 {
-    setWindowTitle(QString::fromUtf8(msg::kStationTitle));
+    setWindowTitle(QString::fromUtf8(msg::kStationTitle.get()));
     auto* layout = new QVBoxLayout(this);
 
     auto* fileRow = new QHBoxLayout;
     m_file = new QLineEdit(QString::fromStdString(m_fields.loadedPath), this);
     m_file->setReadOnly(true);
-    m_choose = new QPushButton(QString::fromUtf8(msg::kStationChooseFile), this);
+    m_choose = new QPushButton(QString::fromUtf8(msg::kStationChooseFile.get()), this);
     connect(m_choose, &QPushButton::clicked, this, &CStationDlg::OnChooseFile);
     fileRow->addWidget(m_file, 1);
     fileRow->addWidget(m_choose);
     layout->addLayout(fileRow);
 
     auto* optionRow = new QHBoxLayout;
-    optionRow->addWidget(new QLabel(QString::fromUtf8(msg::kStationSecureCode), this));
+    optionRow->addWidget(new QLabel(QString::fromUtf8(msg::kStationSecureCode.get()), this));
     m_secureCode = new QLineEdit(this);
     m_secureCode->setEchoMode(QLineEdit::Password);
     KeystrokeGuard::attach(m_secureCode, chip::kSecureCodeWidth);
     optionRow->addWidget(m_secureCode);
-    m_userZones = new QCheckBox(QString::fromUtf8(msg::kStationUserZones), this);
-    m_blowFuses = new QCheckBox(QString::fromUtf8(msg::kStationBlowFuses), this);
+    m_userZones = new QCheckBox(QString::fromUtf8(msg::kStationUserZones.get()), this);
+    m_blowFuses = new QCheckBox(QString::fromUtf8(msg::kStationBlowFuses.get()), this);
     optionRow->addWidget(m_userZones);
     optionRow->addWidget(m_blowFuses);
     layout->addLayout(optionRow);
@@ -136,7 +136,7 @@ void CStationDlg::buildControls()
     for (int seat = 1; seat <= chip::kSeatCount; ++seat) {
         Tile& tile = m_tiles.at(static_cast<std::size_t>(seat - 1));
         auto* box = new QVBoxLayout;
-        auto* title = new QLabel(QString::fromUtf8(msg::kCliSeat) + QString::number(seat), this);
+        auto* title = new QLabel(QString::fromUtf8(msg::kCliSeat.get()) + QString::number(seat), this);
         tile.state = new QLabel(this);
         tile.state->setObjectName(QString("seatTile%1").arg(seat));
         tile.state->setAlignment(Qt::AlignCenter);
@@ -156,12 +156,12 @@ void CStationDlg::buildControls()
     for (int seat = 1; seat <= chip::kSeatCount; ++seat)
         showTile(seat, {});
 
-    m_totals = new QLabel(QString::fromUtf8(msg::kStationIdle), this);
+    m_totals = new QLabel(QString::fromUtf8(msg::kStationIdle.get()), this);
     m_totals->setObjectName(QStringLiteral("stationTotals"));
     layout->addWidget(m_totals);
     auto* buttons = new QHBoxLayout;
-    m_start = new QPushButton(QString::fromUtf8(msg::kStationStart), this);
-    m_stopButton = new QPushButton(QString::fromUtf8(msg::kStationStop), this);
+    m_start = new QPushButton(QString::fromUtf8(msg::kStationStart.get()), this);
+    m_stopButton = new QPushButton(QString::fromUtf8(msg::kStationStop.get()), this);
     m_stopButton->setEnabled(false);
     connect(m_start, &QPushButton::clicked, this, [this] { OnStart(); });
     connect(m_stopButton, &QPushButton::clicked, this, &CStationDlg::OnStop);
@@ -306,7 +306,7 @@ void CStationDlg::showBoard()
         showTile(seat, m_run->board.view(seat));
     QString totals = QString::fromStdString(m_run->board.lines().back());
     if (m_stop && !m_run->finished)
-        totals += QStringLiteral("  ") + QString::fromUtf8(msg::kStationStopping);
+        totals += QStringLiteral("  ") + QString::fromUtf8(msg::kStationStopping.get());
     m_totals->setText(totals);
 }
 

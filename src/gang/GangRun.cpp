@@ -1,5 +1,6 @@
 #include "gang/GangRun.h"
 
+#include "burnfile/BurnFileMessages.h"
 #include "burnfile/BurnFileProgramming.h"
 #include "burnfile/BurnFileRisks.h"
 #include "common/HexText.h"
@@ -65,7 +66,7 @@ std::string stepFailureText(const ReaderFailure& failure)
 {
     struct Step {
         ReaderOperation operation;
-        const char* words;
+        Text words;
     };
     static constexpr Step kSteps[] = {
         {ReaderOperation::SelectSeat, msg::kGangStepSelectSeat},
@@ -255,8 +256,7 @@ GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, const GangBurnFiel
 
 std::string gangSummaryText(int passed, int failed)
 {
-    return msg::kCliPassedCount + std::to_string(passed) + msg::kCliFailedCount + std::to_string(failed) +
-           msg::kCliCountSuffix;
+    return fillPlaceholders(msg::kPassedFailed, {std::to_string(passed), std::to_string(failed)});
 }
 
 std::string seatsNotDone(const GangRunRequest& request, const GangRunReport& report)

@@ -1,6 +1,7 @@
 #include "production/MasterKeyFile.h"
 
 #include "common/HexText.h"
+#include "common/Messages.h"
 #include "common/Punctuation.h"
 #include "records/RecordMessages.h"
 
@@ -29,7 +30,7 @@ std::string readPrivateFile(const std::string& path)
     // O_NONBLOCK: a FIFO in its place is refused below instead of hanging the open.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
-        refuse(path, errno == ELOOP ? msg::kKeyFileNotRegular : std::strerror(errno));
+        refuse(path, errno == ELOOP ? msg::kKeyFileNotRegular.get() : std::strerror(errno));
     struct stat info {};
     std::string text;
     const auto closeAndRefuse = [&](const std::string& why) {
@@ -121,10 +122,10 @@ std::unique_ptr<MasterKeys> MasterKeys::parse(const std::string& text, const std
                                 keyAt != std::string_view::npos && line.size() - keyAt == 2 * kMasterKeyBytes &&
                                 isHexText(line.substr(keyAt));
         if (!wellFormed)
-            refuse(path, lineError(number, msg::kKeyFileBadLine));
+            refuse(path, lineError(number, msg::kKeyFileBadLine.get()));
         auto& slot = keys->m_keys[static_cast<std::size_t>(line[1] - '0')];
         if (slot)
-            refuse(path, lineError(number, msg::kKeyFileSetTwice));
+            refuse(path, lineError(number, msg::kKeyFileSetTwice.get()));
         slot.emplace();
         for (int i = 0; i < kMasterKeyBytes; ++i)
             (*slot)[static_cast<std::size_t>(i)] = *hexPairValue(line[keyAt + 2 * i], line[keyAt + 2 * i + 1]);

@@ -15,8 +15,11 @@ extern char** environ;
 namespace velmar::test {
 
 namespace {
-std::vector<std::string> environmentWith(const std::map<std::string, std::optional<std::string>>& changes)
+// The programs speak the Chinese the tests check, whatever this machine's locale, unless a
+// test chooses the locale itself.
+std::vector<std::string> environmentWith(std::map<std::string, std::optional<std::string>> changes)
 {
+    changes.try_emplace("LANGUAGE", "zh_CN");
     std::vector<std::string> variables;
     for (char** entry = environ; *entry; ++entry) {
         const std::string variable = *entry;

@@ -10,9 +10,10 @@ TEST_F(VelmarTest, HelpDocumentsCommandsExitCodesAndTheSecureCodeVariable)
 {
     const ProcessResult help = velmarBare({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* part : {"velmar detect", "velmar gang FILE", "velmar sim fault", "Exit codes:", "  0  success",
-                             "  1  a verify mismatch", "  2  bad usage or a bad file", "  3  a reader or chip failure",
-                             "  4  a refused secure code", "VELMAR_SECURE_CODE", "--secure-code -", "--force"})
+    for (const char* part :
+         {"velmar detect", "velmar gang FILE", "velmar sim fault", "Exit codes:", "  0  success",
+          "  1  a verify mismatch", "  2  bad usage or a bad file", "  3  a reader or chip failure",
+          "  4  a refused secure code", "VELMAR_SECURE_CODE", "--secure-code -", "--force", "--lang zh|en"})
         EXPECT_THAT(help.out, HasSubstr(part)) << part;
 
     const ProcessResult one = velmarBare({"fuse", "blow", "--help"});

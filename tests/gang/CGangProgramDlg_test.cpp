@@ -339,7 +339,7 @@ TEST_F(GangDialogFixture, ClosingTheMainWindowDuringARunWaitsForTheSeatInProgres
     click(dialog, 1065);
 
     EXPECT_FALSE(closeAccepted);
-    EXPECT_EQ(closingSaid, QString::fromUtf8(msg::kCloseAfterSeatInProgress));
+    EXPECT_EQ(closingSaid, QString::fromUtf8(msg::kCloseAfterSeatInProgress.get()));
     EXPECT_TRUE(frame.isVisible());
     // Seat 1 was written and checked to its end; the other seats were not touched.
     EXPECT_EQ(lines("SelectSeat"), Transcript{"SelectSeat(1)"});
@@ -400,7 +400,7 @@ TEST_F(GangDialogFixture, TheOperatorCanFollowARun)
     driver->injectFailure("Write_Config_Zone", 64 * 4 + 64 + 1, status::kCardRemoved);  // seat 3's first write
     click(dialog, 1065);
 
-    const QString inProgress = QString::fromUtf8(msg::kGangSeatInProgress);
+    const QString inProgress = QString::fromUtf8(msg::kGangSeatInProgress.get());
     ASSERT_EQ(linesSeen.size(), 2u);
     EXPECT_EQ(linesSeen[0], (std::array<QString, 4>{"", inProgress, "", ""}));
     EXPECT_EQ(linesSeen[1], (std::array<QString, 4>{"", QStringLiteral("校验正确"), inProgress, ""}));

@@ -2,6 +2,7 @@
 // thread; the tiles show each chip's result while the window keeps running.
 #include "gang/CStationDlg.h"
 
+#include "burnfile/BurnFileMessages.h"
 #include "common/Messages.h"
 #include "driver/ChipTypes.h"
 #include "driver/sim/SeatHand.h"
@@ -48,8 +49,8 @@ protected:
 
     static bool settled(const QString& text)
     {
-        return text.startsWith(QString::fromUtf8(msg::kStationPassed)) ||
-               text.startsWith(QString::fromUtf8(msg::kStationFailed));
+        return text.startsWith(QString::fromUtf8(msg::kStationPassed.get())) ||
+               text.startsWith(QString::fromUtf8(msg::kStationFailed.get()));
     }
 
     TempDir settingsDir;
@@ -65,7 +66,7 @@ TEST_F(StationDialogFixture, EverySeatShowsItsOwnResultAndStopEndsTheRun)
     for (int seat = 1; seat <= 4; ++seat)
         QTRY_VERIFY_WITH_TIMEOUT(settled(tile(dialog, seat)), kGenerousMs);
 
-    const QString passed = QString::fromUtf8(msg::kStationPassed) + "\n";
+    const QString passed = QString::fromUtf8(msg::kStationPassed.get()) + "\n";
     for (int seat : {1, 2, 4}) {
         const QString text = tile(dialog, seat);
         EXPECT_TRUE(text.startsWith(passed)) << seat << ": " << text.toStdString();
@@ -73,15 +74,14 @@ TEST_F(StationDialogFixture, EverySeatShowsItsOwnResultAndStopEndsTheRun)
         EXPECT_EQ(text.mid(passed.size()).size(), 14) << text.toStdString();
     }
     const QString failed = tile(dialog, 3);
-    EXPECT_TRUE(failed.startsWith(QString::fromUtf8(msg::kStationFailed) + "\n")) << failed.toStdString();
+    EXPECT_TRUE(failed.startsWith(QString::fromUtf8(msg::kStationFailed.get()) + "\n")) << failed.toStdString();
     EXPECT_GT(failed.size(), 3) << "a failed seat shows its reason";
     EXPECT_NE(tile(dialog, 1), tile(dialog, 2)) << "each chip its own number";
 
     dialog.OnStop();
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.running(), kGenerousMs);
     const QString totals = dialog.findChild<QLabel*>("stationTotals")->text();
-    EXPECT_TRUE(totals.startsWith(QString::fromUtf8(msg::kCliPassedCount) + "3" +
-                                  QString::fromUtf8(msg::kCliFailedCount) + "1"))
+    EXPECT_TRUE(totals.startsWith(QString::fromStdString(fillPlaceholders(msg::kPassedFailed, {"3", "1"}))))
         << totals.toStdString();
     // The results stay on the tiles after the run.
     EXPECT_TRUE(tile(dialog, 1).startsWith(passed));
@@ -141,12 +141,13 @@ TEST_F(StationDialogFixture, ASeatTakesTheNextChipOnceTheLastIsTakenOut)
 
     std::string error;
     ASSERT_TRUE(sim::requestRemove(dir.file("sim"), 2, &error)) << error;
-    QTRY_COMPARE_WITH_TIMEOUT(tile(dialog, 2), QString::fromUtf8(msg::kStationWaiting), kGenerousMs);
+    QTRY_COMPARE_WITH_TIMEOUT(tile(dialog, 2), QString::fromUtf8(msg::kStationWaiting.get()), kGenerousMs);
     sim::SeatState next;
     next.chip.emplace(*chip::chipTypeByName("AT88SC0104"));
     ASSERT_TRUE(sim::requestInsert(dir.file("sim"), 2, next, &error)) << error;
     QTRY_VERIFY_WITH_TIMEOUT(settled(tile(dialog, 2)), kGenerousMs);
-    EXPECT_TRUE(tile(dialog, 2).startsWith(QString::fromUtf8(msg::kStationPassed))) << tile(dialog, 2).toStdString();
+    EXPECT_TRUE(tile(dialog, 2).startsWith(QString::fromUtf8(msg::kStationPassed.get())))
+        << tile(dialog, 2).toStdString();
     EXPECT_NE(tile(dialog, 2), first) << "the next chip gets the next number";
     dialog.OnStop();
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.running(), kGenerousMs);
@@ -162,7 +163,7 @@ TEST_F(StationDialogFixture, ClosingStopsAndWaits)
     EXPECT_FALSE(dialog.running());
     for (int seat = 1; seat <= 4; ++seat) {
         const QString text = tile(dialog, seat);
-        EXPECT_FALSE(text.startsWith(QString::fromUtf8(msg::kStationWorking))) << text.toStdString();
+        EXPECT_FALSE(text.startsWith(QString::fromUtf8(msg::kStationWorking.get()))) << text.toStdString();
     }
 }
 

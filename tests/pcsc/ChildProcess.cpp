@@ -8,7 +8,26 @@
 #include <thread>
 #include <unistd.h>
 
+extern char** environ;
+
 namespace velmar::test {
+
+namespace {
+// This process's environment; the programs speak the Chinese the tests check unless the
+// environment chooses a language.
+std::vector<std::string> childEnvironment()
+{
+    std::vector<std::string> variables;
+    bool languageSet = false;
+    for (char** entry = environ; *entry; ++entry) {
+        variables.emplace_back(*entry);
+        languageSet = languageSet || variables.back().starts_with("LANGUAGE=");
+    }
+    if (!languageSet)
+        variables.emplace_back("LANGUAGE=zh_CN");
+    return variables;
+}
+}  // namespace
 
 ChildProcess::~ChildProcess()
 {
@@ -24,6 +43,11 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    std::vector<std::string> environment = childEnvironment();
+    std::vector<char*> envp;
+    for (std::string& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
     const int log = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (log < 0)
         return false;
@@ -39,7 +63,7 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::execv(program.c_str(), argv.data());
+        ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
     ::close(log);

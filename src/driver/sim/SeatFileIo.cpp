@@ -1,6 +1,7 @@
 #include "driver/sim/SeatFileIo.h"
 
 #include "common/Messages.h"
+#include "common/Punctuation.h"
 
 #include <cerrno>
 #include <climits>
@@ -16,7 +17,7 @@ constexpr std::size_t kMaxSeatFile = 1 << 20;
 bool refuse(const std::string& path, const std::string& cause, std::string* error)
 {
     if (error)
-        *error = msg::kSimSeatFileRefused + path + "：" + cause;
+        *error = msg::kSimSeatFileRefused + path + punct::kColon + cause;
     return false;
 }
 
@@ -36,7 +37,9 @@ bool resolve(const std::string& path, std::string& target, bool& exists, std::st
         return true;
     char resolved[PATH_MAX];
     if (!::realpath(path.c_str(), resolved))
-        return refuse(path, std::string(msg::kSimSeatDanglingLink) + "（" + std::strerror(errno) + "）", error);
+        return refuse(path,
+                      msg::kSimSeatDanglingLink + punct::kOpenParen + std::strerror(errno) + punct::kCloseParen,
+                      error);
     target = resolved;
     return true;
 }
