@@ -24,7 +24,7 @@
     <name>CAccessRegisterDlg</name>
     <message>
         <source>计算权限</source>
-        <translation>Compute Access Register</translation>
+        <translation>Compute access register</translation>
     </message>
     <message>
         <source>0</source>
@@ -51,7 +51,7 @@
     <name>CConfigZoneDlg</name>
     <message>
         <source>读写配置区</source>
-        <translation>Read/Write Configuration Zone</translation>
+        <translation>Read/write configuration zone</translation>
     </message>
     <message>
         <source>卡片类型</source>
@@ -87,15 +87,15 @@
     </message>
     <message>
         <source>校验超级密码</source>
-        <translation>Verify Secure Code</translation>
+        <translation>Verify secure code</translation>
     </message>
     <message>
         <source>读配置区</source>
-        <translation>Read Configuration Zone</translation>
+        <translation>Read configuration zone</translation>
     </message>
     <message>
         <source>写配置区</source>
-        <translation>Write Configuration Zone</translation>
+        <translation>Write configuration zone</translation>
     </message>
     <message>
         <source>清空</source>
@@ -131,22 +131,22 @@
     </message>
     <message>
         <source>制作烧录文件</source>
-        <translation>Make Burn File</translation>
+        <translation>Make burn file</translation>
     </message>
     <message>
         <source>察看烧录文件</source>
-        <translation>View Burn File</translation>
+        <translation>View burn file</translation>
     </message>
     <message>
         <source>一次烧录四个芯片</source>
-        <translation>Gang Programming</translation>
+        <translation>Gang programming</translation>
     </message>
 </context>
 <context>
     <name>CCryptoDemoDlg</name>
     <message>
         <source>加密演示</source>
-        <translation>Cryptography Demo</translation>
+        <translation>Cryptography demo</translation>
     </message>
     <message>
         <source>密码演示</source>
@@ -210,11 +210,11 @@
     </message>
     <message>
         <source>密文校验</source>
-        <translation>Verify Encrypted</translation>
+        <translation>Verify encrypted</translation>
     </message>
     <message>
         <source>密码计数器到前面读写配置区里面读出来</source>
-        <translation>Read the password counter in Read/Write Configuration Zone</translation>
+        <translation>Read the password counter in Read/write configuration zone</translation>
     </message>
     <message>
         <source>认证演示</source>
@@ -262,7 +262,7 @@
     </message>
     <message>
         <source>读配置区</source>
-        <translation>Read Configuration Zone</translation>
+        <translation>Read configuration zone</translation>
     </message>
     <message>
         <source>计算Gc</source>
@@ -302,7 +302,7 @@
     </message>
     <message>
         <source>软复位</source>
-        <translation>Soft Reset</translation>
+        <translation>Soft reset</translation>
     </message>
     <message>
         <source>AAC0</source>
@@ -326,7 +326,7 @@
     </message>
     <message>
         <source>读用户区</source>
-        <translation>Read User Zone</translation>
+        <translation>Read user zone</translation>
     </message>
     <message>
         <source>地址</source>
@@ -338,7 +338,7 @@
     </message>
     <message>
         <source>写用户区</source>
-        <translation>Write User Zone</translation>
+        <translation>Write user zone</translation>
     </message>
     <message>
         <source>读数据</source>
@@ -360,14 +360,14 @@
     <message>
         <source>加密认证</source>
         <comment>button</comment>
-        <translation>Activate Encryption</translation>
+        <translation>Activate encryption</translation>
     </message>
 </context>
 <context>
     <name>CGangProgramDlg</name>
     <message>
         <source>一烧四</source>
-        <translation>Gang Programming</translation>
+        <translation>Gang programming</translation>
     </message>
     <message>
         <source>烧录文件</source>
@@ -375,7 +375,7 @@
     </message>
     <message>
         <source>选择烧录文件</source>
-        <translation>Choose Burn File</translation>
+        <translation>Choose burn file</translation>
     </message>
     <message>
         <source>配置区管理员密码</source>
@@ -435,11 +435,11 @@
     </message>
     <message>
         <source>开始烧写(单键)</source>
-        <translation>Start Programming (One Key)</translation>
+        <translation>Start programming (one key)</translation>
     </message>
     <message>
         <source>生产设置…</source>
-        <translation>Production Settings…</translation>
+        <translation>Production settings…</translation>
     </message>
     <message>
         <source>OK</source>
@@ -454,7 +454,7 @@
     <name>CPasswordRegisterDlg</name>
     <message>
         <source>计算组</source>
-        <translation>Compute Password Register</translation>
+        <translation>Compute password register</translation>
     </message>
     <message>
         <source>密码组</source>
@@ -517,7 +517,7 @@
     <name>CUserZoneDlg</name>
     <message>
         <source>读写用户区</source>
-        <translation>Read/Write User Zone</translation>
+        <translation>Read/write user zone</translation>
     </message>
     <message>
         <source>读数据对话框</source>
@@ -557,11 +557,11 @@
     </message>
     <message>
         <source>读数据</source>
-        <translation>Read Data</translation>
+        <translation>Read data</translation>
     </message>
     <message>
         <source>写数据</source>
-        <translation>Write Data</translation>
+        <translation>Write data</translation>
     </message>
     <message>
         <source>熔丝</source>
@@ -589,11 +589,11 @@
     </message>
     <message>
         <source>读熔丝</source>
-        <translation>Read Fuses</translation>
+        <translation>Read fuses</translation>
     </message>
     <message>
         <source>写熔丝</source>
-        <translation>Write Fuse</translation>
+        <translation>Write fuse</translation>
     </message>
     <message>
         <source>清空</source>

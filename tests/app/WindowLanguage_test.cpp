@@ -63,7 +63,7 @@ TEST(WindowLanguage, EnglishTranslatesTheWindowsTextsAndChineseKeepsThem)
     const QString openPort = QString::fromUtf8("打开串口");
     ASSERT_TRUE(installWindowTranslations(*QCoreApplication::instance(), Language::English));
     EXPECT_EQ(QCoreApplication::translate("MainMenu", "打开串口"), QStringLiteral("Open Port"));
-    EXPECT_EQ(QCoreApplication::translate("CGangProgramDlg", "一烧四"), QStringLiteral("Gang Programming"));
+    EXPECT_EQ(QCoreApplication::translate("CGangProgramDlg", "一烧四"), QStringLiteral("Gang programming"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     removeTranslators();
 
