@@ -28,13 +28,16 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <string>
 
 using namespace velmar;
 
 namespace {
-QString qs(std::string_view text)
+// A text of the menu table in the operator's language: the English translation when one is
+// installed, else the table's own text. context: "MainMenuTitle" or "MainMenu".
+QString menuText(const char* context, std::string_view text)
 {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+    return QCoreApplication::translate(context, std::string(text).c_str());
 }
 
 QIcon toolbarIcon(int command)
@@ -131,14 +134,14 @@ void CMainFrame::createMenus()
     std::string_view popup;
     auto addEntry = [&](const MenuEntry& entry) {
         if (!menu || entry.popup != popup) {
-            menu = menuBar()->addMenu(qs(entry.popup));
+            menu = menuBar()->addMenu(menuText("MainMenuTitle", entry.popup));
             popup = entry.popup;
         }
         if (entry.command == 0) {
             menu->addSeparator();
             return;
         }
-        const QString text = qs(entry.text);
+        const QString text = menuText("MainMenu", entry.text);
         const QString label = text.section('\t', 0, 0);
         if (entry.command == cmd::kRecentFile) {
             m_recentMenu = menu->addMenu(label);

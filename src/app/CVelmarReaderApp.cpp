@@ -1,11 +1,13 @@
 #include "app/CVelmarReaderApp.h"
 
 #include "app/CMainFrame.h"
+#include "app/WindowLanguage.h"
 #include "driver/DriverFactory.h"
 #include "gang/GangProductionSettings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSettings>
 
 CVelmarReaderApp::CVelmarReaderApp()
 {
@@ -25,7 +27,23 @@ void CVelmarReaderApp::describeCommandLine(QCommandLineParser& parser)
         QStringLiteral("reader"),
         QStringLiteral("Reader backend: %1 (default sim).").arg(QString::fromStdString(velmar::readerSpecHelp())),
         QStringLiteral("SPEC"), QStringLiteral("sim")));
+    parser.addOption(QCommandLineOption(QStringLiteral("lang"),
+                                        QStringLiteral("Language of the window: zh (Chinese) or en (English). "
+                                                       "Default: the UI/Language setting, else the locale."),
+                                        QStringLiteral("zh|en")));
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A file to open as the document."));
+}
+
+bool CVelmarReaderApp::chooseLanguage(const QString& langOption, QString* error)
+{
+    const auto language = velmar::startupLanguage(
+        langOption, QSettings().value(QString::fromLatin1(velmar::kLanguageSettingKey)).toString(),
+        velmar::localeFromEnvironment(), error);
+    if (!language)
+        return false;
+    velmar::setCurrentLanguage(*language);
+    velmar::installWindowTranslations(*QCoreApplication::instance(), *language);
+    return true;
 }
 
 bool CVelmarReaderApp::initInstance(const QStringList& arguments, QString* error)
@@ -33,6 +51,8 @@ bool CVelmarReaderApp::initInstance(const QStringList& arguments, QString* error
     QCommandLineParser parser;
     describeCommandLine(parser);
     parser.process(arguments);
+    if (!chooseLanguage(parser.value(QStringLiteral("lang")), error))
+        return false;
 
     std::string cause;
     const std::string readerSpec = parser.value(QStringLiteral("reader")).toStdString();

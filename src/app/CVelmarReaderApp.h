@@ -19,7 +19,8 @@ public:
     CVelmarReaderApp();
     ~CVelmarReaderApp() override;
 
-    // Start-up: settings, command line ([--reader SPEC] [FILE]), the main window shown.
+    // Start-up: settings, command line ([--reader SPEC] [--lang zh|en] [FILE]), the language
+    // and its translations, the main window shown.
     // False with the cause in *error when it fails; the application then ends.
     bool initInstance(const QStringList& arguments, QString* error);
 
@@ -29,5 +30,9 @@ public:
     CMainFrame* mainFrame() const { return m_mainFrame.get(); }
 
 private:
+    // The operator's language from --lang, the setting or the locale, made current with its
+    // translations installed; false with the cause in *error for a --lang that names none.
+    static bool chooseLanguage(const QString& langOption, QString* error);
+
     std::unique_ptr<CMainFrame> m_mainFrame;
 };

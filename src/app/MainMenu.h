@@ -1,8 +1,13 @@
 // Menu 128 and accelerators 128 of the main window, as data: the window builds its menu
-// bar from this table, and tests compare against it.
+// bar from this table, and tests compare against it. The Chinese texts are source texts for
+// translation: popup titles in the context "MainMenuTitle" (their English is kept short so
+// that the menu bar fits the window), items in "MainMenu". The window shows them through
+// QCoreApplication::translate; the English ones are shown as they are.
 #pragma once
 
 #include "driver/ChipFacts.h"
+
+#include <QtGlobal>
 
 #include <array>
 #include <string_view>
@@ -55,21 +60,21 @@ inline constexpr std::array<MenuEntry, 27> kMainMenu{{
     {"&File", "Recent File", cmd::kRecentFile},
     {"&File", "", 0},
     {"&File", "E&xit", cmd::kAppExit},
-    {"打开串口", "打开串口", cmd::kOpenPort},
-    {"打开串口", "关闭串口", cmd::kClosePort},
-    {"打开串口", "选择座子1", cmd::kSeat1},
-    {"打开串口", "选择座子2", cmd::kSeat1 + 1},
-    {"打开串口", "选择座子3", cmd::kSeat1 + 2},
-    {"打开串口", "选择座子4", cmd::kSeat1 + 3},
-    {"检测设备控制电源", "设备上电", cmd::kPowerOn},
-    {"检测设备控制电源", "设备下电", cmd::kPowerOff},
-    {"检测设备控制电源", "检测设备", cmd::kTestReader},
-    {"检测设备控制电源", "", 0},
-    {"读写配置区", "读写配置区", cmd::kConfigZoneDialog},
-    {"读写用户区", "读写用户区", cmd::kUserZoneDialog},
-    {"一烧四", "一烧四", cmd::kGangProgramDialog},
-    {"一烧四", "生产工位", cmd::kStationDialog},
-    {"加密演示", "加密演示", cmd::kCryptoDemoDialog},
+    {QT_TRANSLATE_NOOP("MainMenuTitle", "打开串口"), QT_TRANSLATE_NOOP("MainMenu", "打开串口"), cmd::kOpenPort},
+    {QT_TRANSLATE_NOOP("MainMenuTitle", "打开串口"), QT_TRANSLATE_NOOP("MainMenu", "关闭串口"), cmd::kClosePort},
+    {QT_TRANSLATE_NOOP("MainMenuTitle", "打开串口"), QT_TRANSLATE_NOOP("MainMenu", "选择座子1"), cmd::kSeat1},
+    {QT_TRANSLATE_NOOP("MainMenuTitle", "打开串口"), QT_TRANSLATE_NOOP("MainMenu", "选择座子2"), cmd::kSeat1 + 1},
+    {QT_TRANSLATE_NOOP("MainMenuTitle", "打开串口"), QT_TRANSLATE_NOOP("MainMenu", "选择座子3"), cmd::kSeat1 + 2},
+    {QT_TRANSLATE_NOOP("MainMenuTitle", "打开串口"), QT_TRANSLATE_NOOP("MainMenu", "选择座子4"), cmd::kSeat1 + 3},
+    {QT_TRANSLATE_NOOP("MainMenuTitle", "检测设备控制电源"), QT_TRANSLATE_NOOP("MainMenu", "设备上电"), cmd::kPowerOn},
+    {QT_TRANSLATE_NOOP("MainMenuTitle", "检测设备控制电源"), QT_TRANSLATE_NOOP("MainMenu", "设备下电"), cmd::kPowerOff},
+    {QT_TRANSLATE_NOOP("MainMenuTitle", "检测设备控制电源"), QT_TRANSLATE_NOOP("MainMenu", "检测设备"), cmd::kTestReader},
+    {QT_TRANSLATE_NOOP("MainMenuTitle", "检测设备控制电源"), "", 0},
+    {QT_TRANSLATE_NOOP("MainMenuTitle", "读写配置区"), QT_TRANSLATE_NOOP("MainMenu", "读写配置区"), cmd::kConfigZoneDialog},
+    {QT_TRANSLATE_NOOP("MainMenuTitle", "读写用户区"), QT_TRANSLATE_NOOP("MainMenu", "读写用户区"), cmd::kUserZoneDialog},
+    {QT_TRANSLATE_NOOP("MainMenuTitle", "一烧四"), QT_TRANSLATE_NOOP("MainMenu", "一烧四"), cmd::kGangProgramDialog},
+    {QT_TRANSLATE_NOOP("MainMenuTitle", "一烧四"), QT_TRANSLATE_NOOP("MainMenu", "生产工位"), cmd::kStationDialog},
+    {QT_TRANSLATE_NOOP("MainMenuTitle", "加密演示"), QT_TRANSLATE_NOOP("MainMenu", "加密演示"), cmd::kCryptoDemoDialog},
 }};
 
 inline constexpr MenuEntry kHelpMenuEntry{"&Help", "&About VelmarReader...", cmd::kAppAbout};

@@ -1,6 +1,5 @@
 // VelmarReader: the window program.
 #include "app/CVelmarReaderApp.h"
-#include "app/QtTranslations.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -60,7 +59,6 @@ int main(int argc, char* argv[])
     }
     Q_INIT_RESOURCE(velmar);
     QApplication application(argc, argv);
-    velmar::installQtTranslations(application);
     CVelmarReaderApp app;
     QString error;
     if (!app.initInstance(QApplication::arguments(), &error)) {

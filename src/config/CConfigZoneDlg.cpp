@@ -8,6 +8,7 @@
 #include "common/FieldExchange.h"
 #include "common/KeystrokeCheck.h"
 #include "common/KeystrokeGuard.h"
+#include "common/Language.h"
 #include "common/Messages.h"
 #include "config/CAccessRegisterDlg.h"
 #include "config/CPasswordRegisterDlg.h"
@@ -20,6 +21,7 @@
 #include "gang/CGangProgramDlg.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,6 +66,7 @@ CConfigZoneDlg::CConfigZoneDlg(ReaderDriver& driver, LastWrittenConfiguration& w
 {
     m_ui->setupUi(this);
     bindControls();
+    wrapRegisterRow();
     connectCommands();
     if (auto name = readCardTypeName(m_driver))
         m_cardType = std::move(*name);
@@ -121,6 +124,25 @@ void CConfigZoneDlg::bindControls()
     auto* seatBox = findControl<QComboBox>(this, id::kSeat);
     seatBox->setCurrentIndex(-1);
     seatBox->lineEdit()->setReadOnly(true);
+}
+
+// The registers' row holds eight pairs of label and box. Their English names are several times
+// as long as the Chinese ones, so in English the last four pairs go on a row of their own
+// below: the dialog then stays within a common screen's width.
+void CConfigZoneDlg::wrapRegisterRow()
+{
+    if (currentLanguage() != Language::English)
+        return;
+    constexpr int kFirstHalf = 8;  // four pairs; the row ends with its stretch
+    QHBoxLayout* row = m_ui->registerRow;
+    auto* secondRow = new QHBoxLayout;
+    while (row->count() > kFirstHalf + 1) {
+        QLayoutItem* item = row->takeAt(kFirstHalf);
+        secondRow->addWidget(item->widget());
+        delete item;
+    }
+    secondRow->addStretch();
+    m_ui->mainLayout->insertLayout(m_ui->mainLayout->indexOf(row) + 1, secondRow);
 }
 
 void CConfigZoneDlg::connectCommands()
