@@ -1,20 +1,23 @@
 #include "cli/StopOnSignal.h"
 
+#include <atomic>
 #include <csignal>
 #include <unistd.h>
 
 namespace velmar::cli {
 
 namespace {
-volatile std::sig_atomic_t g_signal = 0;
+// Set by the handler and read by every seat's thread: a lock-free atomic is both safe in a
+// signal handler and free of data races between threads (a volatile sig_atomic_t is only the former).
+std::atomic<int> g_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 struct sigaction g_previousInt {};
 struct sigaction g_previousTerm {};
 
 void onSignal(int number)
 {
-    if (g_signal != 0)
+    if (g_signal.exchange(number) != 0)
         ::_exit(128 + number);
-    g_signal = number;
 }
 }  // namespace
 
