@@ -10,6 +10,7 @@
 #include "driver/Status.h"
 #include "driver/sim/SimulatedTransport.h"
 #include "records/RecordMessages.h"
+#include "support/ExpectedSeed.h"
 #include "support/RecordingDriver.h"
 #include "support/RecordingOperator.h"
 #include "support/TempDir.h"
@@ -21,8 +22,6 @@
 #include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -286,16 +285,6 @@ protected:
         reopen();
         return path;
     }
-
-    static std::string expectedGc(const std::string& keyHex, const std::string& ncHex)
-    {
-        const auto key = *hexToBytes(keyHex);
-        const auto nc = *hexToBytes(ncHex);
-        unsigned char mac[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), nc.data(), nc.size(), mac, &length);
-        return toHex(std::span<const std::uint8_t>(mac, 8));
-    }
 };
 
 TEST_F(CryptoDemoMasterKey, GcIsTheHmacOfNcUnderTheAuthenticationSetsKey)
@@ -306,7 +295,7 @@ TEST_F(CryptoDemoMasterKey, GcIsTheHmacOfNcUnderTheAuthenticationSetsKey)
     log->clear();
     click(id::kComputeGc);
     EXPECT_TRUE(log->empty());  // computed on the host, no ComputeGc call
-    EXPECT_EQ(text(id::kGc), expectedGc(kKey1, "191a1b1c1d1e1f"));
+    EXPECT_EQ(text(id::kGc), expectedSeed(kKey1, "191a1b1c1d1e1f"));
     EXPECT_EQ(text(id::kKs), "");  // no key shown
     click(id::kInit);
     EXPECT_EQ(log->back(), "Init_Auth(" + text(id::kCi) + ", " + text(id::kGc) + ", " + kChallenge + ")");

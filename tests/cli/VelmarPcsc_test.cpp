@@ -7,14 +7,12 @@
 #include "common/HexText.h"
 #include "support/BurnFileText.h"
 #include "support/TempDir.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
-#include <functional>
 #include <set>
-#include <thread>
 
 using namespace velmar;
 using namespace velmar::test;
@@ -26,17 +24,6 @@ std::size_t count(const std::string& text, const std::string& part)
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
         ++found;
     return found;
-}
-
-bool waitFor(const std::function<bool()>& ready, int seconds = 30)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (ready())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
 }
 
 struct VelmarPcsc : ::testing::Test {

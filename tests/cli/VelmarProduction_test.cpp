@@ -9,9 +9,7 @@
 #include "common/HexText.h"
 #include "common/Messages.h"
 #include "records/RecordStore.h"
-
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include "support/ExpectedSeed.h"
 
 #include <chrono>
 #include <set>
@@ -31,16 +29,6 @@ constexpr char kKey3[] = "a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5";
 constexpr int kNcAddress = 0x19;
 constexpr int kSeedAddress = 0x90;  // G0; Gn 8 bytes further each
 
-// The first 8 bytes of HMAC-SHA-256(key, Nc), straight from OpenSSL.
-std::string expectedSeed(const std::string& keyHex, const std::string& ncHex)
-{
-    const auto key = *hexToBytes(keyHex);
-    const auto nc = *hexToBytes(ncHex);
-    unsigned char mac[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), nc.data(), nc.size(), mac, &length);
-    return toHex(std::span<const std::uint8_t>(mac, 8));
-}
 }  // namespace
 
 class VelmarProductionTest : public VelmarTest {

@@ -2,6 +2,7 @@
 // signal in the middle of a seat.
 #include "ChildProcess.h"
 #include "VelmarFixture.h"
+#include "support/WaitFor.h"
 
 #include <gmock/gmock.h>
 
@@ -13,21 +14,6 @@
 using namespace velmar;
 using namespace velmar::test;
 using ::testing::HasSubstr;
-
-namespace {
-
-// Polls until ready() holds, up to ten seconds.
-bool waitFor(const std::function<bool()>& ready)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (ready())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-}  // namespace
 
 class VelmarRunningGangTest : public VelmarMasterTest {
 protected:

@@ -5,9 +5,8 @@
 
 #include "common/HexText.h"
 #include "driver/sim/SeatFileIo.h"
-
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include "support/ExpectedSeed.h"
+#include "support/WaitFor.h"
 
 #include <chrono>
 #include <csignal>
@@ -34,26 +33,6 @@ std::size_t count(const std::string& text, const std::string& part)
 
 constexpr char kMasterKey0[] = "000102030405060708090a0b0c0d0e0f";
 
-// The first 8 bytes of HMAC-SHA-256(key, Nc), straight from OpenSSL.
-std::string expectedSeed(const std::string& keyHex, const std::vector<std::uint8_t>& nc)
-{
-    const auto key = *hexToBytes(keyHex);
-    unsigned char mac[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), nc.data(), nc.size(), mac, &length);
-    return toHex(std::span<const std::uint8_t>(mac, 8));
-}
-
-bool waitFor(const std::function<bool()>& ready, int seconds = 20)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (ready())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
 }  // namespace
 
 class VelmarStationTest : public VelmarTest {
@@ -139,7 +118,7 @@ TEST_F(VelmarStationTest, ProgramsSixteenChipsEachOnceWithItsOwnNumber)
             const auto& config = state.chip->config();
             const std::vector<std::uint8_t> nc(config.begin() + 0x19, config.begin() + 0x20);
             EXPECT_EQ(toHex(std::vector<std::uint8_t>(config.begin() + 0x90, config.begin() + 0x98)),
-                      expectedSeed(kMasterKey0, nc));
+                      expectedSeed(kMasterKey0, toHex(nc)));
             programmed.insert({seat, toHex(nc)});
             // Nothing more happens to a chip that stays in its seat.
             EXPECT_EQ(records(seat), static_cast<std::size_t>(round));

@@ -1,11 +1,17 @@
 // Texts composed by the widget-free procedures read as plain English when English is chosen:
 // the values land where English puts them and no Chinese word or punctuation is left behind.
+#include "burnfile/BurnFileMessages.h"
+#include "burnfile/BurnFileProgramming.h"
 #include "burnfile/BurnFileShape.h"
 #include "cli/FieldDifferences.h"
 #include "common/Language.h"
+#include "common/Messages.h"
+#include "common/Punctuation.h"
+#include "common/Text.h"
 #include "config/HiddenFields.h"
 #include "driver/CheckedReader.h"
 #include "driver/Status.h"
+#include "gang/GangRun.h"
 #include "production/ProductionJob.h"
 #include "support/RecordingDriver.h"
 #include "support/RecordingOperator.h"
@@ -13,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <string>
@@ -88,9 +95,44 @@ TEST_F(InEnglish, ComposedTextsReadAsEnglish)
              return lastMessageDetails(*transcript);
          },
          "length 3, but the write data holds only 2 bytes"},
+        {"burn file refused for its shape",
+         [] { return shapeRefusalText(ShapeProblem{.fault = ShapeFault::TrailingBytes, .found = 3}); },
+         "The burn file is malformed; no chip was programmed: 3 extra bytes after the last line"},
+        {"shape warning", [] { return shapeWarning({ShapeProblem{.fault = ShapeFault::EmptyFile}}).text; },
+         "The burn file is not in the standard shape: the file is empty"},
+        {"shape warning's details",
+         [] {
+             return shapeWarning(
+                        {ShapeProblem{.fault = ShapeFault::EmptyFile}, ShapeProblem{.fault = ShapeFault::EmptyFile}})
+                 .details;
+         },
+         "Fields are still read at their fixed positions, so the fields after a problem may be shifted; check them. "
+         "Problems found: 2."},
+        {"burn file that cannot be opened",
+         [] {
+             FileReadFailure failure;
+             failure.error = ENOENT;
+             const OperatorText text = readFailureText("/tmp/a.txt", failure, 730);
+             return text.text + " | " + text.details;
+         },
+         "Openning file error | Cannot open /tmp/a.txt: No such file or directory"},
+        {"incomplete user zone", [] { return incompleteUserZoneText(2); },
+         "Programming the user zones too needs 4 complete user zone lines in the burn file (64 hex digits each); "
+         "user zone 2 is incomplete, no chip was programmed"},
+        {"placeholders filled in the English order",
+         [] {
+             return fillPlaceholders(msg::kBlowFuseQuestion, {msg::kChosenSeat, "FAB"});
+         },
+         "A blown fuse cannot be undone. Blow the FAB fuse of the chip on the current seat?"},
+        {"a run's totals", [] { return gangSummaryText(3, 1); }, "Passed 3, failed 1"},
+        {"pieces joined with punctuation",
+         [] { return msg::kCliSeat + std::to_string(2) + punct::kColon + msg::kCliSeatEmpty; }, "Seat 2: empty"},
     };
-    for (const EnglishCase& c : cases)
-        EXPECT_EQ(c.text(), c.expected) << c.what;
+    for (const EnglishCase& c : cases) {
+        const std::string text = c.text();
+        EXPECT_EQ(text, c.expected) << c.what;
+        EXPECT_FALSE(text_checks::holdsChinese(text.c_str())) << c.what << ": " << text;
+    }
 }
 
 TEST_F(InEnglish, ShapeProblemNamesTheFieldInEnglish)

@@ -12,6 +12,7 @@
 #include "gang/GangProductionSettings.h"
 #include "records/RecordMessages.h"
 #include "records/RecordStore.h"
+#include "support/ExpectedSeed.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -21,8 +22,6 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -35,17 +34,6 @@ using namespace velmar::test;
 namespace {
 constexpr char kKey0[] = "00112233445566778899aabbccddeeff";
 constexpr char kKey2[] = "f0e1d2c3b4a5968778695a4b3c2d1e0f";
-
-// The expected seed, straight from OpenSSL: the first 8 bytes of HMAC-SHA-256(key, Nc).
-std::string expectedSeed(const std::string& keyHex, const std::string& ncHex)
-{
-    const auto key = *hexToBytes(keyHex);
-    const auto nc = *hexToBytes(ncHex);
-    unsigned char mac[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), nc.data(), nc.size(), mac, &length);
-    return toHex(std::span<const std::uint8_t>(mac, 8));
-}
 
 std::string fileText(const std::string& path)
 {

@@ -5,18 +5,17 @@
 #include "production/ChipIdentity.h"
 #include "production/MasterKeyFile.h"
 #include "production/SerialNumber.h"
+#include "support/ExpectedSeed.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace velmar;
 using namespace velmar::production;
+using velmar::test::expectedSeed;
 using velmar::test::TempDir;
 using velmar::test::writeFile;
 
@@ -30,17 +29,6 @@ std::string writeKeyFile(const TempDir& dir, const std::string& text, mode_t mod
     writeFile(path, text);
     ::chmod(path.c_str(), mode);
     return path;
-}
-
-// The expected seed, straight from OpenSSL: the first 8 bytes of HMAC-SHA-256(key, Nc).
-std::string expectedSeed(const std::string& keyHex, const std::string& ncHex)
-{
-    const auto key = *hexToBytes(keyHex);
-    const auto nc = *hexToBytes(ncHex);
-    unsigned char mac[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), nc.data(), nc.size(), mac, &length);
-    return toHex(std::span<const std::uint8_t>(mac, 8));
 }
 
 std::string refusal(const std::string& path)
