@@ -150,10 +150,12 @@ TEST_F(VelmarGangLogTest, FifoIsRefusedWithoutHangingBeforeAnyChip)
 
 TEST_F(VelmarGangLogTest, RecordThatCannotBeWrittenStopsTheRunBeforeTheNextSeat)
 {
-    // The log already fills the file size limit that the shell sets for velmar.
-    writeFile(logFile, std::string(4095, 'x') + "\n");
+    // The log already fills the file size limit that the shell sets for velmar; the limit
+    // leaves room for the record database that the run creates.
+    constexpr std::size_t kLimitBytes = 1024 * 512;
+    writeFile(logFile, std::string(kLimitBytes - 1, 'x') + "\n");
     const ProcessResult result =
-        runProcess("/bin/sh", {"-c", "ulimit -f 8; trap '' XFSZ; exec \"$0\" \"$@\"", VELMAR_EXECUTABLE, "--reader",
+        runProcess("/bin/sh", {"-c", "ulimit -f 1024; trap '' XFSZ; exec \"$0\" \"$@\"", VELMAR_EXECUTABLE, "--reader",
                                "sim:" + simFolder, "gang", master, "--seats", "1,2", "--log", logFile, "--secure-code",
                                kFactorySecureCode});
     EXPECT_EQ(result.exitCode, 2) << result.err;
@@ -161,5 +163,5 @@ TEST_F(VelmarGangLogTest, RecordThatCannotBeWrittenStopsTheRunBeforeTheNextSeat)
     EXPECT_THAT(result.err, HasSubstr("没有烧写的座子：2"));
     EXPECT_EQ(configByte(1, 0x0C), 0xC0);
     EXPECT_NE(configByte(2, 0x0C), 0xC0);
-    EXPECT_EQ(readFile(logFile).size(), 4096u);
+    EXPECT_EQ(readFile(logFile).size(), kLimitBytes);
 }
