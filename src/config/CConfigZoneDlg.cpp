@@ -59,8 +59,8 @@ int editWidthFor(QLineEdit* edit, int textAdvance)
 }
 }  // namespace
 
-CConfigZoneDlg::CConfigZoneDlg(ReaderDriver& driver, LastWrittenConfiguration& written,
-                               GangDialogOpener openGangDialog, Operator* op, QWidget* parent)
+CConfigZoneDlg::CConfigZoneDlg(ReaderDriver& driver, LastWrittenConfiguration& written, GangDialogOpener openGangDialog,
+                               Operator* op, QWidget* parent)
     : ReaderDialog(driver, op, parent), m_ui(std::make_unique<Ui::CConfigZoneDlg>()), m_written(written),
       m_openGangDialog(std::move(openGangDialog))
 {

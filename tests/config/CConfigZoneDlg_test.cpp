@@ -4,8 +4,8 @@
 
 #include "SimulatedSeat.h"
 #include "WidgetDriving.h"
-#include "app/DialogLaunchers.h"
 #include "app/CMainFrame.h"
+#include "app/DialogLaunchers.h"
 #include "app/MainMenu.h"
 #include "common/Messages.h"
 #include "config/ConfigControls.h"
