@@ -364,6 +364,41 @@
     </message>
 </context>
 <context>
+    <name>CGangProductionDlg</name>
+    <message>
+        <source>生产设置</source>
+        <translation>Production settings</translation>
+    </message>
+    <message>
+        <source>记录每块芯片，按批次给芯片编号</source>
+        <translation>Record every chip and number the chips by job</translation>
+    </message>
+    <message>
+        <source>批次（空：烧录文件名）</source>
+        <translation>Job (empty: the burn file&apos;s name)</translation>
+    </message>
+    <message>
+        <source>起始编号（14 位十六进制；空：接着批次已有的系列）</source>
+        <translation>First serial number (14 hex digits; empty: continue the job&apos;s series)</translation>
+    </message>
+    <message>
+        <source>编号步长</source>
+        <translation>Serial number step</translation>
+    </message>
+    <message>
+        <source>主密钥文件（空：用烧录文件里的密钥）</source>
+        <translation>Master key file (empty: the keys in the burn file)</translation>
+    </message>
+    <message>
+        <source>记录数据库（空：本机的 SQLite 文件；或 postgresql://…）</source>
+        <translation>Record database (empty: this computer&apos;s SQLite file; or postgresql://…)</translation>
+    </message>
+    <message>
+        <source>工位名（空：主机名）</source>
+        <translation>Station name (empty: the host name)</translation>
+    </message>
+</context>
+<context>
     <name>CGangProgramDlg</name>
     <message>
         <source>一烧四</source>

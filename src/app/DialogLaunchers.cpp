@@ -12,15 +12,19 @@
 namespace velmar {
 
 namespace {
+void openGangProgramDialog(QWidget* owner, ReaderDriver& driver, ProgramState& state)
+{
+    runModal<CGangProgramDlg>(owner, driver, state.gangFields);
+}
+
 constexpr std::array<DialogCommand, 5> kDialogCommands{{
     {cmd::kConfigZoneDialog,
      [](QWidget* owner, ReaderDriver& driver, ProgramState& state) {
-         runModal<CConfigZoneDlg>(owner, driver, state.lastWritten, state.gangFields);
+         runModal<CConfigZoneDlg>(owner, driver, state.lastWritten, gangDialogOpener(driver, state));
      }},
     {cmd::kUserZoneDialog,
      [](QWidget* owner, ReaderDriver& driver, ProgramState&) { runModal<CUserZoneDlg>(owner, driver); }},
-    {cmd::kGangProgramDialog, [](QWidget* owner, ReaderDriver& driver,
-                                 ProgramState& state) { runModal<CGangProgramDlg>(owner, driver, state.gangFields); }},
+    {cmd::kGangProgramDialog, openGangProgramDialog},
     {cmd::kStationDialog, [](QWidget* owner, ReaderDriver& driver,
                              ProgramState& state) { runModal<CStationDlg>(owner, driver, state.gangFields); }},
     {cmd::kCryptoDemoDialog, [](QWidget* owner, ReaderDriver& driver,
@@ -40,6 +44,11 @@ const DialogCommand* dialogCommand(int command)
             return &row;
     }
     return nullptr;
+}
+
+std::function<void(QWidget* owner)> gangDialogOpener(ReaderDriver& driver, ProgramState& state)
+{
+    return [&driver, &state](QWidget* owner) { openGangProgramDialog(owner, driver, state); };
 }
 
 }  // namespace velmar

@@ -6,6 +6,7 @@
 #include "app/ProgramState.h"
 #include "driver/ReaderDriver.h"
 
+#include <functional>
 #include <span>
 
 class QWidget;
@@ -24,5 +25,9 @@ std::span<const DialogCommand> dialogCommands();
 
 // The row of a menu command; nullptr when the command opens no dialog.
 const DialogCommand* dialogCommand(int command);
+
+// What the configuration dialog's gang button runs: the gang programming dialog over that
+// dialog, on the program's gang burn fields, as its own menu command opens it.
+std::function<void(QWidget* owner)> gangDialogOpener(ReaderDriver& driver, ProgramState& state);
 
 }  // namespace velmar

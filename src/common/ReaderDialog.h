@@ -4,7 +4,6 @@
 #pragma once
 
 #include "common/Operator.h"
-#include "driver/ReaderDriver.h"
 
 #include <QDialog>
 
@@ -13,6 +12,10 @@
 #include <utility>
 
 namespace velmar {
+
+// Declared only: the driver includes common/, never the other way round. A dialog holds the
+// reader by reference; its source includes driver/ReaderDriver.h where it calls the reader.
+class ReaderDriver;
 
 class ReaderDialog : public QDialog {
     Q_OBJECT

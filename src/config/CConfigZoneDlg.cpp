@@ -18,7 +18,6 @@
 #include "config/ConfigZoneWrite.h"
 #include "config/SeatChoice.h"
 #include "config/SecureCode.h"
-#include "gang/CGangProgramDlg.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -29,6 +28,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <utility>
 
 using namespace velmar;
 
@@ -59,10 +59,10 @@ int editWidthFor(QLineEdit* edit, int textAdvance)
 }
 }  // namespace
 
-CConfigZoneDlg::CConfigZoneDlg(ReaderDriver& driver, LastWrittenConfiguration& written, GangBurnFields& gangFields,
+CConfigZoneDlg::CConfigZoneDlg(ReaderDriver& driver, LastWrittenConfiguration& written, GangDialogOpener openGangDialog,
                                Operator* op, QWidget* parent)
     : ReaderDialog(driver, op, parent), m_ui(std::make_unique<Ui::CConfigZoneDlg>()), m_written(written),
-      m_gangFields(gangFields)
+      m_openGangDialog(std::move(openGangDialog))
 {
     m_ui->setupUi(this);
     bindControls();
@@ -163,7 +163,7 @@ void CConfigZoneDlg::connectCommands()
     // fields; no field of this dialog passes to it. It selects and powers other seats, so the
     // secure code counts as no longer presented.
     connect(button(id::kGangProgram), &QPushButton::clicked, this, [this] {
-        runModal<CGangProgramDlg>(this, m_driver, m_gangFields);
+        m_openGangDialog(this);
         m_secureCodePresented = false;
     });
 }

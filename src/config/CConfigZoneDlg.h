@@ -8,9 +8,9 @@
 #include "config/ChipVerify.h"
 #include "config/ConfigZoneMap.h"
 #include "config/HiddenFields.h"
-#include "gang/GangBurnFields.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,11 +24,15 @@ class QLineEdit;
 class CConfigZoneDlg : public velmar::ReaderDialog {
     Q_OBJECT
 public:
+    // Runs the gang programming dialog modally over owner. The program gives it, so that this
+    // subsystem does not reach into the gang one.
+    using GangDialogOpener = std::function<void(QWidget* owner)>;
+
     // Names the chip type at once: reads zone byte 0x07 of the chosen seat.
     // The write command stores what it wrote in written, which the verify command compares
-    // with; the gang dialog opened from here loads into and programs from gangFields.
+    // with; button 1165 opens the gang dialog through openGangDialog.
     CConfigZoneDlg(velmar::ReaderDriver& driver, velmar::LastWrittenConfiguration& written,
-                   velmar::GangBurnFields& gangFields, velmar::Operator* op = nullptr, QWidget* parent = nullptr);
+                   GangDialogOpener openGangDialog, velmar::Operator* op = nullptr, QWidget* parent = nullptr);
     ~CConfigZoneDlg() override;
 
     // Data exchange: every control's text into its field, and every field into its control.
@@ -72,7 +76,7 @@ private:
 
     std::unique_ptr<Ui::CConfigZoneDlg> m_ui;
     velmar::LastWrittenConfiguration& m_written;
-    velmar::GangBurnFields& m_gangFields;
+    GangDialogOpener m_openGangDialog;
 
     std::array<QLineEdit*, velmar::kConfigFieldCount> m_fieldEdits{};
     std::array<QLineEdit*, velmar::kUserZoneLines> m_userZoneEdits{};

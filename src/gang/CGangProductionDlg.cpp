@@ -1,72 +1,66 @@
 #include "gang/CGangProductionDlg.h"
 
+#include "ui_CGangProductionDlg.h"
+
+#include "common/ControlIds.h"
+#include "common/FieldExchange.h"
+#include "gang/GangProductionControls.h"
 #include "gang/GangProductionSettings.h"
 #include "production/SerialNumber.h"
-#include "records/RecordMessages.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <string_view>
+
+#include <string>
+#include <utility>
 
 using namespace velmar;
+using namespace velmar::gang::settings;
 
 namespace {
-QString qs(std::string_view text)
-{
-    return QString::fromUtf8(text);
-}
-
-QLineEdit* lineEdit(const std::string& text, QWidget* parent)
-{
-    auto* edit = new QLineEdit(QString::fromStdString(text), parent);
-    edit->setMinimumWidth(320);
-    return edit;
-}
+// Each text field and the edit that shows it.
+constexpr std::pair<int, std::string GangProductionOptions::*> kTextFields[] = {
+    {kJobEdit, &GangProductionOptions::job},         {kSerialStartEdit, &GangProductionOptions::serialStart},
+    {kKeyFileEdit, &GangProductionOptions::keyFile}, {kRecordsEdit, &GangProductionOptions::records},
+    {kStationEdit, &GangProductionOptions::station},
+};
 }  // namespace
 
-CGangProductionDlg::CGangProductionDlg(QWidget* parent) : QDialog(parent)
+CGangProductionDlg::CGangProductionDlg(QWidget* parent)
+    : QDialog(parent), m_options(loadGangProductionOptions()), m_ui(std::make_unique<Ui::CGangProductionDlg>())
 {
-    setWindowTitle(qs(msg::kGangProductionTitle));
-    const GangProductionOptions options = loadGangProductionOptions();
-    m_enabled = new QCheckBox(qs(msg::kGangProductionEnabled), this);
-    m_enabled->setChecked(options.enabled);
-    m_job = lineEdit(options.job, this);
-    m_serialStart = lineEdit(options.serialStart, this);
-    m_serialStart->setMaxLength(2 * production::kSerialBytes);
-    m_serialStep = new QSpinBox(this);
-    m_serialStep->setRange(1, production::kMaxSerialStep);
-    m_serialStep->setValue(options.serialStep);
-    m_keyFile = lineEdit(options.keyFile, this);
-    m_records = lineEdit(options.records, this);
-    m_station = lineEdit(options.station, this);
+    m_ui->setupUi(this);
+    // A series' limits, as the production procedures check them.
+    findControl<QLineEdit>(this, kSerialStartEdit)->setMaxLength(2 * production::kSerialBytes);
+    findControl<QSpinBox>(this, kSerialStepBox)->setRange(1, production::kMaxSerialStep);
+    connect(m_ui->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(m_ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    fieldsToControls();
+}
 
-    auto* form = new QFormLayout(this);
-    form->addRow(m_enabled);
-    form->addRow(qs(msg::kGangProductionJob), m_job);
-    form->addRow(qs(msg::kGangProductionSerialStart), m_serialStart);
-    form->addRow(qs(msg::kGangProductionSerialStep), m_serialStep);
-    form->addRow(qs(msg::kGangProductionKeyFile), m_keyFile);
-    form->addRow(qs(msg::kGangProductionRecords), m_records);
-    form->addRow(qs(msg::kGangProductionStation), m_station);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    form->addRow(buttons);
+CGangProductionDlg::~CGangProductionDlg() = default;
+
+void CGangProductionDlg::controlsToFields()
+{
+    m_options.enabled = findControl<QCheckBox>(this, kEnabledBox)->isChecked();
+    for (const auto& [control, field] : kTextFields)
+        m_options.*field = findControl<QLineEdit>(this, control)->text().trimmed().toStdString();
+    m_options.serialStep = findControl<QSpinBox>(this, kSerialStepBox)->value();
+}
+
+void CGangProductionDlg::fieldsToControls()
+{
+    showCheck(findControl<QCheckBox>(this, kEnabledBox), m_options.enabled);
+    for (const auto& [control, field] : kTextFields)
+        showField(findControl<QLineEdit>(this, control), m_options.*field);
+    findControl<QSpinBox>(this, kSerialStepBox)->setValue(m_options.serialStep);
 }
 
 void CGangProductionDlg::accept()
 {
-    GangProductionOptions options;
-    options.enabled = m_enabled->isChecked();
-    options.job = m_job->text().trimmed().toStdString();
-    options.serialStart = m_serialStart->text().trimmed().toStdString();
-    options.serialStep = m_serialStep->value();
-    options.keyFile = m_keyFile->text().trimmed().toStdString();
-    options.records = m_records->text().trimmed().toStdString();
-    options.station = m_station->text().trimmed().toStdString();
-    saveGangProductionOptions(options);
+    controlsToFields();
+    saveGangProductionOptions(m_options);
     QDialog::accept();
 }

@@ -7,23 +7,29 @@
 
 #include <QDialog>
 
-class QCheckBox;
-class QLineEdit;
-class QSpinBox;
+#include <memory>
+
+namespace Ui {
+class CGangProductionDlg;
+}
 
 class CGangProductionDlg : public QDialog {
     Q_OBJECT
 public:
+    // Shows the stored settings.
     explicit CGangProductionDlg(QWidget* parent = nullptr);
+    ~CGangProductionDlg() override;
 
+    // OK: the controls into the fields, and the fields into the settings.
     void accept() override;
 
+    // Texts are taken without their surrounding blanks.
+    void controlsToFields();
+    void fieldsToControls();
+
+    // Bound fields: the settings as stored (the reader is not shown; it is the program's).
+    velmar::GangProductionOptions m_options;
+
 private:
-    QCheckBox* m_enabled;
-    QLineEdit* m_job;
-    QLineEdit* m_serialStart;
-    QSpinBox* m_serialStep;
-    QLineEdit* m_keyFile;
-    QLineEdit* m_records;
-    QLineEdit* m_station;
+    std::unique_ptr<Ui::CGangProductionDlg> m_ui;
 };

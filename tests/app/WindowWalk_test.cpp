@@ -4,6 +4,7 @@
 // (scripts/screenshot-walk.sh).
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
+#include "app/DialogLaunchers.h"
 #include "app/WindowLanguage.h"
 #include "authdemo/CCryptoDemoDlg.h"
 #include "config/CAccessRegisterDlg.h"
@@ -438,7 +439,9 @@ TEST_P(WindowWalk, EveryWindowShowsItsLanguageAndNothingIsCutOff)
 
     const std::vector<std::pair<QString, std::function<std::unique_ptr<QWidget>()>>> dialogs{
         {QStringLiteral("configuration-zone"),
-         [&] { return std::make_unique<CConfigZoneDlg>(driver, state.lastWritten, state.gangFields, &m_op); }},
+         [&] {
+             return std::make_unique<CConfigZoneDlg>(driver, state.lastWritten, gangDialogOpener(driver, state), &m_op);
+         }},
         {QStringLiteral("access-register"), [] { return std::make_unique<CAccessRegisterDlg>(); }},
         {QStringLiteral("password-register"), [] { return std::make_unique<CPasswordRegisterDlg>(); }},
         {QStringLiteral("user-zone"), [&] { return std::make_unique<CUserZoneDlg>(driver, &m_op); }},

@@ -5,9 +5,11 @@
 #include "SimulatedSeat.h"
 #include "WidgetDriving.h"
 #include "app/CMainFrame.h"
+#include "app/DialogLaunchers.h"
 #include "app/MainMenu.h"
 #include "common/Messages.h"
 #include "config/ConfigControls.h"
+#include "gang/GangControls.h"
 
 #include <QAction>
 #include <QLabel>
@@ -21,12 +23,12 @@ using namespace velmar::config;
 
 namespace {
 struct ConfigDialog : SimulatedSeat {
-    GangBurnFields gangFields;
+    ProgramState program;  // the gang dialog opened from here works on its gang burn fields
     std::unique_ptr<CConfigZoneDlg> dialog;
 
     void open()
     {
-        dialog = std::make_unique<CConfigZoneDlg>(driver, lastWritten, gangFields, &op);
+        dialog = std::make_unique<CConfigZoneDlg>(driver, lastWritten, gangDialogOpener(driver, program), &op);
         dialog->show();
     }
     QLineEdit* edit(int id) { return findControl<QLineEdit>(dialog.get(), id); }
@@ -319,6 +321,27 @@ TEST_F(ConfigDialog, CalculatorsOpenModallyAndChangeNoField)
     EXPECT_EQ(controlIdOfModalOpenedBy([&] { click(kGangProgram); }), 141);
     dialog->controlsToFields();
     EXPECT_EQ(dialog->image(), before);
+}
+
+TEST_F(ConfigDialog, GangButtonOpensTheGangDialogOverItOnTheProgramsBurnFields)
+{
+    program.gangFields.loadedPath = "/burn/job-7.txt";
+    open();
+    QWidget* owner = nullptr;
+    QString shownPath;
+    QTimer closeGangDialog;  // a timer of this test's own: it cannot fire after the test
+    closeGangDialog.setSingleShot(true);
+    QObject::connect(&closeGangDialog, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        owner = modal->parentWidget();
+        shownPath = findControl<QLineEdit>(modal, gang::kBurnFilePathEdit)->text();
+        modal->close();
+    });
+    closeGangDialog.start(0);
+    click(kGangProgram);
+    EXPECT_EQ(owner, dialog.get());
+    EXPECT_EQ(shownPath, QStringLiteral("/burn/job-7.txt"));
 }
 
 TEST_F(ConfigDialog, ExitKeepsWhatWasTypedInTheFields)

@@ -5,6 +5,7 @@
 
 #include "SimulatedSeat.h"
 #include "WidgetDriving.h"
+#include "app/DialogLaunchers.h"
 #include "common/Messages.h"
 #include "config/ConfigControls.h"
 
@@ -20,12 +21,12 @@ using namespace velmar::config;
 
 namespace {
 struct ConfigDialogGuards : SimulatedSeat {
-    GangBurnFields gangFields;
+    ProgramState program;  // the gang dialog opened from here works on its gang burn fields
     std::unique_ptr<CConfigZoneDlg> dialog;
 
     void open()
     {
-        dialog = std::make_unique<CConfigZoneDlg>(driver, lastWritten, gangFields, &op);
+        dialog = std::make_unique<CConfigZoneDlg>(driver, lastWritten, gangDialogOpener(driver, program), &op);
         dialog->show();
     }
     QLineEdit* edit(int id) { return findControl<QLineEdit>(dialog.get(), id); }

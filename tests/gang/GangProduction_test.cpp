@@ -4,11 +4,13 @@
 // the plain gang run.
 #include "common/ControlIds.h"
 #include "common/Digest.h"
+#include "common/FieldExchange.h"
 #include "driver/Status.h"
 #include "gang/CGangProductionDlg.h"
 #include "gang/CGangProgramDlg.h"
 #include "gang/GangControls.h"
 #include "gang/GangFixture.h"
+#include "gang/GangProductionControls.h"
 #include "gang/GangProductionSettings.h"
 #include "records/RecordMessages.h"
 #include "records/RecordStore.h"
@@ -255,16 +257,19 @@ TEST_F(GangProductionFixture, TheSettingsDialogStoresWhatItShowsAndNoKey)
     }
     CGangProductionDlg settings;
     EXPECT_EQ(settings.windowTitle().toStdString(), msg::kGangProductionTitle.str());
-    QCheckBox* enabled = settings.findChild<QCheckBox*>();
+    QCheckBox* enabled = findControl<QCheckBox>(&settings, gang::settings::kEnabledBox);
     EXPECT_FALSE(enabled->isChecked());  // off until the operator turns it on
     enabled->setChecked(true);
-    const QList<QLineEdit*> edits = settings.findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly);
-    ASSERT_EQ(edits.size(), 5);
-    const char* typed[] = {"job-7", "0000000000e000", "/keys/master.keys", "postgresql:///records?host=/run/pg",
-                           "st-9"};
-    for (int i = 0; i < 5; ++i)
-        edits[i]->setText(QString::fromLatin1(typed[i]));
-    settings.findChild<QSpinBox*>()->setValue(3);
+    const std::pair<int, const char*> typed[] = {
+        {gang::settings::kJobEdit, "job-7"},
+        {gang::settings::kSerialStartEdit, "0000000000e000"},
+        {gang::settings::kKeyFileEdit, "/keys/master.keys"},
+        {gang::settings::kRecordsEdit, "postgresql:///records?host=/run/pg"},
+        {gang::settings::kStationEdit, "st-9"},
+    };
+    for (const auto& [control, text] : typed)
+        findControl<QLineEdit>(&settings, control)->setText(QString::fromLatin1(text));
+    findControl<QSpinBox>(&settings, gang::settings::kSerialStepBox)->setValue(3);
     settings.accept();
 
     const GangProductionOptions stored = loadGangProductionOptions();
@@ -275,4 +280,41 @@ TEST_F(GangProductionFixture, TheSettingsDialogStoresWhatItShowsAndNoKey)
     EXPECT_EQ(stored.keyFile, "/keys/master.keys");
     EXPECT_EQ(stored.records, "postgresql:///records?host=/run/pg");
     EXPECT_EQ(stored.station, "st-9");
+}
+
+TEST_F(GangProductionFixture, TheSettingsDialogShowsEachStoredFieldBesideItsLabel)
+{
+    QSettings().clear();
+    GangProductionOptions options;
+    options.enabled = true;
+    options.job = "job-7";
+    options.serialStart = "0000000000e000";
+    options.serialStep = 3;
+    options.keyFile = "/keys/master.keys";
+    options.records = "postgresql:///records?host=/run/pg";
+    options.station = "st-9";
+    saveGangProductionOptions(options);
+
+    CGangProductionDlg settings;
+    QCheckBox* enabled = findControl<QCheckBox>(&settings, gang::settings::kEnabledBox);
+    EXPECT_TRUE(enabled->isChecked());
+    EXPECT_EQ(enabled->text().toStdString(), msg::kGangProductionEnabled.str());
+    const struct {
+        int control;
+        const Text& label;
+        const char* shown;
+    } rows[] = {
+        {gang::settings::kJobEdit, msg::kGangProductionJob, "job-7"},
+        {gang::settings::kSerialStartEdit, msg::kGangProductionSerialStart, "0000000000e000"},
+        {gang::settings::kSerialStepBox, msg::kGangProductionSerialStep, "3"},
+        {gang::settings::kKeyFileEdit, msg::kGangProductionKeyFile, "/keys/master.keys"},
+        {gang::settings::kRecordsEdit, msg::kGangProductionRecords, "postgresql:///records?host=/run/pg"},
+        {gang::settings::kStationEdit, msg::kGangProductionStation, "st-9"},
+    };
+    for (const auto& row : rows) {
+        const QWidget* control = findControl<QWidget>(&settings, row.control);
+        ASSERT_NE(control, nullptr) << row.control;
+        EXPECT_EQ(buddyLabelText(control), row.label.str()) << row.control;
+        EXPECT_EQ(control->property("text").toString().toStdString(), row.shown) << row.control;
+    }
 }
