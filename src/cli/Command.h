@@ -53,6 +53,7 @@ int runSimRemove(CommandContext& context);
 int runSimReset(CommandContext& context);
 int runSimFault(CommandContext& context);
 int runRecordsList(CommandContext& context);
+int runRecordsUnfinished(CommandContext& context);
 int runRecordsStats(CommandContext& context);
 
 }  // namespace velmar::cli

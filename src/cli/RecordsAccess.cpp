@@ -20,19 +20,35 @@ std::optional<std::string> optionOrVariable(const Invocation& call, std::string_
         return std::string(text);
     return std::nullopt;
 }
-}  // namespace
 
-std::unique_ptr<records::RecordStore> openRecordsFor(const Invocation& call)
+std::unique_ptr<records::RecordStore> openRecords(const Invocation& call, records::IfMissing ifMissing, Output* notices)
 {
     const auto location = optionOrVariable(call, "--records", kRecordsVariable);
     const auto chosen = location ? location : records::defaultRecordLocation();
     if (!chosen)
         throw CommandError(exitcode::kReader, msg::kRecordsNoDataFolder.str());
     try {
-        return records::openRecordStore(*chosen);
+        bool created = false;
+        auto store = records::openRecordStore(*chosen, ifMissing, &created);
+        if (created && notices)
+            notices->warning(msg::kRecordsFileCreated.str() + *chosen);
+        return store;
+    } catch (const records::RecordLocationError& error) {
+        throw CommandError(exitcode::kUsage, msg::kRecordsOpenFailed.str() + std::string(error.what()));
     } catch (const records::RecordStoreError& error) {
         throw CommandError(exitcode::kReader, msg::kRecordsOpenFailed.str() + std::string(error.what()));
     }
+}
+}  // namespace
+
+std::unique_ptr<records::RecordStore> openRecordsFor(const Invocation& call, Output* notices)
+{
+    return openRecords(call, records::IfMissing::CreateFile, notices);
+}
+
+std::unique_ptr<records::RecordStore> openRecordsToRead(const Invocation& call)
+{
+    return openRecords(call, records::IfMissing::Refuse, nullptr);
 }
 
 std::string stationFor(const Invocation& call)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cli/CommandLine.h"
+#include "cli/Output.h"
 #include "records/RecordStore.h"
 
 #include <memory>
@@ -15,8 +16,13 @@ namespace velmar::cli {
 inline constexpr char kRecordsVariable[] = "VELMAR_RECORDS";
 inline constexpr char kStationVariable[] = "VELMAR_STATION";
 
-// Throws CommandError (a reader failure) when the database cannot be opened.
-std::unique_ptr<records::RecordStore> openRecordsFor(const Invocation& call);
+// For a command that writes records: a new SQLite file is created (only in a folder that
+// exists), and said so on notices when given. Throws CommandError: a usage error for a
+// location refused as written, a reader failure when the database cannot be opened.
+std::unique_ptr<records::RecordStore> openRecordsFor(const Invocation& call, Output* notices = nullptr);
+
+// For a command that only reads records: a file that does not exist is refused, not created.
+std::unique_ptr<records::RecordStore> openRecordsToRead(const Invocation& call);
 
 std::string stationFor(const Invocation& call);
 

@@ -1,9 +1,10 @@
-// velmar records list and velmar records stats: the chip records of the record database,
-// as text, CSV or JSON, and the passed and failed counts per job and seat.
+// velmar records list, unfinished and stats: the chip records of the record database, the
+// chips whose rows never closed (as text, CSV or JSON), and the counts per job and seat.
 #include "cli/Command.h"
 #include "cli/ExitCodes.h"
 #include "cli/RecordsAccess.h"
 #include "common/Placeholders.h"
+#include "production/SerialNumber.h"
 #include "records/RecordMessages.h"
 
 namespace velmar::cli {
@@ -36,22 +37,63 @@ std::vector<std::string> recordFields(const ChipRecord& record)
             record.burnFileSha256,
             record.nc.value_or(""),
             record.lotHistoryCode.value_or(""),
-            record.passed ? "passed" : "failed",
+            std::string(records::stateName(record.state)),
             record.reason};
 }
 
-constexpr const char* kRecordColumns[] = {"time",           "station", "seat",           "reader", "command", "job",
-                                          "burnFileSha256", "nc",      "lotHistoryCode", "result", "reason"};
+const std::vector<std::string> kRecordColumns = {"time",           "station", "seat",           "reader",
+                                                 "command",        "job",     "burnFileSha256", "nc",
+                                                 "lotHistoryCode", "result",  "reason"};
+
+// An unfinished chip: where it was, its serial number (empty without one), its last state,
+// its row and the run that opened it.
+std::vector<std::string> unfinishedFields(const ChipRecord& record)
+{
+    return {utcText(record.time),
+            record.station,
+            std::to_string(record.seat),
+            record.reader,
+            record.command,
+            record.job,
+            record.burnFileSha256,
+            record.serial ? production::serialText(*record.serial) : "",
+            std::string(records::stateName(record.state)),
+            std::to_string(record.id),
+            record.run};
+}
+
+const std::vector<std::string> kUnfinishedColumns = {"time",           "station", "seat",  "reader", "command", "job",
+                                                     "burnFileSha256", "serial",  "state", "id",     "run"};
+
+json::Value entryJson(const std::vector<std::string>& columns, const std::vector<std::string>& fields)
+{
+    json::Value entry = json::Value::object();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        entry.set(columns[i], fields[i]);
+    return entry;
+}
+
+json::Value optionalJson(const std::optional<std::string>& text)
+{
+    return text ? json::Value(*text) : json::Value();
+}
 
 json::Value recordJson(const ChipRecord& record)
 {
-    json::Value entry = json::Value::object();
-    const auto fields = recordFields(record);
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        entry.set(kRecordColumns[i], fields[i]);
+    json::Value entry = entryJson(kRecordColumns, recordFields(record));
     entry.set("seat", record.seat);
-    entry.set("nc", record.nc ? json::Value(*record.nc) : json::Value());
-    entry.set("lotHistoryCode", record.lotHistoryCode ? json::Value(*record.lotHistoryCode) : json::Value());
+    entry.set("nc", optionalJson(record.nc));
+    entry.set("lotHistoryCode", optionalJson(record.lotHistoryCode));
+    return entry;
+}
+
+json::Value unfinishedJson(const ChipRecord& record)
+{
+    json::Value entry = entryJson(kUnfinishedColumns, unfinishedFields(record));
+    entry.set("seat", record.seat);
+    entry.set("id", static_cast<std::int64_t>(record.id));
+    entry.set("serial",
+              optionalJson(record.serial ? std::optional(production::serialText(*record.serial)) : std::nullopt));
     return entry;
 }
 
@@ -84,44 +126,76 @@ auto fromDatabase(Action action)
         throw CommandError(exitcode::kReader, msg::kRecordsFailed.str() + std::string(error.what()));
     }
 }
-}  // namespace
 
-int runRecordsList(CommandContext& context)
+// How a listing shows its rows: its columns, each row's fields and JSON entry, and what it
+// says when there are none.
+struct Listing {
+    const std::vector<std::string>& columns;
+    std::vector<std::string> (*fields)(const ChipRecord&);
+    json::Value (*entry)(const ChipRecord&);
+    const char* key;
+    const Text& none;
+};
+
+// The rows as text lines (two spaces between fields), CSV with a header, or JSON.
+int showListing(CommandContext& context, const Listing& listing,
+                std::vector<ChipRecord> (records::RecordStore::*read)(const records::RecordFilter&))
 {
     const bool csv = context.call.has("--csv");
     if (csv && context.out.mode().json)
         throw CommandError(exitcode::kUsage, msg::kRecordsCsvOrJson.str());
     const records::RecordFilter filter = filterOf(context.call);
-    const auto store = openRecordsFor(context.call);
-    const auto found = fromDatabase([&] { return store->list(filter); });
+    const auto store = openRecordsToRead(context.call);
+    const auto found = fromDatabase([&] { return ((*store).*read)(filter); });
     json::Value list = json::Value::array();
-    const std::vector<std::string> header(std::begin(kRecordColumns), std::end(kRecordColumns));
     if (csv)
-        context.out.line(joined(header, ",", true));
+        context.out.line(joined(listing.columns, ",", true));
     for (const ChipRecord& record : found) {
-        context.out.line(joined(recordFields(record), csv ? "," : "  ", csv));
-        list.push(recordJson(record));
+        context.out.line(joined(listing.fields(record), csv ? "," : "  ", csv));
+        list.push(listing.entry(record));
     }
     if (found.empty() && !csv)
-        context.out.line(msg::kRecordsNone.str());
-    context.out.set("records", std::move(list));
+        context.out.line(listing.none.str());
+    context.out.set(listing.key, std::move(list));
     return exitcode::kSuccess;
+}
+
+std::string count(long long value)
+{
+    return std::to_string(value);
+}
+}  // namespace
+
+int runRecordsList(CommandContext& context)
+{
+    return showListing(context, {kRecordColumns, &recordFields, &recordJson, "records", msg::kRecordsNone},
+                       &records::RecordStore::list);
+}
+
+int runRecordsUnfinished(CommandContext& context)
+{
+    return showListing(
+        context, {kUnfinishedColumns, &unfinishedFields, &unfinishedJson, "unfinished", msg::kRecordsNoneUnfinished},
+        &records::RecordStore::unfinished);
 }
 
 int runRecordsStats(CommandContext& context)
 {
-    const auto store = openRecordsFor(context.call);
+    const auto store = openRecordsToRead(context.call);
     const auto stats = fromDatabase([&] { return store->stats(); });
     json::Value list = json::Value::array();
     for (const records::SeatStats& seat : stats) {
-        context.out.line(fillPlaceholders(
-            msg::kRecordsStatsLine.view(),
-            {seat.job, std::to_string(seat.seat), std::to_string(seat.passed), std::to_string(seat.failed)}));
+        context.out.line(fillPlaceholders(msg::kRecordsStatsLine.view(),
+                                          {seat.job, std::to_string(seat.seat), count(seat.passed), count(seat.failed),
+                                           count(seat.unfinished), count(seat.voided), count(seat.lost)}));
         json::Value entry = json::Value::object();
         entry.set("job", seat.job);
         entry.set("seat", seat.seat);
         entry.set("passed", static_cast<std::int64_t>(seat.passed));
         entry.set("failed", static_cast<std::int64_t>(seat.failed));
+        entry.set("unfinished", static_cast<std::int64_t>(seat.unfinished));
+        entry.set("void", static_cast<std::int64_t>(seat.voided));
+        entry.set("lost", static_cast<std::int64_t>(seat.lost));
         list.push(std::move(entry));
     }
     if (stats.empty())

@@ -1,8 +1,12 @@
 // One chip's record: what a gang run or a write did to it, where and when. It names the
 // burn file by its SHA-256 and the chip by its identification number and lot history code;
-// it never holds a password, secure code, key or seed.
+// it never holds a password, secure code, key or seed. Each record is a row of the chip
+// ledger, opened before the chip is touched and closed when its seat ends.
 #pragma once
 
+#include "records/ChipState.h"
+
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,6 +24,39 @@ struct ChipRecord {
     std::optional<std::string> lotHistoryCode;  // read back from the chip, 16 hex digits
     bool passed = false;
     std::string reason;  // why it failed; empty when it passed
+
+    // As the ledger lists the row; append() takes passed and sets these itself.
+    long long id = 0;                     // the row's number in the database
+    std::optional<std::uint64_t> serial;  // the serial number taken for the chip
+    ChipState state = ChipState::Failed;  // the last state: one of the open ones while unfinished
+    std::string run;                      // the run that opened the row; empty for appended records
+};
+
+// What a chip's row starts with, before anything is written to the chip.
+struct ChipStart {
+    std::string job;
+    std::string station;
+    int seat = 0;
+    std::string reader;
+    std::string command;
+    std::string burnFileSha256;
+    bool takeSerial = false;  // the chip gets the job's next serial number
+    std::string fileNc;       // the Nc the chip gets without one: the burn file's
+};
+
+// The row opened for a chip.
+struct ChipTicket {
+    long long id = 0;                     // for advance() and close()
+    std::optional<std::uint64_t> serial;  // the number taken, when asked for
+    std::string nc;                       // the Nc the chip is to get: the serial's 14 hex digits, else fileNc
+};
+
+// How a chip's row closes.
+struct ChipClosing {
+    ChipState state = ChipState::Failed;  // passed, failed, void or lost
+    bool ncWritten = false;               // the ticket's Nc reached the chip: always for passed, never for void
+    std::optional<std::string> lotHistoryCode;
+    std::string reason;  // why it failed or was lost
 };
 
 // Which records a listing shows.
@@ -28,12 +65,15 @@ struct RecordFilter {
     std::optional<long long> since;  // records at or after this time
 };
 
-// Passed and failed chips of one seat in one job.
+// The chips of one seat in one job, by how their rows stand.
 struct SeatStats {
     std::string job;
     int seat = 0;
     long long passed = 0;
     long long failed = 0;
+    long long unfinished = 0;  // rows never closed
+    long long voided = 0;
+    long long lost = 0;
 };
 
 }  // namespace velmar::records

@@ -29,6 +29,8 @@ public:
             throw RecordStoreError(why);
         }
         query("SET client_min_messages = warning", {});
+        // A commit returns once it is on the server's disk, whatever the server's default.
+        query("SET synchronous_commit = on", {});
     }
     ~PostgresConnection() override { PQfinish(m_conn); }
 
@@ -80,6 +82,27 @@ public:
     }
 
     std::string_view autoIdColumn() const override { return "BIGSERIAL PRIMARY KEY"; }
+
+    // A table of one row, looked for before it is read: reading takes no lock that a writer
+    // holds. It is looked for in the catalog as a table read with the statement's snapshot;
+    // a name lookup (to_regclass) may answer from a cache that the advisory lock does not
+    // bring up to date, and miss a table another process just created.
+    int schemaVersion() override
+    {
+        const auto found = query("SELECT COUNT(*) FROM pg_catalog.pg_tables WHERE schemaname = current_schema() "
+                                 "AND tablename = 'velmar_schema'",
+                                 {});
+        if (found.at(0).at(0) == std::optional<std::string>("0"))
+            return 0;
+        const auto rows = query("SELECT version FROM velmar_schema", {});
+        return rows.empty() ? 0 : std::stoi(rows[0][0].value_or("0"));
+    }
+    void setSchemaVersion(int version) override
+    {
+        query("CREATE TABLE IF NOT EXISTS velmar_schema (version INTEGER NOT NULL)", {});
+        query("DELETE FROM velmar_schema", {});
+        query("INSERT INTO velmar_schema (version) VALUES ($1)", {static_cast<long long>(version)});
+    }
 
 private:
     PGconn* m_conn;

@@ -7,6 +7,29 @@ namespace velmar::msg {
 
 inline constexpr Text kRecordsFailed{"记录数据库出错：", "Record database error: "};
 inline constexpr Text kRecordsOpenFailed{"无法打开记录数据库：", "Cannot open the record database: "};
+inline constexpr Text kRecordsLocationEmpty{"记录数据库的位置是空的", "The record database location is empty"};
+inline constexpr Text kRecordsNotAnAddress{
+    "记录数据库的位置像是地址，但只认 postgresql:// 或 postgres:// 开头的 PostgreSQL 地址；没有打开也没有新建数据库：",
+    "The record database location looks like an address, but only PostgreSQL addresses beginning postgresql:// or "
+    "postgres:// are understood; no database was opened or created: "};
+inline constexpr Text kRecordsFolderMissing{
+    "记录数据库文件的文件夹不存在，没有新建：",
+    "The folder of the record database file does not exist and was not created: "};
+inline constexpr Text kRecordsFileMissing{"记录数据库文件不存在：", "The record database file does not exist: "};
+inline constexpr Text kRecordsFileCreated{"记录数据库是新文件，已创建：",
+                                          "The record database is a new file, created: "};
+inline constexpr Text kRecordsNotDurable{
+    "记录数据库不能设为每次提交都写入磁盘（synchronous）：",
+    "The record database cannot be set to reach the disk at every commit (synchronous): "};
+inline constexpr Text kRecordsNewerSchema{
+    "记录数据库由更新版本的程序建立，这个版本不能使用它：版本 ",
+    "The record database was made by a newer version of this program and cannot be used by this one: version "};
+inline constexpr Text kLedgerNoSuchChip{"没有这个芯片记录：", "No such chip row: "};
+inline constexpr Text kLedgerRefused{"芯片记录 %1 的状态是 %2，不能改为 %3", "Chip row %1 is %2 and cannot become %3"};
+inline constexpr Text kLedgerPassedNeedsNc{"芯片记录 %1：通过的芯片必须已写入它的 ID 号",
+                                           "Chip row %1: a passed chip must carry its ID number"};
+inline constexpr Text kLedgerVoidWithNc{"芯片记录 %1：ID 号已写入芯片，不能作废",
+                                        "Chip row %1: its ID number reached the chip, so it cannot be void"};
 inline constexpr Text kRecordsNoDataFolder{"找不到数据文件夹：HOME 和 XDG_DATA_HOME 都没有设置",
                                            "No data folder: neither HOME nor XDG_DATA_HOME is set"};
 inline constexpr Text kSerialBadStart{"--serial-start 要写成 14 位十六进制数（7 个字节的 ID 号）：",
@@ -70,10 +93,12 @@ inline constexpr Text kGangRunStopped{"本次烧写已停止，没有烧写的�
                                       "This run was stopped; seats not programmed: "};
 inline constexpr Text kRecordsBadSince{"--since 要写成 YYYY-MM-DD 或 YYYY-MM-DDTHH:MM:SSZ（UTC）：",
                                        "--since must be YYYY-MM-DD or YYYY-MM-DDTHH:MM:SSZ (UTC): "};
-inline constexpr Text kRecordsStatsLine{"批次 %1  座子%2  通过 %3  失败 %4", "Job %1  seat %2  passed %3  failed %4"};
+inline constexpr Text kRecordsStatsLine{"批次 %1  座子%2  通过 %3  失败 %4  未完成 %5  作废 %6  丢失 %7",
+                                        "Job %1  seat %2  passed %3  failed %4  unfinished %5  void %6  lost %7"};
 inline constexpr Text kRecordsResultPassed{"通过", "passed"};
 inline constexpr Text kRecordsResultFailed{"失败", "failed"};
 inline constexpr Text kRecordsNone{"没有记录", "No records"};
+inline constexpr Text kRecordsNoneUnfinished{"没有未完成的芯片", "No unfinished chips"};
 inline constexpr Text kRecordsCsvOrJson{"--csv 和 --json 只能选一个", "Choose only one of --csv and --json"};
 
 }  // namespace velmar::msg

@@ -1,7 +1,9 @@
-// The record database: each job's series of serial numbers, and one record per chip. One
-// small interface with an SQLite file for one station and a shared PostgreSQL server for a
-// line of stations (openRecordStore chooses). Serial numbers are given out inside a
-// transaction, so two processes or stations never get the same number in a job.
+// The record database: each job's series of serial numbers, and the chip ledger, one row per
+// chip from the moment its number is taken to the end of its seat. One small interface with
+// an SQLite file for one station and a shared PostgreSQL server for a line of stations
+// (openRecordStore chooses). Serial numbers are given out inside a transaction, so two
+// processes or stations never get the same number in a job, and every change of a row is
+// committed before the call returns.
 #pragma once
 
 #include "records/ChipRecord.h"
@@ -17,6 +19,20 @@ namespace velmar::records {
 
 // The database could not be reached, read or written; what() says why (never a password).
 class RecordStoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A records location refused as written: a mistyped address, a folder that does not exist,
+// a file that does not exist where none may be created. what() says what was understood.
+class RecordLocationError : public RecordStoreError {
+public:
+    using RecordStoreError::RecordStoreError;
+};
+
+// A change the ledger refuses: a row that does not exist, a step out of order, any change to
+// a closed row. Nothing was written.
+class LedgerError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -54,23 +70,57 @@ public:
 
     // Gives out the job's next serial number, noting the station; the number is never
     // given out again in the job. Throws SerialSeriesError when the series is used up or
-    // the job has none.
+    // the job has none. The number gets no ledger row: a chip to be programmed takes its
+    // number through openChip().
     virtual std::uint64_t takeSerial(const std::string& job, const std::string& station) = 0;
 
+    // Opens a chip's row as taken, with the job's next serial number when start.takeSerial.
+    // The number and its row are written in one transaction: a number is never given out
+    // without its row. Throws SerialSeriesError when no number can be taken.
+    virtual ChipTicket openChip(const ChipStart& start) = 0;
+
+    // Moves an open row one step on: writing, verified or fusing.
+    virtual void advance(long long id, ChipState state) = 0;
+
+    // Closes an open row as passed, failed, void or lost. The row keeps the ticket's Nc only
+    // when closing.ncWritten.
+    virtual void close(long long id, const ChipClosing& closing) = 0;
+
+    // A record of a chip whose seat has ended, as one closed row (passed or failed).
     virtual void append(const ChipRecord& record) = 0;
 
-    // Oldest first.
+    // Closed rows, oldest first.
     virtual std::vector<ChipRecord> list(const RecordFilter& filter) = 0;
+
+    // Rows never closed, oldest first, each in its last state.
+    virtual std::vector<ChipRecord> unfinished(const RecordFilter& filter) = 0;
 
     // Per job and seat, in job and seat order.
     virtual std::vector<SeatStats> stats() = 0;
+
+    // Writes a row like start's in a transaction that is rolled back, so that a database
+    // that opens but cannot be written is found before any chip is touched.
+    virtual void probeWritable(const ChipStart& like) = 0;
 };
 
-// "postgresql://..." or "postgres://..." (a libpq connection URI) opens that server; anything
-// else is the path of an SQLite file, its folder created if missing. The schema is created
-// on first use. Throws RecordStoreError.
-std::unique_ptr<RecordStore> openRecordStore(const std::string& location);
+// Every call above throws RecordStoreError when the database fails; advance() and close()
+// throw LedgerError when the change is refused.
 
-bool isPostgresLocation(const std::string& location);
+// What to do when the SQLite file of a location does not exist yet.
+enum class IfMissing {
+    Refuse,
+    CreateFile,            // in a folder that exists; the default location may make its own folder
+    CreateFileAndFolders,  // and any folder missing on its way
+};
+
+// "postgresql://..." or "postgres://..." (a libpq connection URI) opens that server; a
+// string that looks like another or a mistyped address is refused; anything else is the
+// path of an SQLite file, created or refused as ifMissing says when it does not exist
+// (*created tells whether it was made). The schema is created, or brought up to date, on
+// first use. Throws RecordLocationError for a location refused as written, RecordStoreError
+// otherwise.
+std::unique_ptr<RecordStore> openRecordStore(const std::string& location,
+                                             IfMissing ifMissing = IfMissing::CreateFileAndFolders,
+                                             bool* created = nullptr);
 
 }  // namespace velmar::records

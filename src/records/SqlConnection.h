@@ -29,6 +29,13 @@ public:
 
     // The column type of an id that the database numbers by itself.
     virtual std::string_view autoIdColumn() const = 0;
+
+    // The version of the record store's tables: read without the write lock, so that a
+    // database already up to date is opened without waiting for a writer. 0 for tables made
+    // before versions were kept, or for none.
+    virtual int schemaVersion() = 0;
+    // Inside a write transaction.
+    virtual void setSchemaVersion(int version) = 0;
 };
 
 // A write transaction that rolls back unless committed, so that a failed statement leaves
@@ -47,7 +54,11 @@ private:
     bool m_done = false;
 };
 
-std::unique_ptr<SqlConnection> openSqlite(const std::string& path);
+// The file is created when create is set and it does not exist yet. Every commit reaches
+// the disk before it returns (synchronous EXTRA: FULL, and the folder synced when the
+// rollback journal is deleted, which is the commit itself); a connection that cannot be set
+// so is refused.
+std::unique_ptr<SqlConnection> openSqlite(const std::string& path, bool create);
 std::unique_ptr<SqlConnection> openPostgres(const std::string& connectionUri);
 
 }  // namespace velmar::records

@@ -1,8 +1,15 @@
 // The record store on either SQL database: the same tables and statements on both.
+#include "common/Placeholders.h"
+#include "records/RecordLocation.h"
+#include "records/RecordMessages.h"
+#include "records/RecordSchema.h"
 #include "records/RecordStore.h"
 #include "records/SqlConnection.h"
 
+#include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <random>
 #include <string_view>
 
 namespace velmar::records {
@@ -25,8 +32,10 @@ void WriteTransaction::commit()
 }
 
 namespace {
-constexpr char kResultPassed[] = "passed";
-constexpr char kResultFailed[] = "failed";
+constexpr char kRowColumns[] = "id, time, station, seat, reader, command, job, burn_file_sha256, nc, "
+                               "lot_history_code, state, reason, serial, run";
+constexpr char kOpenStates[] = "('taken', 'writing', 'verified', 'fusing')";
+constexpr char kClosedStates[] = "('passed', 'failed', 'void', 'lost')";
 
 long long number(const std::optional<std::string>& text)
 {
@@ -38,11 +47,71 @@ std::string textOf(const std::optional<std::string>& text)
     return text.value_or("");
 }
 
+SqlValue optionalText(const std::optional<std::string>& text)
+{
+    return text ? SqlValue(*text) : SqlValue();
+}
+
+// 7-byte numbers and small steps fit a signed 64-bit column.
+long long signedOf(std::uint64_t value)
+{
+    return static_cast<long long>(value);
+}
+
+long long now()
+{
+    return static_cast<long long>(std::time(nullptr));
+}
+
+// The Nc a serial number gives a chip: 14 hex digits.
+std::string serialNc(std::uint64_t serial)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%014llx", static_cast<unsigned long long>(serial));
+    return text;
+}
+
+// Tells the rows of one process's run apart: 16 random hex digits.
+std::string newRunId()
+{
+    std::random_device random;
+    char text[24];
+    std::snprintf(text, sizeof text, "%08x%08x", random(), random());
+    return text;
+}
+
+ChipRecord recordOf(const SqlRow& row)
+{
+    ChipRecord record;
+    record.id = number(row[0]);
+    record.time = number(row[1]);
+    record.station = textOf(row[2]);
+    record.seat = static_cast<int>(number(row[3]));
+    record.reader = textOf(row[4]);
+    record.command = textOf(row[5]);
+    record.job = textOf(row[6]);
+    record.burnFileSha256 = textOf(row[7]);
+    record.nc = row[8];
+    record.lotHistoryCode = row[9];
+    record.state = stateNamed(textOf(row[10])).value_or(ChipState::Failed);
+    record.passed = record.state == ChipState::Passed;
+    record.reason = textOf(row[11]);
+    if (row[12])
+        record.serial = static_cast<std::uint64_t>(number(row[12]));
+    record.run = textOf(row[13]);
+    return record;
+}
+
+LedgerError refused(long long id, std::string_view from, ChipState to)
+{
+    return LedgerError(fillPlaceholders(msg::kLedgerRefused.view(), {std::to_string(id), from, stateName(to)}));
+}
+
 class SqlRecordStore : public RecordStore {
 public:
-    explicit SqlRecordStore(std::unique_ptr<SqlConnection> connection) : m_sql(std::move(connection))
+    explicit SqlRecordStore(std::unique_ptr<SqlConnection> connection) : m_sql(std::move(connection)), m_run(newRunId())
     {
-        createSchema();
+        bringSchemaUpToDate(*m_sql);
     }
 
     std::optional<SerialSeries> beginSeries(const std::string& job, std::optional<std::uint64_t> start,
@@ -79,35 +148,144 @@ public:
     std::uint64_t takeSerial(const std::string& job, const std::string& station) override
     {
         WriteTransaction transaction(*m_sql);
+        const std::uint64_t serial = nextSerial(job, station);
+        transaction.commit();
+        return serial;
+    }
+
+    ChipTicket openChip(const ChipStart& start) override
+    {
+        WriteTransaction transaction(*m_sql);
+        ChipTicket ticket;
+        ticket.nc = start.fileNc;
+        if (start.takeSerial) {
+            ticket.serial = nextSerial(start.job, start.station);
+            ticket.nc = serialNc(*ticket.serial);
+        }
+        ticket.id = insertRow(start, ticket.serial ? SqlValue(signedOf(*ticket.serial)) : SqlValue(), ticket.nc,
+                              ChipState::Taken);
+        transaction.commit();
+        return ticket;
+    }
+
+    void advance(long long id, ChipState state) override
+    {
+        if (isClosed(state))
+            throw refused(id, "?", state);
+        WriteTransaction transaction(*m_sql);
+        changeableRow(id, state);
+        m_sql->query("UPDATE velmar_chips SET state = $2, time = $3 WHERE id = $1",
+                     {id, std::string(stateName(state)), now()});
+        transaction.commit();
+    }
+
+    void close(long long id, const ChipClosing& closing) override
+    {
+        if (!isClosed(closing.state))
+            throw refused(id, "?", closing.state);
+        if (closing.state == ChipState::Passed && !closing.ncWritten)
+            throw LedgerError(fillPlaceholders(msg::kLedgerPassedNeedsNc.view(), {std::to_string(id)}));
+        if (closing.state == ChipState::Void && closing.ncWritten)
+            throw LedgerError(fillPlaceholders(msg::kLedgerVoidWithNc.view(), {std::to_string(id)}));
+        WriteTransaction transaction(*m_sql);
+        const std::optional<std::string> plannedNc = changeableRow(id, closing.state);
+        m_sql->query("UPDATE velmar_chips SET state = $2, time = $3, nc = $4, lot_history_code = $5, reason = $6 "
+                     "WHERE id = $1",
+                     {id, std::string(stateName(closing.state)), now(),
+                      closing.ncWritten ? optionalText(plannedNc) : SqlValue(), optionalText(closing.lotHistoryCode),
+                      closing.reason});
+        transaction.commit();
+    }
+
+    void append(const ChipRecord& record) override
+    {
+        m_sql->query("INSERT INTO velmar_chips (time, opened, station, seat, reader, command, job, burn_file_sha256, "
+                     "nc, planned_nc, lot_history_code, state, reason) VALUES ($1, $1, $2, $3, $4, $5, $6, $7, $8, $8, "
+                     "$9, $10, $11)",
+                     {record.time, record.station, static_cast<long long>(record.seat), record.reader, record.command,
+                      record.job, record.burnFileSha256, optionalText(record.nc), optionalText(record.lotHistoryCode),
+                      std::string(stateName(record.passed ? ChipState::Passed : ChipState::Failed)), record.reason});
+    }
+
+    std::vector<ChipRecord> list(const RecordFilter& filter) override
+    {
+        return rows(std::string("state IN ") + kClosedStates, filter, "time, id");
+    }
+
+    std::vector<ChipRecord> unfinished(const RecordFilter& filter) override
+    {
+        return rows(std::string("state IN ") + kOpenStates, filter, "opened, id");
+    }
+
+    std::vector<SeatStats> stats() override
+    {
+        std::vector<SeatStats> result;
+        for (const SqlRow& row :
+             m_sql->query(std::string("SELECT job, seat, SUM(CASE WHEN state = 'passed' THEN 1 ELSE 0 END), "
+                                      "SUM(CASE WHEN state = 'failed' THEN 1 ELSE 0 END), SUM(CASE WHEN state IN ") +
+                          kOpenStates +
+                          " THEN 1 ELSE 0 END), SUM(CASE WHEN state = 'void' THEN 1 ELSE 0 END), "
+                          "SUM(CASE WHEN state = 'lost' THEN 1 ELSE 0 END) FROM velmar_chips GROUP BY job, seat "
+                          "ORDER BY job, seat"))
+            result.push_back({textOf(row[0]), static_cast<int>(number(row[1])), number(row[2]), number(row[3]),
+                              number(row[4]), number(row[5]), number(row[6])});
+        return result;
+    }
+
+    void probeWritable(const ChipStart& like) override
+    {
+        WriteTransaction transaction(*m_sql);
+        if (like.takeSerial)
+            m_sql->query("UPDATE velmar_jobs SET serial_next = serial_next WHERE name = $1", {like.job});
+        insertRow(like, SqlValue(), like.fileNc, ChipState::Void);
+        // The transaction rolls back as it goes.
+    }
+
+private:
+    // The job's next number, given out inside the caller's write transaction.
+    std::uint64_t nextSerial(const std::string& job, const std::string& station)
+    {
         const std::optional<SerialSeries> series = seriesOf(job);
         if (!series)
             throw SerialSeriesError(SerialSeriesError::Reason::NoSeries, job);
         if (series->next > kMaxSerial)
             throw SerialSeriesError(SerialSeriesError::Reason::Exhausted, job);
         m_sql->query("INSERT INTO velmar_serials (job, serial, station, time) VALUES ($1, $2, $3, $4)",
-                     {job, signedOf(series->next), station, static_cast<long long>(std::time(nullptr))});
+                     {job, signedOf(series->next), station, now()});
         m_sql->query("UPDATE velmar_jobs SET serial_next = $2 WHERE name = $1",
                      {job, signedOf(series->next + series->step)});
-        transaction.commit();
         return series->next;
     }
 
-    void append(const ChipRecord& record) override
+    long long insertRow(const ChipStart& start, const SqlValue& serial, const std::string& plannedNc, ChipState state)
     {
-        const auto optionalText = [](const std::optional<std::string>& text) {
-            return text ? SqlValue(*text) : SqlValue();
-        };
-        m_sql->query("INSERT INTO velmar_chips (time, station, seat, reader, command, job, burn_file_sha256, nc, "
-                     "lot_history_code, result, reason) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)",
-                     {record.time, record.station, static_cast<long long>(record.seat), record.reader, record.command,
-                      record.job, record.burnFileSha256, optionalText(record.nc), optionalText(record.lotHistoryCode),
-                      std::string(record.passed ? kResultPassed : kResultFailed), record.reason});
+        const long long time = now();
+        const auto inserted = m_sql->query(
+            "INSERT INTO velmar_chips (time, opened, station, seat, reader, command, job, burn_file_sha256, serial, "
+            "planned_nc, state, reason, run) VALUES ($1, $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, '', $11) "
+            "RETURNING id",
+            {time, start.station, static_cast<long long>(start.seat), start.reader, start.command, start.job,
+             start.burnFileSha256, serial, plannedNc, std::string(stateName(state)), m_run});
+        return number(inserted.at(0).at(0));
     }
 
-    std::vector<ChipRecord> list(const RecordFilter& filter) override
+    // The row's planned Nc, once its state may change to the one given; throws LedgerError
+    // when there is no such row or the change is refused.
+    std::optional<std::string> changeableRow(long long id, ChipState to)
     {
-        std::string sql = "SELECT time, station, seat, reader, command, job, burn_file_sha256, nc, lot_history_code, "
-                          "result, reason FROM velmar_chips WHERE 1 = 1";
+        const auto found = m_sql->query("SELECT state, planned_nc FROM velmar_chips WHERE id = $1", {id});
+        if (found.empty())
+            throw LedgerError(msg::kLedgerNoSuchChip.str() + std::to_string(id));
+        const std::string from = textOf(found[0][0]);
+        const auto state = stateNamed(from);
+        if (!state || !mayChange(*state, to))
+            throw refused(id, from, to);
+        return found[0][1];
+    }
+
+    std::vector<ChipRecord> rows(const std::string& condition, const RecordFilter& filter, const char* order)
+    {
+        std::string sql = std::string("SELECT ") + kRowColumns + " FROM velmar_chips WHERE " + condition;
         std::vector<SqlValue> parameters;
         if (filter.job) {
             parameters.emplace_back(*filter.job);
@@ -117,40 +295,12 @@ public:
             parameters.emplace_back(*filter.since);
             sql += " AND time >= $" + std::to_string(parameters.size());
         }
-        sql += " ORDER BY time, id";
+        sql += std::string(" ORDER BY ") + order;
         std::vector<ChipRecord> records;
-        for (const SqlRow& row : m_sql->query(sql, parameters)) {
-            ChipRecord record;
-            record.time = number(row[0]);
-            record.station = textOf(row[1]);
-            record.seat = static_cast<int>(number(row[2]));
-            record.reader = textOf(row[3]);
-            record.command = textOf(row[4]);
-            record.job = textOf(row[5]);
-            record.burnFileSha256 = textOf(row[6]);
-            record.nc = row[7];
-            record.lotHistoryCode = row[8];
-            record.passed = row[9] == std::optional<std::string>(kResultPassed);
-            record.reason = textOf(row[10]);
-            records.push_back(std::move(record));
-        }
+        for (const SqlRow& row : m_sql->query(sql, parameters))
+            records.push_back(recordOf(row));
         return records;
     }
-
-    std::vector<SeatStats> stats() override
-    {
-        std::vector<SeatStats> result;
-        for (const SqlRow& row :
-             m_sql->query("SELECT job, seat, SUM(CASE WHEN result = 'passed' THEN 1 ELSE 0 END), "
-                          "SUM(CASE WHEN result = 'passed' THEN 0 ELSE 1 END) FROM velmar_chips GROUP BY job, seat "
-                          "ORDER BY job, seat"))
-            result.push_back({textOf(row[0]), static_cast<int>(number(row[1])), number(row[2]), number(row[3])});
-        return result;
-    }
-
-private:
-    // 7-byte numbers and small steps fit a signed 64-bit column.
-    static long long signedOf(std::uint64_t value) { return static_cast<long long>(value); }
 
     std::optional<SerialSeries> seriesOf(const std::string& job)
     {
@@ -163,36 +313,40 @@ private:
                             static_cast<std::uint64_t>(number(rows[0][2]))};
     }
 
-    // In a write transaction, so that two processes starting at once on a new database
-    // do not both create the tables.
-    void createSchema()
-    {
-        WriteTransaction transaction(*m_sql);
-        m_sql->query("CREATE TABLE IF NOT EXISTS velmar_jobs (name TEXT PRIMARY KEY, serial_start BIGINT NOT NULL, "
-                     "serial_step BIGINT NOT NULL, serial_next BIGINT NOT NULL)");
-        m_sql->query("CREATE TABLE IF NOT EXISTS velmar_serials (job TEXT NOT NULL, serial BIGINT NOT NULL, "
-                     "station TEXT NOT NULL, time BIGINT NOT NULL, PRIMARY KEY (job, serial))");
-        m_sql->query("CREATE TABLE IF NOT EXISTS velmar_chips (id " + std::string(m_sql->autoIdColumn()) +
-                     ", time BIGINT NOT NULL, station TEXT NOT NULL, seat INTEGER NOT NULL, reader TEXT NOT NULL, "
-                     "command TEXT NOT NULL, job TEXT NOT NULL, burn_file_sha256 TEXT NOT NULL, nc TEXT, "
-                     "lot_history_code TEXT, result TEXT NOT NULL, reason TEXT NOT NULL)");
-        m_sql->query("CREATE INDEX IF NOT EXISTS velmar_chips_job_time ON velmar_chips (job, time)");
-        transaction.commit();
-    }
-
     std::unique_ptr<SqlConnection> m_sql;
+    std::string m_run;
 };
+
+// The SQLite file, refused or created as asked.
+std::unique_ptr<SqlConnection> openSqliteFile(const std::string& location, const std::string& path, IfMissing ifMissing,
+                                              bool* created)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::exists(path, error)) {
+        return openSqlite(path, false);
+    }
+    if (ifMissing == IfMissing::Refuse)
+        throw RecordLocationError(msg::kRecordsFileMissing.str() + location);
+    const fs::path folder = fs::path(path).parent_path();
+    if (ifMissing == IfMissing::CreateFileAndFolders || location == defaultRecordLocation())
+        fs::create_directories(folder, error);
+    if (!fs::is_directory(folder, error))
+        throw RecordLocationError(msg::kRecordsFolderMissing.str() + fs::path(location).parent_path().string());
+    auto connection = openSqlite(path, true);
+    if (created)
+        *created = true;
+    return connection;
+}
 }  // namespace
 
-bool isPostgresLocation(const std::string& location)
+std::unique_ptr<RecordStore> openRecordStore(const std::string& location, IfMissing ifMissing, bool* created)
 {
-    return location.starts_with("postgresql://") || location.starts_with("postgres://");
-}
-
-std::unique_ptr<RecordStore> openRecordStore(const std::string& location)
-{
-    return std::make_unique<SqlRecordStore>(isPostgresLocation(location) ? openPostgres(location)
-                                                                         : openSqlite(location));
+    if (created)
+        *created = false;
+    const std::optional<std::string> file = sqliteFileOf(location);
+    return std::make_unique<SqlRecordStore>(file ? openSqliteFile(location, *file, ifMissing, created)
+                                                 : openPostgres(location));
 }
 
 }  // namespace velmar::records

@@ -1,4 +1,5 @@
 // SQLite through libsqlite3: one file, several processes taking turns through its lock.
+#include "records/RecordMessages.h"
 #include "records/RecordStore.h"
 #include "records/SqlConnection.h"
 
@@ -6,13 +7,17 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 
 namespace velmar::records {
 
 namespace {
 // How long a statement waits for another process's write to end before it fails.
 constexpr int kBusyTimeoutMs = 30000;
+// SQLite's synchronous level EXTRA.
+constexpr char kSynchronousExtra[] = "3";
 
 // "$1" becomes "?1", SQLite's numbered parameter.
 std::string numberedParameters(std::string_view sql)
@@ -24,20 +29,40 @@ std::string numberedParameters(std::string_view sql)
     return text;
 }
 
+// A new file's name is durable only once its folder is synced.
+void syncFolderOf(const std::string& path)
+{
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty())
+        folder = ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced)
+        throw RecordStoreError(folder.string() + ": " + std::strerror(error));
+}
+
 class SqliteConnection : public SqlConnection {
 public:
-    explicit SqliteConnection(const std::string& path)
+    SqliteConnection(const std::string& path, bool create)
     {
-        std::error_code ignored;
-        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-        if (!folder.empty())
-            std::filesystem::create_directories(folder, ignored);
-        if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+        if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
             const std::string why = m_db ? sqlite3_errmsg(m_db) : "out of memory";
             sqlite3_close(m_db);
             throw RecordStoreError(path + ": " + why);
         }
         sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+        try {
+            if (create)
+                syncFolderOf(path);
+            makeDurable();
+        } catch (const RecordStoreError&) {
+            sqlite3_close(m_db);
+            throw;
+        }
     }
     ~SqliteConnection() override { sqlite3_close(m_db); }
 
@@ -72,7 +97,23 @@ public:
 
     std::string_view autoIdColumn() const override { return "INTEGER PRIMARY KEY AUTOINCREMENT"; }
 
+    // Kept in the file's header, read with a shared lock only.
+    int schemaVersion() override { return std::stoi(query("PRAGMA user_version", {}).at(0).at(0).value_or("0")); }
+    void setSchemaVersion(int version) override { query("PRAGMA user_version = " + std::to_string(version), {}); }
+
 private:
+    // Synchronous EXTRA with the rollback journal (SQLite's default, kept): a commit is on the
+    // disk when it returns, and a file removed under a running process is refused rather
+    // than written unseen. The level is read back, since SQLite ignores a value it does not
+    // take.
+    void makeDurable()
+    {
+        query(std::string("PRAGMA synchronous = ") + kSynchronousExtra, {});
+        const std::string level = query("PRAGMA synchronous", {}).at(0).at(0).value_or("");
+        if (level != kSynchronousExtra)
+            throw RecordStoreError(msg::kRecordsNotDurable.str() + level);
+    }
+
     void bind(sqlite3_stmt* statement, int index, const SqlValue& value)
     {
         int result = SQLITE_OK;
@@ -93,9 +134,9 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<SqlConnection> openSqlite(const std::string& path)
+std::unique_ptr<SqlConnection> openSqlite(const std::string& path, bool create)
 {
-    return std::make_unique<SqliteConnection>(path);
+    return std::make_unique<SqliteConnection>(path, create);
 }
 
 }  // namespace velmar::records

@@ -1,0 +1,68 @@
+#include "records/RecordSchema.h"
+
+#include "records/RecordMessages.h"
+#include "records/RecordStore.h"
+
+#include <string>
+
+namespace velmar::records {
+
+namespace {
+// The tables as they were before versions were kept; IF NOT EXISTS, so that a database of
+// that time goes through this step unchanged.
+void createFirstTables(SqlConnection& sql)
+{
+    sql.query("CREATE TABLE IF NOT EXISTS velmar_jobs (name TEXT PRIMARY KEY, serial_start BIGINT NOT NULL, "
+              "serial_step BIGINT NOT NULL, serial_next BIGINT NOT NULL)");
+    sql.query("CREATE TABLE IF NOT EXISTS velmar_serials (job TEXT NOT NULL, serial BIGINT NOT NULL, "
+              "station TEXT NOT NULL, time BIGINT NOT NULL, PRIMARY KEY (job, serial))");
+    sql.query("CREATE TABLE IF NOT EXISTS velmar_chips (id " + std::string(sql.autoIdColumn()) +
+              ", time BIGINT NOT NULL, station TEXT NOT NULL, seat INTEGER NOT NULL, reader TEXT NOT NULL, "
+              "command TEXT NOT NULL, job TEXT NOT NULL, burn_file_sha256 TEXT NOT NULL, nc TEXT, "
+              "lot_history_code TEXT, result TEXT NOT NULL, reason TEXT NOT NULL)");
+    sql.query("CREATE INDEX IF NOT EXISTS velmar_chips_job_time ON velmar_chips (job, time)");
+}
+
+// Each chip record becomes a ledger row: its result is its state (a record of the first
+// tables passed or failed, both closed states), time is the last change and opened the
+// first, serial the number taken for it, planned_nc the Nc it is to get (nc only holds it
+// once it reached the chip), run the process run that opened it.
+void addLedger(SqlConnection& sql)
+{
+    sql.query("ALTER TABLE velmar_chips RENAME COLUMN result TO state");
+    sql.query("ALTER TABLE velmar_chips ADD COLUMN opened BIGINT");
+    sql.query("ALTER TABLE velmar_chips ADD COLUMN serial BIGINT");
+    sql.query("ALTER TABLE velmar_chips ADD COLUMN planned_nc TEXT");
+    sql.query("ALTER TABLE velmar_chips ADD COLUMN run TEXT");
+    sql.query("UPDATE velmar_chips SET opened = time, planned_nc = nc");
+    sql.query("CREATE UNIQUE INDEX velmar_chips_job_serial ON velmar_chips (job, serial) WHERE serial IS NOT NULL");
+    sql.query("CREATE INDEX velmar_chips_state ON velmar_chips (state)");
+}
+
+// Step n brings version n - 1 to version n.
+constexpr void (*kSteps[kSchemaVersion])(SqlConnection&) = {&createFirstTables, &addLedger};
+
+void refuseNewer(int version)
+{
+    if (version > kSchemaVersion)
+        throw RecordStoreError(msg::kRecordsNewerSchema.str() + std::to_string(version));
+}
+}  // namespace
+
+void bringSchemaUpToDate(SqlConnection& sql)
+{
+    int version = sql.schemaVersion();
+    refuseNewer(version);
+    if (version == kSchemaVersion)
+        return;
+    WriteTransaction transaction(sql);
+    // Another process may have done it while this one waited for the lock.
+    version = sql.schemaVersion();
+    refuseNewer(version);
+    for (int step = version; step < kSchemaVersion; ++step)
+        kSteps[step](sql);
+    sql.setSchemaVersion(kSchemaVersion);
+    transaction.commit();
+}
+
+}  // namespace velmar::records

@@ -1,0 +1,18 @@
+// The record store's tables, and the steps that bring a database of any earlier shape up to
+// the present one.
+#pragma once
+
+#include "records/SqlConnection.h"
+
+namespace velmar::records {
+
+// 1: jobs, serial numbers given out, and one record per chip once its seat ended.
+// 2: the chip ledger: each chip's row from the moment its number is taken, in states.
+inline constexpr int kSchemaVersion = 2;
+
+// Creates the tables, or migrates older ones in place, in one write transaction; a database
+// already up to date is only read. Throws RecordStoreError, also for a database made by a
+// newer version of this program.
+void bringSchemaUpToDate(SqlConnection& sql);
+
+}  // namespace velmar::records

@@ -1,0 +1,100 @@
+// A record database made before the chip ledger, on SQLite and on the tests' PostgreSQL: its
+// records, counts and serial series come through the migration whole, the ledger works on
+// it, and the schema version is read without waiting for a writer. The old tables are made
+// here with the statements the record store used before the ledger.
+#include "LedgerFixture.h"
+#include "records/RecordSchema.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmar::records;
+using velmar::test::Backend;
+using velmar::test::chipStart;
+using velmar::test::LedgerTest;
+using velmar::test::record;
+
+namespace {
+class RecordMigrationTest : public LedgerTest {
+protected:
+    // The tables and rows a gang run with a serial series left before the ledger: two chips
+    // recorded and a third number taken by a run that died before its record.
+    void makeOldDatabase() const
+    {
+        auto sql = GetParam() == Backend::Sqlite ? openSqlite(location, true) : openPostgres(location);
+        sql->query("CREATE TABLE IF NOT EXISTS velmar_jobs (name TEXT PRIMARY KEY, serial_start BIGINT NOT NULL, "
+                   "serial_step BIGINT NOT NULL, serial_next BIGINT NOT NULL)");
+        sql->query("CREATE TABLE IF NOT EXISTS velmar_serials (job TEXT NOT NULL, serial BIGINT NOT NULL, "
+                   "station TEXT NOT NULL, time BIGINT NOT NULL, PRIMARY KEY (job, serial))");
+        sql->query("CREATE TABLE IF NOT EXISTS velmar_chips (id " + std::string(sql->autoIdColumn()) +
+                   ", time BIGINT NOT NULL, station TEXT NOT NULL, seat INTEGER NOT NULL, reader TEXT NOT NULL, "
+                   "command TEXT NOT NULL, job TEXT NOT NULL, burn_file_sha256 TEXT NOT NULL, nc TEXT, "
+                   "lot_history_code TEXT, result TEXT NOT NULL, reason TEXT NOT NULL)");
+        sql->query("CREATE INDEX IF NOT EXISTS velmar_chips_job_time ON velmar_chips (job, time)");
+        sql->query("INSERT INTO velmar_jobs VALUES ('lot', 16, 1, 19)");
+        for (int serial = 16; serial <= 18; ++serial)
+            sql->query("INSERT INTO velmar_serials VALUES ('lot', $1, 'line-1', 1000)", {serial * 1LL});
+        sql->query("INSERT INTO velmar_chips (time, station, seat, reader, command, job, burn_file_sha256, nc, "
+                   "lot_history_code, result, reason) VALUES (1001, 'line-1', 1, 'sim', 'gang', 'lot', 'ab', "
+                   "'00000000000010', '0102030405060708', 'passed', '')");
+        sql->query("INSERT INTO velmar_chips (time, station, seat, reader, command, job, burn_file_sha256, nc, "
+                   "lot_history_code, result, reason) VALUES (1002, 'line-1', 2, 'sim', 'gang', 'lot', 'ab', "
+                   "'00000000000011', NULL, 'failed', '校验错误')");
+    }
+};
+}  // namespace
+
+TEST_P(RecordMigrationTest, OldRecordsAndSeriesComeThroughAndTheLedgerWorks)
+{
+    makeOldDatabase();
+    auto store = open();
+    const auto old = store->list({});
+    ASSERT_EQ(old.size(), 2u);
+    EXPECT_TRUE(old[0].passed);
+    EXPECT_EQ(old[0].time, 1001);
+    EXPECT_EQ(old[0].nc, "00000000000010");
+    EXPECT_EQ(old[0].lotHistoryCode, "0102030405060708");
+    EXPECT_EQ(old[1].state, ChipState::Failed);
+    EXPECT_EQ(old[1].reason, "校验错误");
+    EXPECT_EQ(old[1].lotHistoryCode, std::nullopt);
+    const auto stats = store->stats();
+    ASSERT_EQ(stats.size(), 2u);
+    EXPECT_EQ(stats[0].passed, 1);
+    EXPECT_EQ(stats[1].failed, 1);
+    EXPECT_EQ(stats[1].unfinished, 0);
+    EXPECT_EQ(connect()->schemaVersion(), kSchemaVersion);
+
+    // The series goes on after the numbers already given; a start over them is refused.
+    EXPECT_THROW(store->beginSeries("lot", 17, 1), SerialSeriesError);
+    const ChipTicket next = store->openChip(chipStart(3, true, "lot"));
+    EXPECT_EQ(next.serial, 19u);
+    store->advance(next.id, ChipState::Writing);
+    EXPECT_EQ(open()->unfinished({}).at(0).serial, 19u);
+    store->append(record("lot", 4, true, 1003));
+    EXPECT_EQ(open()->list({"lot", std::nullopt}).size(), 3u) << "opened again: migrated once";
+}
+
+TEST_P(RecordMigrationTest, NewerDatabaseIsRefused)
+{
+    open();
+    connect()->setSchemaVersion(kSchemaVersion + 1);
+    try {
+        open();
+        ADD_FAILURE() << "a database of a newer version was opened";
+    } catch (const RecordStoreError& error) {
+        EXPECT_NE(std::string(error.what()).find(std::to_string(kSchemaVersion + 1)), std::string::npos);
+    }
+}
+
+// A station writing holds the write lock; a listing opened meanwhile does not wait for it
+// (were it to, SQLite would give up after its busy timeout, PostgreSQL wait for good).
+TEST_P(RecordMigrationTest, UpToDateDatabaseOpensWhileAnotherWrites)
+{
+    open()->append(record("lot", 1, true, 1));
+    auto writer = connect();
+    writer->beginWrite();
+    EXPECT_EQ(open()->list({}).size(), 1u);
+    writer->rollback();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RecordMigrationTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         velmar::test::backendName);
