@@ -16,8 +16,8 @@ using Words = std::vector<std::string>;
 std::string joined(const Words& words, std::string_view separator = " ")
 {
     std::string text;
-    for (const std::string& word : words)
-        text += (text.empty() ? "" : std::string(separator)) + word;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        text += (i == 0 ? "" : std::string(separator)) + words[i];
     return text;
 }
 
@@ -41,30 +41,43 @@ std::string pattern(const Words& words)
     return joined(quoted, " | ");
 }
 
+Words seatNumbers()
+{
+    Words seats;
+    for (int seat = 1; seat <= chip::kSeatCount; ++seat)
+        seats.push_back(std::to_string(seat));
+    return seats;
+}
+
+// Each backend's name; one that takes an argument after a colon also with the colon.
+Words readerNames()
+{
+    Words names;
+    for (const ReaderBackend& backend : readerBackends()) {
+        names.emplace_back(backend.name);
+        if (backend.help.find(':') != std::string_view::npos)
+            names.push_back(std::string(backend.name) + ":");
+    }
+    return names;
+}
+
+Words chipTypeNames()
+{
+    Words names;
+    for (const chip::ChipType& type : chip::kChipTypes)
+        names.emplace_back(type.name);
+    return names;
+}
+
 // The words the shell offers for a value of this kind; none for a file or free text.
 Words valueWords(ValueKind kind)
 {
-    Words words;
-    Words seats;
     switch (kind) {
-    case ValueKind::Seat:
-    case ValueKind::SeatList:
-        for (int seat = 1; seat <= chip::kSeatCount; ++seat)
-            seats.push_back(std::to_string(seat));
-        return kind == ValueKind::Seat ? seats : Words{"all", joined(seats, ",")};
-    case ValueKind::Reader:
-        // A backend that takes an argument after a colon is offered with the colon too.
-        for (const ReaderBackend& backend : readerBackends()) {
-            words.emplace_back(backend.name);
-            if (backend.help.find(':') != std::string_view::npos)
-                words.push_back(std::string(backend.name) + ":");
-        }
-        return words;
+    case ValueKind::Seat: return seatNumbers();
+    case ValueKind::SeatList: return {"all", joined(seatNumbers(), ",")};
+    case ValueKind::Reader: return readerNames();
     case ValueKind::Language: return {"zh", "en"};
-    case ValueKind::ChipType:
-        for (const chip::ChipType& type : chip::kChipTypes)
-            words.emplace_back(type.name);
-        return words;
+    case ValueKind::ChipType: return chipTypeNames();
     case ValueKind::SecureCode: return {"-"};
     case ValueKind::None:
     case ValueKind::Word:
@@ -92,12 +105,13 @@ Words namesOf(const std::vector<std::string_view>& options)
     return names;
 }
 
-// The options every command takes, and those the help lists as global (also before a command).
-Words globalOptions(bool helpListed)
+// The names, long and short, of the options that pass the test, in the table's order.
+template <typename Test>
+Words optionNames(Test test)
 {
     Words names;
     for (const OptionSpec& option : optionTable())
-        if (helpListed ? !option.help.empty() : option.global)
+        if (test(option))
             for (const std::string& written : namesOf(option))
                 names.push_back(written);
     return names;
@@ -109,11 +123,7 @@ std::string optionValueBranches()
     std::string branches;
     for (const ValueKind kind : {ValueKind::Seat, ValueKind::SeatList, ValueKind::Reader, ValueKind::Language,
                                  ValueKind::ChipType, ValueKind::SecureCode, ValueKind::File, ValueKind::Word}) {
-        Words names;
-        for (const OptionSpec& option : optionTable())
-            if (option.value == kind)
-                for (const std::string& written : namesOf(option))
-                    names.push_back(written);
+        const Words names = optionNames([kind](const OptionSpec& option) { return option.value == kind; });
         if (names.empty())
             continue;
         std::string action = "            _velmar_offer \"" + joined(valueWords(kind)) + "\"\n";
@@ -190,15 +200,6 @@ std::string pathBranch(const std::string& path)
     return "        " + (path.empty() ? std::string("\"\"") : patternWord(path)) + ")" + settings + " ;;\n";
 }
 
-std::string optionsTakingValues()
-{
-    Words names;
-    for (const OptionSpec& option : optionTable())
-        if (option.takesValue())
-            for (const std::string& written : namesOf(option))
-                names.push_back(written);
-    return pattern(names);
-}
 }  // namespace
 
 std::string bashCompletionScript()
@@ -251,7 +252,7 @@ std::string bashCompletionScript()
            "            case $word in\n"
            "                --) options_ended=1; continue ;;\n"
            "                " +
-           optionsTakingValues() +
+           pattern(optionNames([](const OptionSpec& option) { return option.takesValue(); })) +
            ") ((i++)); continue ;;\n"
            "                -?*) continue ;;\n"
            "            esac\n"
@@ -263,11 +264,12 @@ std::string bashCompletionScript()
            "        fi\n"
            "    done\n"
            "\n"
+           "    # The options every command takes, and those the help lists (offered before a command).\n"
            "    local global=\"" +
-           joined(globalOptions(false)) +
+           joined(optionNames([](const OptionSpec& option) { return option.global; })) +
            "\"\n"
            "    local listed=\"" +
-           joined(globalOptions(true)) +
+           joined(optionNames([](const OptionSpec& option) { return !option.help.empty(); })) +
            "\"\n"
            "    local next=\"\" options=\"\" most=0 choices=\"\" files=\"\"\n"
            "    case $path in\n" +
