@@ -10,5 +10,6 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-wq
 # clang and libclang-rt-14-dev: the fuzz pass (libFuzzer's runtime is only a recommendation of clang).
 # dpkg-dev, appstream and desktop-file-utils: building the Debian package and checking it.
 # postgresql: the private database server of the record store tests.
+# bash-completion: its helpers, which velmar's completion uses, for the completion tests.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth pcscd vsmartcard-vpcd
-  clang libclang-rt-14-dev dpkg-dev appstream desktop-file-utils postgresql)
+  clang libclang-rt-14-dev dpkg-dev appstream desktop-file-utils postgresql bash-completion)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/CommandLine.h"
+#include "cli/Option.h"
 #include "cli/Output.h"
 #include "cli/TerminalOperator.h"
 
@@ -21,13 +22,16 @@ struct CommandContext {
 };
 
 struct Command {
-    std::string_view path;                  // "userzone read"
-    std::string_view synopsis;              // operands and options after the path, for the help
-    std::string_view summary;               // one line on what it does
-    std::vector<std::string_view> options;  // options of its own, besides the global ones
+    std::string_view path{};                  // "userzone read"
+    std::string_view synopsis{};              // operands and options after the path, for the help
+    std::string_view summary{};               // one line on what it does
+    std::vector<std::string_view> options{};  // options of its own, besides the global ones
     std::size_t minOperands = 0;
     std::size_t maxOperands = 0;
     int (*run)(CommandContext&) = nullptr;  // returns the exit code, or throws CommandError
+    // What its operands are, for the shell's completion; operandWords when each is one of a few words.
+    ValueKind operand = ValueKind::None;
+    std::vector<std::string_view> operandWords{};
 };
 
 const std::vector<Command>& commandTable();

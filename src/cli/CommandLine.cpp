@@ -7,23 +7,6 @@
 
 namespace velmar::cli {
 
-const std::vector<OptionSpec>& knownOptions()
-{
-    static const std::vector<OptionSpec> options{
-        {"--reader", "", true},      {"--seat", "", true},        {"--json", "", false},
-        {"--quiet", "-q", false},    {"--log", "", true},         {"--help", "-h", false},
-        {"--version", "", false},    {"--output", "-o", true},    {"--secure-code", "", true},
-        {"--force", "", false},      {"--user-zones", "", false}, {"--seats", "", true},
-        {"--blow-fuses", "", false}, {"--yes", "", false},        {"--zone", "", true},
-        {"--addr", "", true},        {"--len", "", true},         {"--type", "", true},
-        {"--records", "", true},     {"--station", "", true},     {"--job", "", true},
-        {"--since", "", true},       {"--csv", "", false},        {"--serial-start", "", true},
-        {"--serial-step", "", true}, {"--diversify", "", true},   {"--accept-risks", "", false},
-        {"--parallel", "", false},   {"--lang", "", true},
-    };
-    return options;
-}
-
 std::optional<std::string> Invocation::value(std::string_view name) const
 {
     const auto found = options.find(std::string(name));
@@ -31,16 +14,6 @@ std::optional<std::string> Invocation::value(std::string_view name) const
         return std::nullopt;
     return found->second;
 }
-
-namespace {
-const OptionSpec* findOption(std::string_view written)
-{
-    for (const OptionSpec& option : knownOptions())
-        if (written == option.name || (!option.shortName.empty() && written == option.shortName))
-            return &option;
-    return nullptr;
-}
-}  // namespace
 
 Invocation parseArguments(const std::vector<std::string>& arguments)
 {
@@ -62,7 +35,7 @@ Invocation parseArguments(const std::vector<std::string>& arguments)
         if (!option)
             throw CommandError(exitcode::kUsage, msg::kCliUnknownOption + written);
         std::string value;
-        if (option->takesValue) {
+        if (option->takesValue()) {
             if (equals != std::string::npos)
                 value = argument.substr(equals + 1);
             else if (i + 1 < arguments.size())
@@ -73,7 +46,7 @@ Invocation parseArguments(const std::vector<std::string>& arguments)
             throw CommandError(exitcode::kUsage, msg::kCliOptionTakesNoValue + std::string(option->name));
         }
         const std::string name(option->name);
-        if (call.options.count(name) && option->takesValue)
+        if (call.options.count(name) && option->takesValue())
             throw CommandError(exitcode::kUsage, msg::kCliOptionTwice + name);
         call.options[name] = value;
     }

@@ -1,6 +1,8 @@
 // Splits velmar's arguments into the command words, its operands and its options.
 #pragma once
 
+#include "cli/Option.h"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -8,15 +10,6 @@
 #include <vector>
 
 namespace velmar::cli {
-
-struct OptionSpec {
-    std::string_view name;       // long form, "--seat"
-    std::string_view shortName;  // "-o", or empty
-    bool takesValue;
-};
-
-// Every option velmar knows; which command takes which is the command table's business.
-const std::vector<OptionSpec>& knownOptions();
 
 struct Invocation {
     std::vector<std::string> words;              // the words that are not options, in order

@@ -1,6 +1,5 @@
 #include "cli/SecureCode.h"
 #include "cli/Velmar.h"
-#include "driver/DriverFactory.h"
 
 #include <algorithm>
 
@@ -20,6 +19,27 @@ std::string usageLine(const Command& command)
         line += command.synopsis;
     }
     return line;
+}
+
+// Where an option's help starts, after its name and value.
+constexpr std::size_t kOptionHelpColumn = 18;
+
+// An option's lines in the help: its names and value, then its help in a column of its own;
+// nothing for an option that only its commands' synopses show.
+std::string optionHelpLines(const OptionSpec& option)
+{
+    if (option.help.empty())
+        return {};
+    std::string label = "  " + std::string(option.name);
+    if (!option.shortName.empty())
+        label += ", " + std::string(option.shortName);
+    if (!option.valueName.empty())
+        label += " " + std::string(option.valueName);
+    label.resize(std::max(label.size() + 2, kOptionHelpColumn), ' ');
+    std::string lines = label;
+    for (const char c : option.help)
+        lines += c == '\n' ? "\n" + std::string(kOptionHelpColumn, ' ') : std::string(1, c);
+    return lines + "\n";
 }
 }  // namespace
 
@@ -44,33 +64,15 @@ std::string helpText()
         "Commands:\n";
     for (const Command& command : commandTable())
         text += "  " + usageLine(command) + "\n      " + std::string(command.summary) + "\n";
+    text += "\nGlobal options (anywhere on the line):\n";
+    for (const OptionSpec& option : optionTable())
+        text += optionHelpLines(option);
     text += std::string("\n"
-                        "Global options (anywhere on the line):\n"
-                        "  --reader SPEC   the reader: ") +
-            readerSpecHelp() +
-            " (default sim, the simulated reader\n"
-            "                  in its default state folder)\n"
-            "  --seat N        the seat, 1 to 4 (default 1)\n"
-            "  --json          one JSON document on standard output instead of text\n"
-            "  --quiet, -q     no progress bar, messages or text results (errors still shown)\n"
-            "  --log FILE      write and gang: append one JSON line per chip processed (time,\n"
-            "                  seat, the burn file's SHA-256, the chip's identification number\n"
-            "                  and lot history code read back, result, reason); never a\n"
-            "                  password, key or secure code\n"
-            "  --records DB    write, gang and records: the record database, an SQLite file or\n"
-            "                  a postgresql:// URI (default: $VELMAR_RECORDS, else\n"
-            "                  $XDG_DATA_HOME/velmarreader/records.sqlite); one record per chip,\n"
-            "                  never a password, key or seed\n"
-            "  --lang zh|en    the language of messages: zh Chinese, en English (default: the\n"
-            "                  locale's, Chinese for a zh* locale, English for any other)\n"
-            "  --help, -h      this text; velmar COMMAND --help for one command\n"
-            "  --version       the version\n"
-            "\n"
-            "The command opens the reader's port, selects the seat and powers the chip, and\n"
-            "powers the chip off and closes the port when it is done, also after a failure.\n"
-            "\n"
-            "Secure code (write password 7): HEX6 is exactly six hex digits. To keep it out of\n"
-            "shell history and process lists, put it in the environment variable " +
+                        "The command opens the reader's port, selects the seat and powers the chip, and\n"
+                        "powers the chip off and closes the port when it is done, also after a failure.\n"
+                        "\n"
+                        "Secure code (write password 7): HEX6 is exactly six hex digits. To keep it out of\n"
+                        "shell history and process lists, put it in the environment variable ") +
             kSecureCodeVariable +
             "\n"
             "and give --secure-code - ; write, gang and fuse blow also take it from there when\n"

@@ -11,13 +11,11 @@
 namespace velmar::cli {
 
 namespace {
-// Options that every command takes.
-constexpr std::string_view kGlobalOptions[] = {"--reader",  "--json",    "--quiet", "--help",
-                                               "--version", "--records", "--lang"};
-
+// An option that every command takes.
 bool isGlobal(const std::string& option)
 {
-    return std::find(std::begin(kGlobalOptions), std::end(kGlobalOptions), option) != std::end(kGlobalOptions);
+    const OptionSpec* spec = findOption(option);
+    return spec && spec->global;
 }
 
 void checkOptions(const Command& command, const Invocation& call)

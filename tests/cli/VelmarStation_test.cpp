@@ -4,6 +4,9 @@
 #include "VelmarFixture.h"
 
 #include "common/HexText.h"
+#include "common/Messages.h"
+#include "common/Punctuation.h"
+#include "driver/ChipFacts.h"
 #include "driver/sim/SeatFileIo.h"
 #include "support/ExpectedSeed.h"
 #include "support/WaitFor.h"
@@ -67,7 +70,7 @@ protected:
                                            "--secure-code", kFactorySecureCode};
         arguments.insert(arguments.end(), options.begin(), options.end());
         ASSERT_TRUE(station.start(VELMAR_EXECUTABLE, arguments, childOutput));
-        ASSERT_TRUE(waitFor([&] { return count(readFile(childOutput), "：等待芯片") >= 4; }));
+        ASSERT_TRUE(waitFor([&] { return everySeatWaits(); }));
     }
 
     void insert(int seat)
@@ -92,7 +95,22 @@ protected:
         return velmarJson({"records", "list", "--records", database, "--job", job}, 0).at("records").asArray();
     }
 
-    std::string seatLine(int seat, const char* state) const { return "座子" + std::to_string(seat) + "：" + state; }
+    // The station's line for a seat in a state, in the Chinese that velmar speaks here.
+    static std::string seatLine(int seat, const Text& state)
+    {
+        return std::string(msg::kCliSeat.in(Language::Chinese)) + std::to_string(seat) +
+               punct::kColon.in(Language::Chinese) + state.in(Language::Chinese);
+    }
+    static std::string waitingLine(int seat) { return seatLine(seat, msg::kStationWaiting); }
+
+    bool everySeatWaits() const
+    {
+        const std::string output = readFile(childOutput);
+        for (int seat = 1; seat <= chip::kSeatCount; ++seat)
+            if (!contains(output, waitingLine(seat)))
+                return false;
+        return true;
+    }
 };
 
 // Sixteen chips, four to a seat, put in one after another as an operator would: each gets
@@ -122,9 +140,9 @@ TEST_F(VelmarStationTest, ProgramsSixteenChipsEachOnceWithItsOwnNumber)
             programmed.insert({seat, toHex(nc)});
             // Nothing more happens to a chip that stays in its seat.
             EXPECT_EQ(records(seat), static_cast<std::size_t>(round));
-            const std::size_t waiting = count(readFile(childOutput), seatLine(seat, "等待芯片"));
+            const std::size_t waiting = count(readFile(childOutput), waitingLine(seat));
             remove(seat);
-            ASSERT_TRUE(waitFor([&] { return count(readFile(childOutput), seatLine(seat, "等待芯片")) > waiting; }));
+            ASSERT_TRUE(waitFor([&] { return count(readFile(childOutput), waitingLine(seat)) > waiting; }));
         }
     }
     ASSERT_EQ(::kill(station.pid(), SIGINT), 0);
@@ -167,12 +185,12 @@ TEST_F(VelmarStationTest, AChipPulledMidRunFailsOnlyItsSeat)
     startStation({"--user-zones", "--job", "pulled", "--serial-start", "00000000000001"});
     insert(1);
     insert(2);
-    ASSERT_TRUE(waitFor([&] { return contains(readFile(childOutput), seatLine(2, "正在烧写")); }));
+    ASSERT_TRUE(waitFor([&] { return contains(readFile(childOutput), seatLine(2, msg::kStationWorking)); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(600));  // inside the user zones' pauses
     remove(2);
     ASSERT_TRUE(waitFor([&] {
         const std::string output = readFile(childOutput);
-        return contains(output, seatLine(1, "通过")) && contains(output, seatLine(2, "失败"));
+        return contains(output, seatLine(1, msg::kStationPassed)) && contains(output, seatLine(2, msg::kStationFailed));
     })) << readFile(childOutput);
     const auto lines = linesOf(readFile(logFile));
     ASSERT_EQ(lines.size(), 2u);
@@ -198,7 +216,7 @@ TEST_F(VelmarStationTest, AChipPulledMidRunFailsOnlyItsSeat)
 
     // Ctrl-C while seat 3 works: it is finished and recorded, then the station ends.
     insert(3);
-    ASSERT_TRUE(waitFor([&] { return contains(readFile(childOutput), seatLine(3, "正在烧写")); }));
+    ASSERT_TRUE(waitFor([&] { return contains(readFile(childOutput), seatLine(3, msg::kStationWorking)); }));
     ASSERT_EQ(::kill(station.pid(), SIGINT), 0);
     const auto exitCode = station.waitForExit(20000);
     ASSERT_TRUE(exitCode.has_value());

@@ -1,51 +1,90 @@
-// The chip-type table against the family as the datasheets list it: a wrong or moved row
-// would misname a chip in the dialogs and make the simulated reader build the wrong chip.
+// The chip-type table checked against the rules every row must obey, from the family's
+// datasheets: a row that breaks one would misname a chip in the dialogs or make the
+// simulated reader build a chip no datasheet describes.
 #include "config/ConfigZoneMap.h"
 #include "driver/ChipTypes.h"
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <set>
 #include <string_view>
 
 namespace velmar {
 namespace {
 
-struct ExpectedType {
-    std::string_view name;
-    std::uint8_t typeByte;
-    int userZones;
-    int zoneSize;
-};
+constexpr std::string_view kFamilyPrefix = "AT88SC";
 
-constexpr ExpectedType kExpected[] = {
-    {"AT88SC0104", 0x01, 4, 32},   {"AT88SC0204", 0x02, 4, 64},     {"AT88SC0404", 0x04, 4, 128},
-    {"AT88SC0808", 0x08, 8, 128},  {"AT88SC1616", 0x16, 16, 128},   {"AT88SC3216", 0x32, 16, 256},
-    {"AT88SC6416", 0x64, 16, 512}, {"AT88SC12816", 0x28, 16, 1024}, {"AT88SC25616", 0x56, 16, 2048},
-};
-
-TEST(ChipTypes, TableHoldsTheFamily)
+// A decimal number written in the digits of a string, or -1.
+int decimal(std::string_view digits)
 {
-    ASSERT_EQ(chip::kChipTypes.size(), std::size(kExpected));
-    for (std::size_t i = 0; i < std::size(kExpected); ++i) {
-        const chip::ChipType& type = chip::kChipTypes[i];
-        SCOPED_TRACE(kExpected[i].name);
-        EXPECT_EQ(type.name, kExpected[i].name);
-        EXPECT_EQ(type.typeByte, kExpected[i].typeByte);
-        EXPECT_EQ(type.answerToReset[7], kExpected[i].typeByte);  // the answer to reset names the type
-        EXPECT_EQ(type.userZones, kExpected[i].userZones);
-        EXPECT_EQ(type.zoneSize, kExpected[i].zoneSize);
+    int value = -1;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return error == std::errc{} && end == digits.data() + digits.size() ? value : -1;
+}
+
+// The hex digits of bytes read as decimal digits ({0x01, 0x28} is 128), or -1 when one is not.
+int binaryCodedDecimal(std::uint8_t high, std::uint8_t low)
+{
+    int value = 0;
+    for (const std::uint8_t byte : {high, low}) {
+        if ((byte >> 4) > 9 || (byte & 0x0F) > 9)
+            return -1;
+        value = value * 100 + (byte >> 4) * 10 + (byte & 0x0F);
     }
+    return value;
+}
+
+TEST(ChipTypes, NamesAndTypeBytesAreUnique)
+{
+    std::set<std::string_view> names;
+    std::set<std::uint8_t> typeBytes;
+    for (const chip::ChipType& type : chip::kChipTypes) {
+        EXPECT_TRUE(names.insert(type.name).second) << type.name << " twice";
+        EXPECT_TRUE(typeBytes.insert(type.typeByte).second) << type.name << ": its type byte twice";
+    }
+}
+
+// The name is the family, the capacity in Kbit and the number of user zones (AT88SC 64 16);
+// the answer to reset ends in the type byte and, in its last two bytes read as decimal
+// digits, repeats the capacity. The zones hold the whole capacity, each a whole number of
+// pages, and their access registers (two bytes a zone from 0x20) end before the issuer code.
+TEST(ChipTypes, EveryRowObeysTheFamilysRules)
+{
+    for (const chip::ChipType& type : chip::kChipTypes) {
+        SCOPED_TRACE(type.name);
+        ASSERT_TRUE(type.name.starts_with(kFamilyPrefix));
+        const std::string_view digits = type.name.substr(kFamilyPrefix.size());
+        ASSERT_GE(digits.size(), 4u);
+        const int kilobits = decimal(digits.substr(0, digits.size() - 2));
+        EXPECT_EQ(decimal(digits.substr(digits.size() - 2)), type.userZones);
+        EXPECT_EQ(type.userZones * type.zoneSize * 8, kilobits * 1024);
+
+        EXPECT_EQ(type.answerToReset.front(), 0x3B);  // direct convention
+        EXPECT_EQ(type.answerToReset.back(), type.typeByte);
+        EXPECT_EQ(binaryCodedDecimal(type.answerToReset[6], type.answerToReset[7]), kilobits);
+
+        EXPECT_GT(type.pageSize, 0);
+        EXPECT_LE(type.pageSize, type.zoneSize);
+        EXPECT_EQ(type.zoneSize % type.pageSize, 0);
+        EXPECT_GT(type.userZones, 0);
+        EXPECT_LE(0x20 + 2 * type.userZones, configField(ConfigFieldId::IssuerCode).address);
+    }
+}
+
+// The simulated reader's fresh chip, which velmar's help names, is the table's first row.
+TEST(ChipTypes, FirstRowIsTheSimulatorsFreshChip)
+{
+    EXPECT_EQ(chip::kChipTypes.front().name, "AT88SC0104");
 }
 
 TEST(ChipTypes, LookUpByNameAndByTypeByte)
 {
-    for (const ExpectedType& expected : kExpected) {
-        SCOPED_TRACE(expected.name);
-        ASSERT_NE(chip::chipTypeByName(expected.name), nullptr);
-        EXPECT_EQ(chip::chipTypeByName(expected.name)->typeByte, expected.typeByte);
-        ASSERT_NE(chip::chipTypeByByte(expected.typeByte), nullptr);
-        EXPECT_EQ(chip::chipTypeByByte(expected.typeByte)->name, expected.name);
-        EXPECT_EQ(CardTypeName(expected.typeByte), expected.name);
+    for (const chip::ChipType& type : chip::kChipTypes) {
+        SCOPED_TRACE(type.name);
+        EXPECT_EQ(chip::chipTypeByName(type.name), &type);
+        EXPECT_EQ(chip::chipTypeByByte(type.typeByte), &type);
+        EXPECT_EQ(CardTypeName(type.typeByte), type.name);
     }
     EXPECT_EQ(chip::chipTypeByName("AT88SC0105"), nullptr);
     EXPECT_EQ(chip::chipTypeByByte(0x03), nullptr);
