@@ -1,7 +1,7 @@
 // velmar write: presents the secure code, writes a burn file's configuration lines in the
 // configuration dialog's order with its pauses, then verifies. Exit 0 only when the chip verifies.
 #include "cli/ChipAccess.h"
-#include "cli/ChipLog.h"
+#include "station/ChipLog.h"
 #include "cli/Command.h"
 #include "cli/ExitCodes.h"
 #include "cli/FieldDifferences.h"

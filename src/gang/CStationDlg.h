@@ -6,7 +6,7 @@
 // the station and waits for them.
 #pragma once
 
-#include "cli/StationBoard.h"
+#include "station/StationBoard.h"
 #include "common/ReaderDialog.h"
 #include "gang/GangBurnFields.h"
 

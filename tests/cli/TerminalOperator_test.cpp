@@ -1,6 +1,6 @@
 // The command line's operator: the progress bar on a terminal, silence elsewhere, messages, and the log line.
 #include "JsonReader.h"
-#include "cli/ChipLog.h"
+#include "station/ChipLog.h"
 #include "cli/ExitCodes.h"
 #include "cli/TerminalOperator.h"
 

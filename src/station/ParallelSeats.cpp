@@ -1,10 +1,10 @@
-#include "cli/ParallelSeats.h"
+#include "station/ParallelSeats.h"
 
 #include <chrono>
 #include <exception>
 #include <thread>
 
-namespace velmar::cli {
+namespace velmar::station {
 
 void SeatOperator::message(std::string_view text, std::string_view details)
 {
@@ -62,4 +62,4 @@ std::array<std::string, 4> runSeatsInParallel(const std::array<bool, 4>& chosen,
     return thrown;
 }
 
-}  // namespace velmar::cli
+}  // namespace velmar::station

@@ -1,4 +1,4 @@
-#include "cli/StationSeat.h"
+#include "station/StationSeat.h"
 
 #include "driver/DriverFactory.h"
 #include "driver/Status.h"
@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-namespace velmar::cli {
+namespace velmar::station {
 
 namespace {
 constexpr auto kPollInterval = std::chrono::milliseconds(50);
@@ -80,4 +80,4 @@ void runStationSeat(StationJob& job, int seat, ReaderDriver& driver, Operator& o
     }
 }
 
-}  // namespace velmar::cli
+}  // namespace velmar::station

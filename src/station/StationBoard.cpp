@@ -1,4 +1,4 @@
-#include "cli/StationBoard.h"
+#include "station/StationBoard.h"
 
 #include "burnfile/BurnFileMessages.h"
 #include "common/Messages.h"
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <utility>
 
-namespace velmar::cli {
+namespace velmar::station {
 
 StationBoard::StationBoard() : m_start(std::chrono::steady_clock::now())
 {
@@ -105,4 +105,4 @@ std::vector<std::string> StationBoard::lines() const
     return lines;
 }
 
-}  // namespace velmar::cli
+}  // namespace velmar::station

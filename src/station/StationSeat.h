@@ -4,17 +4,17 @@
 // out before starting again. Widget-free; runs on the seat's own thread.
 #pragma once
 
-#include "cli/ChipRecorder.h"
-#include "cli/GangSeat.h"
-#include "cli/ParallelSeats.h"
-#include "cli/StationBoard.h"
+#include "station/ChipRecorder.h"
+#include "station/GangSeat.h"
+#include "station/ParallelSeats.h"
+#include "station/StationBoard.h"
 #include "gang/GangBurnFields.h"
 #include "gang/GangRun.h"
 
 #include <functional>
 #include <mutex>
 
-namespace velmar::cli {
+namespace velmar::station {
 
 // A seat's operator in the station: its bar becomes the seat's progress on the board, its
 // messages go to the shared operator one at a time, its pauses happen on its own thread.
@@ -50,4 +50,4 @@ struct StationJob {
 // already begun is finished even when the station stops.
 void runStationSeat(StationJob& job, int seat, ReaderDriver& driver, Operator& op);
 
-}  // namespace velmar::cli
+}  // namespace velmar::station

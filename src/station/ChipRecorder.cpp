@@ -1,11 +1,11 @@
-#include "cli/ChipRecorder.h"
+#include "station/ChipRecorder.h"
 
 #include "cli/ExitCodes.h"
 #include "common/Messages.h"
 #include "production/ChipIdentity.h"
 #include "records/RecordMessages.h"
 
-namespace velmar::cli {
+namespace velmar::station {
 
 namespace {
 records::ChipRecord recordOf(const SeatOutcome& outcome, const std::string& sha, const std::string& command)
@@ -83,4 +83,4 @@ std::string ChipRecorder::recordError() const
     return m_recordError;
 }
 
-}  // namespace velmar::cli
+}  // namespace velmar::station

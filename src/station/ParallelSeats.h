@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace velmar::cli {
+namespace velmar::station {
 
 // The operator of one seat's thread: every call but pause reaches the shared operator
 // under the shared lock; pause sleeps on the calling thread with the lock free.
@@ -46,4 +46,4 @@ std::array<std::string, 4> runSeatsInParallel(const std::array<bool, 4>& chosen,
                                               std::vector<std::unique_ptr<ReaderDriver>>& seatDrivers, Operator& shared,
                                               std::mutex& lock, const SeatWork& work);
 
-}  // namespace velmar::cli
+}  // namespace velmar::station

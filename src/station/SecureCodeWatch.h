@@ -9,7 +9,7 @@
 #include <array>
 #include <optional>
 
-namespace velmar::cli {
+namespace velmar::station {
 
 class SecureCodeWatch : public ForwardingReaderDriver {
 public:
@@ -27,4 +27,4 @@ private:
     std::array<std::optional<int>, chip::kSeatCount> m_secureCode{};
 };
 
-}  // namespace velmar::cli
+}  // namespace velmar::station

@@ -7,15 +7,15 @@
 #pragma once
 
 #include "burnfile/BurnFileLayout.h"
-#include "cli/ChipLog.h"
-#include "cli/GangSeat.h"
+#include "station/ChipLog.h"
+#include "station/GangSeat.h"
 #include "cli/Production.h"
 
 #include <mutex>
 #include <optional>
 #include <string>
 
-namespace velmar::cli {
+namespace velmar::station {
 
 class ChipRecorder {
 public:
@@ -45,4 +45,4 @@ private:
     std::string m_recordError;
 };
 
-}  // namespace velmar::cli
+}  // namespace velmar::station

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-namespace velmar::cli {
+namespace velmar::station {
 
 struct ChipLogEntry {
     std::string command;  // "write" or "gang"
@@ -59,4 +59,4 @@ private:
     std::string m_tornLineWarning;
 };
 
-}  // namespace velmar::cli
+}  // namespace velmar::station

@@ -1,6 +1,6 @@
-#include "cli/GangSeat.h"
+#include "station/GangSeat.h"
 
-#include "cli/ChipRecorder.h"
+#include "station/ChipRecorder.h"
 #include "cli/ExitCodes.h"
 #include "cli/SecureCode.h"
 #include "common/HexText.h"
@@ -13,7 +13,7 @@
 
 #include <sstream>
 
-namespace velmar::cli {
+namespace velmar::station {
 
 std::array<bool, gang::kSeatCount> parseSeats(const Invocation& call)
 {
@@ -140,4 +140,4 @@ void runOneSeat(ReaderDriver& driver, Operator& op, SeatOutcome& outcome, const 
         recorder.record(outcome);
 }
 
-}  // namespace velmar::cli
+}  // namespace velmar::station

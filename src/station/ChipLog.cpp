@@ -1,4 +1,4 @@
-#include "cli/ChipLog.h"
+#include "station/ChipLog.h"
 
 #include "cli/ExitCodes.h"
 #include "cli/Json.h"
@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace velmar::cli {
+namespace velmar::station {
 
 namespace {
 std::string utcTimestamp(long long unixTime)
@@ -109,4 +109,4 @@ bool ChipLog::append(const ChipLogEntry& entry, std::string* error)
     return false;
 }
 
-}  // namespace velmar::cli
+}  // namespace velmar::station

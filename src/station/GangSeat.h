@@ -5,7 +5,7 @@
 
 #include "cli/ChipAccess.h"
 #include "cli/Command.h"
-#include "cli/SecureCodeWatch.h"
+#include "station/SecureCodeWatch.h"
 #include "gang/GangBurnFields.h"
 #include "gang/GangControls.h"
 #include "gang/GangRun.h"
@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-namespace velmar::cli {
+namespace velmar::station {
 
 class ChipRecorder;
 
@@ -71,4 +71,4 @@ void runOneSeat(ReaderDriver& driver, Operator& op, SeatOutcome& outcome, const 
                 const GangRunRequest& request, bool force, const std::function<bool()>& stopped,
                 ChipRecorder& recorder);
 
-}  // namespace velmar::cli
+}  // namespace velmar::station

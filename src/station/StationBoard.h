@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace velmar::cli {
+namespace velmar::station {
 
 class StationBoard {
 public:
@@ -55,4 +55,4 @@ private:
     std::chrono::steady_clock::time_point m_start;
 };
 
-}  // namespace velmar::cli
+}  // namespace velmar::station
