@@ -24,7 +24,7 @@ std::optional<std::string> optionOrVariable(const Invocation& call, std::string_
 
 std::unique_ptr<records::RecordStore> openRecordsFor(const Invocation& call)
 {
-    const auto location = optionOrVariable(call, "--records", kRecordsVariable);
+    const auto location = recordLocationFor(call);
     const auto chosen = location ? location : records::defaultRecordLocation();
     if (!chosen)
         throw CommandError(exitcode::kReader, msg::kRecordsNoDataFolder.str());
@@ -33,6 +33,11 @@ std::unique_ptr<records::RecordStore> openRecordsFor(const Invocation& call)
     } catch (const records::RecordStoreError& error) {
         throw CommandError(exitcode::kReader, msg::kRecordsOpenFailed.str() + std::string(error.what()));
     }
+}
+
+std::optional<std::string> recordLocationFor(const Invocation& call)
+{
+    return optionOrVariable(call, "--records", kRecordsVariable);
 }
 
 std::string stationFor(const Invocation& call)

@@ -18,6 +18,9 @@ inline constexpr char kStationVariable[] = "VELMAR_STATION";
 // Throws CommandError (a reader failure) when the database cannot be opened.
 std::unique_ptr<records::RecordStore> openRecordsFor(const Invocation& call);
 
+// Where the database is, when --records or the variable names it; nothing for the default.
+std::optional<std::string> recordLocationFor(const Invocation& call);
+
 std::string stationFor(const Invocation& call);
 
 // "2026-12-16T18:40:00Z".

@@ -1,31 +1,13 @@
 #include "station/ChipRecorder.h"
 
-#include "cli/ExitCodes.h"
-#include "common/Messages.h"
-#include "production/ChipIdentity.h"
+#include "production/ChipRecordBuilder.h"
 #include "records/RecordMessages.h"
 
 namespace velmar::station {
 
-namespace {
-records::ChipRecord recordOf(const SeatOutcome& outcome, const std::string& sha, const std::string& command)
-{
-    records::ChipRecord record;
-    record.seat = outcome.seat;
-    record.command = command;
-    record.burnFileSha256 = sha;
-    if (outcome.run)
-        record.nc = outcome.nc;
-    record.lotHistoryCode = outcome.lotHistoryCode;
-    record.passed = outcome.passed();
-    record.reason = outcome.passed() ? "" : outcomeText(outcome);
-    return record;
-}
-}  // namespace
-
-ChipRecorder::ChipRecorder(ChipLog& log, Production& production, std::string sha, BurnImage base, std::string command)
-    : m_log(log), m_production(production), m_sha(std::move(sha)), m_base(std::move(base)),
-      m_command(std::move(command))
+ChipRecorder::ChipRecorder(ChipLog& log, production::ProductionJob& job, std::string sha, BurnImage base,
+                           std::string command)
+    : m_log(log), m_job(job), m_sha(std::move(sha)), m_base(std::move(base)), m_command(std::move(command))
 {
 }
 
@@ -34,7 +16,7 @@ std::optional<BurnImage> ChipRecorder::imageFor(SeatOutcome& outcome)
     const std::lock_guard held(m_lock);
     if (!m_logError.empty() || !m_recordError.empty())
         return std::nullopt;
-    auto chip = m_production.nextChip(m_base, m_recordError);
+    auto chip = m_job.nextChip(m_base, m_recordError);
     if (!chip)
         return std::nullopt;
     outcome.serial = chip->serial;
@@ -47,19 +29,22 @@ bool ChipRecorder::record(const SeatOutcome& outcome)
     const std::lock_guard held(m_lock);
     if (!m_logError.empty() || !m_recordError.empty())
         return false;
-    const ChipLogEntry entry{m_command,
-                             outcome.seat,
-                             m_sha,
-                             outcome.chipId,
-                             outcome.lotHistoryCode,
-                             outcome.passed(),
-                             outcome.passed() ? "" : outcomeText(outcome)};
+    const std::string reason = outcome.passed() ? "" : outcomeText(outcome);
+    const ChipLogEntry entry{m_command,        outcome.seat, m_sha, outcome.chipId, outcome.lotHistoryCode,
+                             outcome.passed(), reason};
     if (!m_log.append(entry, &m_logError))
         return false;
     try {
-        m_production.record(recordOf(outcome, m_sha, m_command));
-    } catch (const CommandError& error) {
-        m_recordError = error.what();
+        m_job.append(production::chipRecord({.seat = outcome.seat,
+                                             .command = m_command,
+                                             .burnFileSha256 = m_sha,
+                                             .nc = outcome.nc,
+                                             .chipIdReadBack = outcome.chipId,
+                                             .lotHistoryCode = outcome.lotHistoryCode,
+                                             .passed = outcome.passed(),
+                                             .reason = reason}));
+    } catch (const records::RecordStoreError& error) {
+        m_recordError = msg::kRecordsFailed.str() + std::string(error.what());
         return false;
     }
     return true;

@@ -1,40 +1,24 @@
 #include "station/GangSeat.h"
 
-#include "station/ChipRecorder.h"
-#include "cli/ExitCodes.h"
-#include "cli/SecureCode.h"
-#include "common/HexText.h"
 #include "common/Messages.h"
+#include "config/SecureCodeCounter.h"
 #include "driver/CheckedReader.h"
 #include "driver/Status.h"
-#include "gang/GangBurnFields.h"
-#include "production/SerialNumber.h"
-#include "records/RecordMessages.h"
+#include "production/ChipReadBack.h"
+#include "production/ProductionJob.h"
+#include "station/ChipRecorder.h"
 
-#include <sstream>
+#include <stdexcept>
 
 namespace velmar::station {
 
-std::array<bool, gang::kSeatCount> parseSeats(const Invocation& call)
+std::optional<std::string> counterGuardRefusal(const AttemptsCounter& counter)
 {
-    const auto text = call.value("--seats");
-    if (!text)
-        throw CommandError(exitcode::kUsage, msg::kCliOptionMissing + std::string("--seats"));
-    std::array<bool, gang::kSeatCount> seats{};
-    if (*text == "all") {
-        seats.fill(true);
-        return seats;
-    }
-    std::istringstream list(*text);
-    for (std::string item; std::getline(list, item, ',');) {
-        const auto seat = parseNumber(item, 1, gang::kSeatCount);
-        if (!seat)
-            throw CommandError(exitcode::kUsage, msg::kCliBadSeats + *text);
-        seats[static_cast<std::size_t>(*seat - 1)] = true;
-    }
-    if (text->empty() || text->back() == ',')
-        throw CommandError(exitcode::kUsage, msg::kCliBadSeats + *text);
-    return seats;
+    if (counter.attemptsLeft == 0)
+        return msg::kCliCounterLocked + counterText(counter.counter);
+    if (counter.attemptsLeft == 1)
+        return msg::kCliCounterGuarded + counterText(counter.counter);
+    return std::nullopt;
 }
 
 void checkSeatBeforeRun(ReaderDriver& driver, SeatOutcome& outcome, bool force)
@@ -49,28 +33,16 @@ void checkSeatBeforeRun(ReaderDriver& driver, SeatOutcome& outcome, bool force)
         outcome.reason = reader.lastFailure();
         return;
     }
-    try {
-        guardAttemptsCounter(driver, force);
-        outcome.run = true;
-    } catch (const CommandError& error) {
-        outcome.guarded = error.exitCode() == exitcode::kSecureCode;
-        outcome.reason = error.what();
+    std::string failure;
+    const auto counter = readSecureCodeCounter(driver, failure);
+    if (!counter) {
+        outcome.reason = failure;
+        return;
     }
-}
-
-GangBurnFields loadGangFields(CommandContext& context, const BurnFileInput& file)
-{
-    GangBurnFields fields;
-    context.op.answerOpenFile(file.path);
-    chooseGangBurnFilePath(fields, context.op);
-    {
-        HeldMessages held(context.op);
-        if (!loadGangBurnFields(fields, context.op))
-            held.fail(exitcode::kUsage);
-    }
-    if (!(fields.image == file.image) || fields.problems.size() != file.problems.size())
-        throw CommandError(exitcode::kUsage, msg::kCliFileChanged + file.path);
-    return fields;
+    const auto refusal = force ? std::nullopt : counterGuardRefusal(*counter);
+    outcome.guarded = refusal.has_value();
+    outcome.reason = refusal.value_or("");
+    outcome.run = !refusal;
 }
 
 std::string outcomeText(const SeatOutcome& outcome)
@@ -115,29 +87,30 @@ void settleThrownSeat(SeatOutcome& outcome, const std::string& reason)
     outcome.reason = reason;
 }
 
-void runOneSeat(ReaderDriver& driver, Operator& op, SeatOutcome& outcome, const GangBurnFields& fields,
-                const GangRunRequest& request, bool force, const std::function<bool()>& stopped, ChipRecorder& recorder)
+void runOneSeat(ReaderDriver& driver, Operator& op, SeatOutcome& outcome, const SeatRun& run)
 {
-    checkSeatBeforeRun(driver, outcome, force);
-    if (stopped())
+    checkSeatBeforeRun(driver, outcome, run.force);
+    if (run.stopped && run.stopped())
         return;
     if (outcome.run) {
         SecureCodeWatch watch(driver);
-        GangRunRequest own = request;
+        GangRunRequest own = run.request;
         own.seats = {};
-        own.seats[static_cast<std::size_t>(outcome.seat - 1)] = true;
-        own.imageFor = [&](int) { return recorder.imageFor(outcome); };
+        own.seats[chip::seatIndex(outcome.seat)] = true;
+        own.imageFor = [&](int) { return run.recorder.imageFor(outcome); };
+        own.beforeFirstWrite = [&](int) { run.recorder.beforeFirstWrite(outcome); };
+        own.beforeFuses = [&](int) { return run.recorder.beforeFuses(outcome); };
         own.seatEnded = [&](const GangSeatResult& result) {
             settleRunSeat(driver, watch, outcome, result);
             return true;
         };
-        if (OnStartBurn(watch, op, fields, own).refused)
-            throw CommandError(exitcode::kUsage, msg::kCliFileChanged);
+        if (OnStartBurn(watch, op, run.fields, own).refused)
+            throw std::runtime_error(msg::kCliFileChanged.str());
     } else {
         settleLeftOutSeat(driver, outcome);
     }
     if (outcome.done && outcome.hasChip)
-        recorder.record(outcome);
+        run.recorder.record(outcome);
 }
 
 }  // namespace velmar::station

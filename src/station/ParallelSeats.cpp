@@ -1,5 +1,7 @@
 #include "station/ParallelSeats.h"
 
+#include "common/Messages.h"
+
 #include <chrono>
 #include <exception>
 #include <thread>
@@ -36,29 +38,34 @@ void SeatOperator::pause(int milliseconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-std::array<std::string, 4> runSeatsInParallel(const std::array<bool, 4>& chosen,
-                                              std::vector<std::unique_ptr<ReaderDriver>>& seatDrivers, Operator& shared,
-                                              std::mutex& lock, const SeatWork& work)
+std::string seatWorkFailure(const std::function<void()>& work)
 {
-    std::array<std::string, 4> thrown;
-    std::vector<std::thread> threads;
-    for (int seat = 1; seat <= 4; ++seat) {
-        const auto index = static_cast<std::size_t>(seat - 1);
-        if (!chosen[index] || index >= seatDrivers.size())
-            continue;
-        threads.emplace_back([&, seat, index] {
-            SeatOperator op(shared, lock);
-            try {
-                work(seat, *seatDrivers[index], op);
-            } catch (const std::exception& error) {
-                thrown[index] = error.what();
-            } catch (...) {
-                thrown[index] = "?";
-            }
-        });
+    try {
+        work();
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return msg::kSeatWorkFailed.str();
     }
-    for (std::thread& thread : threads)
-        thread.join();
+    return {};
+}
+
+SeatTexts runSeatsInParallel(const SeatFlags& chosen, std::vector<std::unique_ptr<ReaderDriver>>& seatDrivers,
+                             Operator& shared, std::mutex& lock, const SeatWork& work)
+{
+    SeatTexts thrown;
+    {
+        std::vector<std::jthread> threads;
+        for (int seat = 1; seat <= chip::kSeatCount; ++seat) {
+            const auto index = chip::seatIndex(seat);
+            if (!chosen[index] || index >= seatDrivers.size())
+                continue;
+            threads.emplace_back([&, seat, index] {
+                SeatOperator op(shared, lock);
+                thrown[index] = seatWorkFailure([&] { work(seat, *seatDrivers[index], op); });
+            });
+        }
+    }  // every seat's thread is joined here
     return thrown;
 }
 

@@ -5,42 +5,53 @@
 #include "gang/GangControls.h"
 
 #include <chrono>
-#include <thread>
+#include <condition_variable>
+#include <optional>
 
 namespace velmar::station {
 
 namespace {
 constexpr auto kPollInterval = std::chrono::milliseconds(50);
 
-// Whether a chip sits in the seat, waiting a moment for it to be there (or gone, when
-// wanted is false). A reader that watches its seats (PC/SC) answers as soon as the chip
-// comes or goes; on any other the chip is found by powering it up, and the seat is left
-// powered off.
-bool chipPresent(ReaderDriver& driver, int seat, bool wanted)
+// Waits a poll interval, or less when a stop is requested meanwhile.
+void waitUnlessStopped(const std::stop_token& stop)
 {
-    if (driver.SelectSeat(seat) != status::kOk)
-        return false;
+    std::mutex lock;
+    std::condition_variable_any wake;
+    std::unique_lock held(lock);
+    wake.wait_for(held, stop, kPollInterval, [] { return false; });
+}
+
+// Whether a chip sits in the seat, waiting a moment for it to be there (or gone, when
+// wanted is false); nothing when the seat cannot be selected, after a wait, so that a seat
+// that keeps failing does not spin. A reader that watches its seats (PC/SC) answers as soon
+// as the chip comes or goes; on any other the chip is found by powering it up, and the seat
+// is left powered off.
+std::optional<bool> chipPresent(const StationJob& job, ReaderDriver& driver, int seat, bool wanted)
+{
+    if (driver.SelectSeat(seat) != status::kOk) {
+        waitUnlessStopped(job.stop);
+        return std::nullopt;
+    }
     if (const auto watched = waitForCard(driver, wanted, static_cast<int>(kPollInterval.count())))
         return *watched;
     const bool present = driver.Chip_Power_On() == status::kOk;
     driver.Chip_Power_Off();
     if (present != wanted)
-        std::this_thread::sleep_for(kPollInterval);
+        waitUnlessStopped(job.stop);
     return present;
 }
 
 // One chip in the seat: programmed, checked, recorded; the board shows the result.
-void programChip(StationJob& job, int seat, ReaderDriver& driver, Operator& op)
+void programChip(const StationJob& job, int seat, ReaderDriver& driver, Operator& op)
 {
     job.board.working(seat);
     SeatOutcome outcome;
     outcome.seat = seat;
-    try {
-        // A chip already begun is finished even after a stop.
-        runOneSeat(
-            driver, op, outcome, job.fields, job.request, false, [] { return false; }, job.records);
-    } catch (const std::exception& error) {
-        settleThrownSeat(outcome, error.what());
+    // A chip already begun is finished even after a stop: no stop check is given.
+    const SeatRun run{.fields = job.fields, .request = job.request, .recorder = job.records};
+    if (const std::string thrown = seatWorkFailure([&] { runOneSeat(driver, op, outcome, run); }); !thrown.empty()) {
+        settleThrownSeat(outcome, thrown);
         job.records.record(outcome);
     }
     // A chip the run never reached (its serial number could not be taken) has no result.
@@ -63,17 +74,19 @@ void StationSeatOperator::progress(int bar, int position)
         m_board.progress(m_seat, position * 100 / gang::kBarMaximum);
 }
 
-void runStationSeat(StationJob& job, int seat, ReaderDriver& driver, Operator& op)
+void runStationSeat(const StationJob& job, int seat, ReaderDriver& driver, Operator& op)
 {
     while (true) {
         job.board.waiting(seat);
-        while (!job.stopping() && !chipPresent(driver, seat, true))
+        // A seat that cannot be selected holds no chip to program yet.
+        while (!job.stopping() && !chipPresent(job, driver, seat, true).value_or(false))
             continue;
         if (job.stopping())
             return;
         programChip(job, seat, driver, op);
         driver.Chip_Power_Off();
-        while (chipPresent(driver, seat, false)) {
+        // ...and still holds the chip just done, which is not programmed twice.
+        while (chipPresent(job, driver, seat, false).value_or(true)) {
             if (job.stopping())
                 return;
         }
