@@ -86,7 +86,7 @@ int runDetect(CommandContext& context)
     bool anyError = false;
     for (int seat = 1; seat <= kSeatCount; ++seat) {
         const SeatReport report = probeSeat(session.driver(), seat);
-        const std::string& reader = seatReaders[static_cast<std::size_t>(seat - 1)];
+        const std::string& reader = seatReaders[chip::seatIndex(seat)];
         json::Value entry = json::Value::object();
         entry.set("seat", seat);
         if (pcsc)

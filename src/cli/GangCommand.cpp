@@ -3,16 +3,12 @@
 #include "burnfile/BurnFileProgramming.h"
 #include "burnfile/BurnFileStore.h"
 #include "cli/ChipAccess.h"
-#include "cli/ChipLog.h"
-#include "cli/ChipRecorder.h"
 #include "cli/Command.h"
 #include "cli/ExitCodes.h"
-#include "cli/GangSeat.h"
-#include "cli/ParallelSeats.h"
+#include "cli/GangOptions.h"
 #include "cli/Production.h"
 #include "cli/ReaderSession.h"
 #include "cli/SecureCode.h"
-#include "cli/SecureCodeWatch.h"
 #include "cli/StopOnSignal.h"
 #include "common/Digest.h"
 #include "common/HexText.h"
@@ -24,6 +20,11 @@
 #include "gang/GangControls.h"
 #include "gang/GangRun.h"
 #include "production/SerialNumber.h"
+#include "station/ChipLog.h"
+#include "station/ChipRecorder.h"
+#include "station/GangSeat.h"
+#include "station/ParallelSeats.h"
+#include "station/SecureCodeWatch.h"
 
 #include <mutex>
 #include <sstream>
@@ -32,6 +33,10 @@
 namespace velmar::cli {
 
 namespace {
+using station::ChipRecorder;
+using station::SeatOutcome;
+using station::SecureCodeWatch;
+
 json::Value outcomeJson(const SeatOutcome& outcome)
 {
     json::Value entry = json::Value::object();
@@ -72,7 +77,7 @@ public:
     // The run's report of one seat; false stops the run.
     bool seatEnded(const GangSeatResult& result)
     {
-        settleRunSeat(m_driver, m_watch, outcomeOf(result.seat), result);
+        station::settleRunSeat(m_driver, m_watch, outcomeOf(result.seat), result);
         return recordUpTo(result.seat) && !m_stop.requested();
     }
 
@@ -98,7 +103,7 @@ private:
             if (outcome.seat > lastSeat || m_recorded >= outcome.seat)
                 continue;
             if (!outcome.run)
-                settleLeftOutSeat(m_driver, outcome);
+                station::settleLeftOutSeat(m_driver, outcome);
             if (!outcome.done)
                 continue;
             m_recorded = outcome.seat;
@@ -131,7 +136,7 @@ int reportGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes
             notDoneText += (notDoneText.empty() ? "" : punct::kListSeparator.str()) + std::to_string(outcome.seat);
             continue;
         }
-        context.out.line(msg::kCliSeat + std::to_string(outcome.seat) + punct::kColon + outcomeText(outcome));
+        context.out.line(msg::kCliSeat + std::to_string(outcome.seat) + punct::kColon + station::outcomeText(outcome));
         seats.push(outcomeJson(outcome));
         (outcome.passed() ? passed : failed) += 1;
         secureCodeTrouble = secureCodeTrouble || outcome.guarded || outcome.codeRefused;
@@ -160,22 +165,25 @@ void runGangInParallel(CommandContext& context, ReaderDriver& reader, std::vecto
     auto seatDrivers = createSeatDrivers(reader);
     if (seatDrivers.empty())
         throw CommandError(exitcode::kUsage, msg::kCliSeatsNotIndependent);
-    std::array<bool, gang::kSeatCount> chosen{};
+    station::SeatFlags chosen{};
     for (const SeatOutcome& outcome : outcomes)
-        chosen[static_cast<std::size_t>(outcome.seat - 1)] = true;
-    const auto stopped = [&] { return stop.requested() || records.failed(); };
-    std::mutex terminal;
-    const auto thrown = runSeatsInParallel(
-        chosen, seatDrivers, context.op, terminal, [&](int seat, ReaderDriver& driver, Operator& op) {
-            for (SeatOutcome& outcome : outcomes)
-                if (outcome.seat == seat)
-                    runOneSeat(driver, op, outcome, fields, request, force, stopped, records);
-        });
+        chosen[chip::seatIndex(outcome.seat)] = true;
+    const station::SeatRun run{
+        .fields = fields, .request = request, .recorder = records, .force = force, .stopped = [&] {
+            return stop.requested() || records.failed();
+        }};
+    std::mutex terminal;  // guards context.op, which every seat's operator shares
+    const auto thrown = station::runSeatsInParallel(chosen, seatDrivers, context.op, terminal,
+                                                    [&](int seat, ReaderDriver& driver, Operator& op) {
+                                                        for (SeatOutcome& outcome : outcomes)
+                                                            if (outcome.seat == seat)
+                                                                station::runOneSeat(driver, op, outcome, run);
+                                                    });
     for (SeatOutcome& outcome : outcomes) {
-        const std::string& error = thrown[static_cast<std::size_t>(outcome.seat - 1)];
+        const std::string& error = thrown[chip::seatIndex(outcome.seat)];
         if (error.empty())
             continue;
-        settleThrownSeat(outcome, error);
+        station::settleThrownSeat(outcome, error);
         records.record(outcome);
     }
 }
@@ -206,13 +214,13 @@ int finishGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes
     return exitCode;
 }
 
-int runParallelGang(CommandContext& context, ReaderDriver& reader, const std::array<bool, gang::kSeatCount>& chosen,
+int runParallelGang(CommandContext& context, ReaderDriver& reader, const station::SeatFlags& chosen,
                     const GangBurnFields& fields, const GangRunRequest& request, bool force, const StopOnSignal& stop,
                     ChipRecorder& records)
 {
     std::vector<SeatOutcome> outcomes;
     for (int seat = 1; seat <= gang::kSeatCount; ++seat) {
-        if (!chosen[static_cast<std::size_t>(seat - 1)])
+        if (!chosen[chip::seatIndex(seat)])
             continue;
         SeatOutcome outcome;
         outcome.seat = seat;
@@ -234,7 +242,7 @@ int runGang(CommandContext& context)
         throw CommandError(exitcode::kUsage, msg::kCliBlowNeedsYes);
     const auto code = secureCodeFor(context.call, true);
     const bool force = context.call.has("--force");
-    const auto log = ChipLog::openFor(context.call, context.out);
+    const auto log = openChipLogFor(context.call, context.out);
     const StopOnSignal stop;
     // Read here for its SHA-256 and its checks, and again by the gang loader, which warns of
     // its shape; loadGangFields refuses a file that changed in between.
@@ -243,10 +251,10 @@ int runGang(CommandContext& context)
     checkFileToProgram(file, context.call, context.out, userZones);
     const std::string sha = sha256Hex(file.bytes);
     context.out.set("burnFile", path);
-    Production production = prepareProduction(context, path);
+    production::ProductionJob job = prepareProduction(context, path);
 
     int firstSeat = 1;
-    while (!chosen[static_cast<std::size_t>(firstSeat - 1)])
+    while (!chosen[chip::seatIndex(firstSeat)])
         ++firstSeat;
     ReaderSession session(context.readerSpec);
     session.selectAndPower(firstSeat, true);
@@ -259,17 +267,17 @@ int runGang(CommandContext& context)
     request.blowFuses = blowFuses;
     request.fusesConfirmed = blowFuses;  // --yes, checked above
     request.attemptsChecked = true;      // checkSeatBeforeRun, which --force overrides
-    ChipRecorder records(*log, production, sha, fields.image, "gang");
+    ChipRecorder records(*log, job, sha, fields.image, "gang");
     std::vector<SeatOutcome> outcomes;
     if (context.call.has("--parallel"))
         return runParallelGang(context, session.driver(), chosen, fields, request, force, stop, records);
     for (int seat = 1; seat <= gang::kSeatCount; ++seat) {
-        if (!chosen[static_cast<std::size_t>(seat - 1)])
+        if (!chosen[chip::seatIndex(seat)])
             continue;
         SeatOutcome outcome;
         outcome.seat = seat;
-        checkSeatBeforeRun(session.driver(), outcome, force);
-        request.seats[static_cast<std::size_t>(seat - 1)] = outcome.run;
+        station::checkSeatBeforeRun(session.driver(), outcome, force);
+        request.seats[chip::seatIndex(seat)] = outcome.run;
         outcomes.push_back(std::move(outcome));
     }
 

@@ -2,6 +2,7 @@
 
 #include "cli/ExitCodes.h"
 #include "cli/RecordsAccess.h"
+#include "production/JobOpening.h"
 #include "production/SerialNumber.h"
 #include "records/RecordMessages.h"
 
@@ -33,58 +34,70 @@ std::uint64_t serialStep(const Invocation& call, bool hasStart)
         throw CommandError(exitcode::kUsage, msg::kSerialBadStep.str() + *text);
     return static_cast<std::uint64_t>(*step);
 }
+
+production::JobSettings jobSettings(CommandContext& context, const std::string& burnFilePath)
+{
+    return production::JobSettings{
+        .job = context.call.value("--job").value_or(std::filesystem::path(burnFilePath).filename().string()),
+        .station = stationFor(context.call),
+        .reader = context.readerSpec,
+        .records = recordLocationFor(context.call),
+        .serials = false,
+    };
+}
+
+production::OpenedJob open(const production::JobSettings& settings)
+{
+    try {
+        return production::openJob(settings);
+    } catch (const production::JobOpenError& error) {
+        throw CommandError(error.settingsFault() ? exitcode::kUsage : exitcode::kReader, error.what());
+    }
+}
 }  // namespace
 
-void Production::record(records::ChipRecord entry)
+production::ProductionJob prepareRecords(CommandContext& context, const std::string& burnFilePath)
 {
-    try {
-        append(std::move(entry));
-    } catch (const records::RecordStoreError& error) {
-        throw CommandError(exitcode::kReader, msg::kRecordsFailed.str() + std::string(error.what()));
-    }
+    return open(jobSettings(context, burnFilePath)).job;
 }
 
-Production prepareRecords(CommandContext& context, const std::string& burnFilePath)
+production::ProductionJob prepareProduction(CommandContext& context, const std::string& burnFilePath)
 {
-    Production production;
-    production.job = context.call.value("--job").value_or(std::filesystem::path(burnFilePath).filename().string());
-    production.station = stationFor(context.call);
-    production.reader = context.readerSpec;
-    production.store = openRecordsFor(context.call);
-    return production;
-}
-
-Production prepareProduction(CommandContext& context, const std::string& burnFilePath)
-{
-    const auto start = serialStart(context.call);
-    const std::uint64_t step = serialStep(context.call, start.has_value());
-    std::unique_ptr<production::MasterKeys> keys;
-    if (const auto keyFile = context.call.value("--diversify")) {
-        try {
-            keys = production::MasterKeys::load(*keyFile);
-        } catch (const production::KeyFileError& error) {
-            throw CommandError(exitcode::kUsage, error.what());
-        }
-    }
-    Production production = prepareRecords(context, burnFilePath);
-    production.keys = std::move(keys);
-    std::optional<records::SerialSeries> series;
-    try {
-        series = production.beginSeries(start, step);
-    } catch (const records::SerialSeriesError&) {
-        throw CommandError(exitcode::kUsage, msg::kSerialCollides.str() + production.job);
-    } catch (const records::RecordStoreError& error) {
-        throw CommandError(exitcode::kReader, msg::kRecordsFailed.str() + std::string(error.what()));
-    } catch (const production::DiversifyWithoutSerials& error) {
-        throw CommandError(exitcode::kUsage, error.what());
-    }
-    if (series) {
-        context.out.line(msg::kSerialContinues.str() + production.job + msg::kSerialNext.str() +
+    production::JobSettings settings = jobSettings(context, burnFilePath);
+    settings.serials = true;
+    settings.serialStart = serialStart(context.call);
+    settings.serialStep = serialStep(context.call, settings.serialStart.has_value());
+    settings.keyFile = context.call.value("--diversify");
+    production::OpenedJob opened = open(settings);
+    if (const auto& series = opened.series) {
+        context.out.line(msg::kSerialContinues.str() + opened.job.job + msg::kSerialNext.str() +
                          production::serialText(series->next));
-        context.out.set("job", production.job);
+        context.out.set("job", opened.job.job);
         context.out.set("nextSerial", production::serialText(series->next));
     }
-    return production;
+    return std::move(opened.job);
+}
+
+void appendRecord(production::ProductionJob& job, const records::ChipRecord& record)
+{
+    try {
+        job.append(record);
+    } catch (const records::RecordStoreError& error) {
+        throw CommandError(exitcode::kReader, msg::kRecordsFailed.str() + std::string(error.what()));
+    }
+}
+
+std::unique_ptr<station::ChipLog> openChipLogFor(const Invocation& call, Output& out)
+{
+    const auto path = call.value("--log");
+    try {
+        auto log = path ? std::make_unique<station::ChipLog>(*path) : std::make_unique<station::ChipLog>();
+        if (!log->tornLineWarning().empty())
+            out.warning(log->tornLineWarning());
+        return log;
+    } catch (const station::ChipLogError& error) {
+        throw CommandError(exitcode::kUsage, error.what());
+    }
 }
 
 }  // namespace velmar::cli

@@ -1,25 +1,30 @@
-// What velmar needs to give each chip its identity and keep its record, settled before any
-// chip is touched: the record database, the job, the station, the job's serial series and
-// the master keys. Any problem is a CommandError then, never halfway through a run.
+// velmar's face of production: its options (--job, --records, --station, --serial-start,
+// --serial-step, --diversify, --log) turned into the job that the shared opener opens before
+// any chip is touched. Any problem is a CommandError then, never halfway through a run.
 #pragma once
 
 #include "cli/Command.h"
 #include "production/ProductionJob.h"
+#include "records/ChipRecord.h"
+#include "station/ChipLog.h"
 
+#include <memory>
 #include <string>
 
 namespace velmar::cli {
 
-// The job is --job, else the burn file's name; the keys come from --diversify.
-struct Production : production::ProductionJob {
-    // Appends the record; throws CommandError when the database cannot take it.
-    void record(records::ChipRecord entry);
-};
+// For velmar write: the database, job and station. The job is --job, else the burn file's name.
+production::ProductionJob prepareRecords(CommandContext& context, const std::string& burnFilePath);
 
-// For velmar write: the database, job and station.
-Production prepareRecords(CommandContext& context, const std::string& burnFilePath);
+// For velmar gang and station: also the serial series (--serial-start/--serial-step, or the
+// job's own) and the master keys of --diversify. Tells of a series it continues.
+production::ProductionJob prepareProduction(CommandContext& context, const std::string& burnFilePath);
 
-// For velmar gang: also --serial-start/--serial-step (or the job's series) and --diversify.
-Production prepareProduction(CommandContext& context, const std::string& burnFilePath);
+// Appends the record; throws CommandError when the database cannot take it.
+void appendRecord(production::ProductionJob& job, const records::ChipRecord& record);
+
+// The log that --log names, or one that logs nothing when the option is absent; a torn last
+// line is warned of on out. Throws CommandError (bad usage) when it cannot be opened.
+std::unique_ptr<station::ChipLog> openChipLogFor(const Invocation& call, Output& out);
 
 }  // namespace velmar::cli

@@ -23,7 +23,7 @@ std::optional<std::string> optionOrVariable(const Invocation& call, std::string_
 
 std::unique_ptr<records::RecordStore> openRecords(const Invocation& call, records::IfMissing ifMissing, Output* notices)
 {
-    const auto location = optionOrVariable(call, "--records", kRecordsVariable);
+    const auto location = recordLocationFor(call);
     const auto chosen = location ? location : records::defaultRecordLocation();
     if (!chosen)
         throw CommandError(exitcode::kReader, msg::kRecordsNoDataFolder.str());
@@ -49,6 +49,11 @@ std::unique_ptr<records::RecordStore> openRecordsFor(const Invocation& call, Out
 std::unique_ptr<records::RecordStore> openRecordsToRead(const Invocation& call)
 {
     return openRecords(call, records::IfMissing::Refuse, nullptr);
+}
+
+std::optional<std::string> recordLocationFor(const Invocation& call)
+{
+    return optionOrVariable(call, "--records", kRecordsVariable);
 }
 
 std::string stationFor(const Invocation& call)

@@ -24,6 +24,9 @@ std::unique_ptr<records::RecordStore> openRecordsFor(const Invocation& call, Out
 // For a command that only reads records: a file that does not exist is refused, not created.
 std::unique_ptr<records::RecordStore> openRecordsToRead(const Invocation& call);
 
+// Where the database is, when --records or the variable names it; nothing for the default.
+std::optional<std::string> recordLocationFor(const Invocation& call);
+
 std::string stationFor(const Invocation& call);
 
 // "2026-12-16T18:40:00Z".

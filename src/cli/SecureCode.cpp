@@ -6,6 +6,7 @@
 #include "config/ConfigZoneMap.h"
 #include "config/SecureCode.h"
 #include "driver/Status.h"
+#include "station/GangSeat.h"
 
 #include <cstdlib>
 
@@ -54,10 +55,8 @@ void guardAttemptsCounter(ReaderDriver& driver, bool force)
     const AttemptsCounter before = readSecureCodeCounter(driver);
     if (force)
         return;
-    if (before.attemptsLeft == 0)
-        throw CommandError(exitcode::kSecureCode, msg::kCliCounterLocked + counterText(before.counter));
-    if (before.attemptsLeft == 1)
-        throw CommandError(exitcode::kSecureCode, msg::kCliCounterGuarded + counterText(before.counter));
+    if (const auto refusal = station::counterGuardRefusal(before))
+        throw CommandError(exitcode::kSecureCode, *refusal);
 }
 
 void presentGuardedSecureCode(ReaderDriver& driver, TerminalOperator& op, const SecureCode& code, bool force)

@@ -6,37 +6,32 @@
 #include "burnfile/BurnFileProgramming.h"
 #include "burnfile/BurnFileStore.h"
 #include "cli/ChipAccess.h"
-#include "cli/ChipLog.h"
-#include "cli/ChipRecorder.h"
 #include "cli/Command.h"
 #include "cli/ExitCodes.h"
-#include "cli/GangSeat.h"
-#include "cli/ParallelSeats.h"
+#include "cli/GangOptions.h"
 #include "cli/Production.h"
 #include "cli/ReaderSession.h"
 #include "cli/SecureCode.h"
-#include "cli/StationBoard.h"
-#include "cli/StationSeat.h"
 #include "cli/StopOnSignal.h"
 #include "common/Digest.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
 #include "common/Punctuation.h"
 #include "driver/DriverFactory.h"
-#include "driver/Status.h"
-#include "gang/GangBurnFields.h"
-#include "gang/GangControls.h"
 #include "production/SerialNumber.h"
+#include "station/StationEngine.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <thread>
 #include <unistd.h>
 
 namespace velmar::cli {
 
 namespace {
+using station::SeatOutcome;
+using station::StationBoard;
+using station::StationEngine;
+
 constexpr auto kPollInterval = std::chrono::milliseconds(50);
 
 // Each chip the run reached, for the JSON answer.
@@ -89,6 +84,27 @@ private:
     bool m_redraw;
     std::vector<std::string> m_shown;
 };
+
+// Shows the engine's board until every seat has ended, passing a signal's stop on to it.
+void followStation(CommandContext& context, StationEngine& engine, ReaderDriver& reader, const StopOnSignal& stop)
+{
+    BoardDisplay display(context.out, context.out.mode().json || context.out.mode().quiet);
+    bool stopShown = false;
+    while (true) {
+        if (stop.requested())
+            engine.requestStop();
+        if (engine.waitFinished(kPollInterval))
+            break;
+        takeSeatChanges(reader);
+        const std::lock_guard held(engine.operatorLock());
+        display.show(engine.board());
+        if (engine.state() == StationEngine::State::Stopping && !stopShown) {
+            context.out.warning(msg::kStationStopping);
+            stopShown = true;
+        }
+    }
+    display.show(engine.board());
+}
 }  // namespace
 
 int runStation(CommandContext& context)
@@ -99,70 +115,47 @@ int runStation(CommandContext& context)
     if (blowFuses && !context.call.has("--yes"))
         throw CommandError(exitcode::kUsage, msg::kCliBlowNeedsYes);
     const auto code = secureCodeFor(context.call, true);
-    const auto log = ChipLog::openFor(context.call, context.out);
+    auto log = openChipLogFor(context.call, context.out);
     const StopOnSignal stop;
     const BurnFileInput file = readBurnFileToProgram(path);
     const bool userZones = context.call.has("--user-zones");
     checkFileToProgram(file, context.call, context.out, userZones);
     context.out.set("burnFile", path);
-    Production production = prepareProduction(context, path);
+    production::ProductionJob job = prepareProduction(context, path);
 
     ReaderSession session(context.readerSpec);
     const GangBurnFields fields = loadGangFields(context, file);
-    auto seatDrivers = createSeatDrivers(session.driver());
-    if (seatDrivers.empty())
+    StationEngine engine(session.driver());
+    if (!engine.seatsWorkAlone())
         throw CommandError(exitcode::kUsage, msg::kCliSeatsNotIndependent);
 
-    ChipRecorder records(*log, production, sha256Hex(file.bytes), fields.image, "station");
-    StationBoard board;
     json::Value chips = json::Value::array();
-    std::mutex chipsLock;
-    StationJob job{fields,
-                   GangRunRequest{},
-                   records,
-                   board,
-                   [&stop] { return stop.requested(); },
-                   [&](const SeatOutcome& outcome) { recordChip(chips, chipsLock, outcome); }};
-    job.request.adminPassword = toHex(*code);
-    job.request.userZoneToo = userZones;
-    job.request.risksConfirmed = context.call.has("--accept-risks");
-    job.request.blowFuses = blowFuses;
-    job.request.fusesConfirmed = blowFuses;  // --yes, checked above
-    job.request.attemptsChecked = true;      // checkSeatBeforeRun, before each chip
-
-    std::mutex terminal;
-    std::atomic<bool> finished = false;
-    std::thread seats([&] {
-        runSeatsInParallel(chosen, seatDrivers, context.op, terminal, [&](int seat, ReaderDriver& driver, Operator&) {
-            // In place of the plain seat operator, over the same terminal.
-            StationSeatOperator op(context.op, terminal, board, seat);
-            runStationSeat(job, seat, driver, op);
-        });
-        finished = true;
+    std::mutex chipsLock;  // guards chips, which every seat's thread adds to
+    engine.start(station::StationSetup{
+        .fields = fields,
+        .request = GangRunRequest{.adminPassword = toHex(*code),
+                                  .userZoneToo = userZones,
+                                  .blowFuses = blowFuses,
+                                  .risksConfirmed = context.call.has("--accept-risks"),
+                                  .attemptsChecked = true,       // checkSeatBeforeRun, before each chip
+                                  .fusesConfirmed = blowFuses},  // --yes, checked above
+        .seats = chosen,
+        .job = std::move(job),
+        .log = std::move(log),
+        .burnFileSha256 = sha256Hex(file.bytes),
+        .shared = context.op,
+        .chipDone = [&](const SeatOutcome& outcome) { recordChip(chips, chipsLock, outcome); },
     });
-    BoardDisplay display(context.out, context.out.mode().json || context.out.mode().quiet);
-    bool stopShown = false;
-    while (!finished) {
-        takeSeatChanges(session.driver());
-        {
-            const std::lock_guard held(terminal);
-            display.show(board);
-            if (stop.requested() && !stopShown) {
-                context.out.warning(msg::kStationStopping);
-                stopShown = true;
-            }
-        }
-        std::this_thread::sleep_for(kPollInterval);
-    }
-    seats.join();
-    display.show(board);
-    context.out.line(board.lines().back());
-    context.out.set("passed", board.passedCount());
-    context.out.set("failed", board.failedCount());
+    followStation(context, engine, session.driver(), stop);
+
+    const station::StationTotals totals = engine.totals();
+    context.out.line(station::totalsText(totals));
+    context.out.set("passed", totals.passed);
+    context.out.set("failed", totals.failed);
     context.out.set("chips", std::move(chips));
-    if (const std::string error = records.logError(); !error.empty())
+    if (const std::string error = engine.records().logError(); !error.empty())
         throw CommandError(exitcode::kUsage, error + punct::kSemicolon + msg::kCliLogStopped);
-    if (const std::string error = records.recordError(); !error.empty())
+    if (const std::string error = engine.records().recordError(); !error.empty())
         throw CommandError(exitcode::kReader, error);
     return stop.requested() ? stop.exitCode() : exitcode::kSuccess;
 }

@@ -1,7 +1,6 @@
 // velmar write: presents the secure code, writes a burn file's configuration lines in the
 // configuration dialog's order with its pauses, then verifies. Exit 0 only when the chip verifies.
 #include "cli/ChipAccess.h"
-#include "cli/ChipLog.h"
 #include "cli/Command.h"
 #include "cli/ExitCodes.h"
 #include "cli/FieldDifferences.h"
@@ -13,10 +12,14 @@
 #include "common/Messages.h"
 #include "common/Punctuation.h"
 #include "config/ConfigZoneWrite.h"
+#include "production/ChipRecordBuilder.h"
+#include "station/ChipLog.h"
 
 namespace velmar::cli {
 
 namespace {
+using station::ChipLogEntry;
+
 int exitCodeOf(const WriteOutcome& outcome)
 {
     if (outcome.verified == VerifyOutcome::Verified)
@@ -42,27 +45,26 @@ std::string failureReason(const WriteOutcome& outcome, const std::vector<FieldDi
 
 records::ChipRecord recordOf(const ChipLogEntry& entry, const BurnImage& image)
 {
-    records::ChipRecord record;
-    record.seat = entry.seat;
-    record.command = "write";
-    record.burnFileSha256 = entry.burnFileSha256;
-    record.nc = image.config[ConfigFieldId::IdentificationNumber];
-    record.lotHistoryCode = entry.lotHistoryCode;
-    record.passed = entry.passed;
-    record.reason = entry.reason;
-    return record;
+    return production::chipRecord({.seat = entry.seat,
+                                   .command = "write",
+                                   .burnFileSha256 = entry.burnFileSha256,
+                                   .nc = image.config[ConfigFieldId::IdentificationNumber],
+                                   .chipIdReadBack = entry.chipId,
+                                   .lotHistoryCode = entry.lotHistoryCode,
+                                   .passed = entry.passed,
+                                   .reason = entry.reason});
 }
 }  // namespace
 
 int runWrite(CommandContext& context)
 {
     const auto code = secureCodeFor(context.call, true);
-    const auto log = ChipLog::openFor(context.call, context.out);
+    const auto log = openChipLogFor(context.call, context.out);
     // A signal from here on lets the chip's writes, check and record finish first.
     const StopOnSignal stop;
     const BurnFileInput file = loadBurnFile(context.operands.at(0), context.out);
     checkFileToProgram(file, context.call, context.out, false);
-    Production production = prepareRecords(context, file.path);
+    production::ProductionJob job = prepareRecords(context, file.path);
 
     ReaderSession session(context.readerSpec);
     session.selectAndPower(context.seat);
@@ -101,14 +103,14 @@ int runWrite(CommandContext& context)
         entry.reason = error.what();
         if (std::string logError; !log->append(entry, &logError))
             context.out.warning(logError);
-        production.record(recordOf(entry, file.image));
+        appendRecord(job, recordOf(entry, file.image));
         throw;
     }
     // The chip's record, outside the try: a record that cannot be kept fails the run once.
     std::string logError;
     if (!log->append(entry, &logError))
         throw CommandError(exitcode::kUsage, logError);
-    production.record(recordOf(entry, file.image));
+    appendRecord(job, recordOf(entry, file.image));
     if (stop.requested()) {
         context.out.warning(msg::kCliInterrupted);
         return stop.exitCode();

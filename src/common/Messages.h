@@ -328,6 +328,7 @@ inline constexpr Text kCliBadFault{"故障只能是 refuse-writes、fail-reads=N
 inline constexpr Text kCliFaults{"故障=", "faults="};
 inline constexpr Text kCliSeatsNotIndependent{"这个读写器的座子不能各自同时工作",
                                               "This reader's seats cannot work on their own at the same time"};
+inline constexpr Text kSeatWorkFailed{"座子的工作出错，原因不明", "The seat's work failed for an unknown reason"};
 // velmar station: one line per seat and the totals.
 inline constexpr Text kStationWaiting{"等待芯片", "Waiting for a chip"};
 inline constexpr Text kStationWorking{"正在烧写", "Programming"};

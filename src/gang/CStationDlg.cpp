@@ -1,10 +1,5 @@
 #include "gang/CStationDlg.h"
 
-#include "cli/ChipLog.h"
-#include "cli/ChipRecorder.h"
-#include "cli/ParallelSeats.h"
-#include "cli/Production.h"
-#include "cli/StationSeat.h"
 #include "common/HexText.h"
 #include "common/KeystrokeGuard.h"
 #include "common/Messages.h"
@@ -13,6 +8,7 @@
 #include "driver/Status.h"
 #include "gang/GangProduction.h"
 #include "gang/GangProductionSettings.h"
+#include "station/StationEngine.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -23,16 +19,21 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <mutex>
+#include <chrono>
+#include <thread>
 
 namespace velmar {
 
 namespace {
 constexpr int kRefreshMs = 100;
 
+using station::StationBoard;
+using station::StationEngine;
+
 // The seats' threads never talk to people: every result shows on the board. The file's
 // risks and the fuses were settled with the operator at Start; any other question from a
-// seat is answered No, so that chip is left alone and fails.
+// seat is answered No, so that chip is left alone and fails. Pauses are the chips' timing
+// and are kept, on the calling seat's thread.
 class QuietOperator : public Operator {
 public:
     void message(std::string_view, std::string_view) override {}
@@ -40,53 +41,42 @@ public:
     bool confirm(std::string_view, std::string_view) override { return false; }
     void progress(int, int) override {}
     void setWaitCursor(bool) override {}
-    void pause(int) override {}
+    void pause(int milliseconds) override
+    {
+        if (milliseconds > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
     std::optional<std::string> chooseOpenFile(const FileDialogSpec&) override { return std::nullopt; }
     std::optional<std::string> chooseSaveFile(const FileDialogSpec&) override { return std::nullopt; }
 };
 
-QString tileStyle(cli::StationBoard::State state)
+QString tileStyle(StationBoard::State state)
 {
     switch (state) {
-    case cli::StationBoard::State::Working: return "background:#2f6fd6;color:white;";
-    case cli::StationBoard::State::Passed: return "background:#2e9e44;color:white;";
-    case cli::StationBoard::State::Failed: return "background:#c62828;color:white;";
-    case cli::StationBoard::State::Waiting: break;
+    case StationBoard::State::Working: return "background:#2f6fd6;color:white;";
+    case StationBoard::State::Passed: return "background:#2e9e44;color:white;";
+    case StationBoard::State::Failed: return "background:#c62828;color:white;";
+    case StationBoard::State::Waiting: break;
     }
     return "background:#9e9e9e;color:white;";
 }
 
-QString tileText(const cli::StationBoard::SeatView& view)
+QString tileText(const StationBoard::SeatView& view)
 {
     switch (view.state) {
-    case cli::StationBoard::State::Working: return QString::fromUtf8(msg::kStationWorking.get());
-    case cli::StationBoard::State::Passed:
+    case StationBoard::State::Working: return QString::fromUtf8(msg::kStationWorking.get());
+    case StationBoard::State::Passed:
         return QString::fromUtf8(msg::kStationPassed.get()) + "\n" + QString::fromStdString(view.detail);
-    case cli::StationBoard::State::Failed:
+    case StationBoard::State::Failed:
         return QString::fromUtf8(msg::kStationFailed.get()) + "\n" + QString::fromStdString(view.detail);
-    case cli::StationBoard::State::Waiting: break;
+    case StationBoard::State::Waiting: break;
     }
     return QString::fromUtf8(msg::kStationWaiting.get());
 }
 }  // namespace
 
-// One station run: the seats' drivers, the records and the board, and the thread that runs
-// every seat's thread and waits for them.
-struct CStationDlg::Run {
-    std::vector<std::unique_ptr<ReaderDriver>> seatDrivers;
-    cli::ChipLog log;
-    cli::Production production;
-    std::unique_ptr<cli::ChipRecorder> records;
-    cli::StationBoard board;
-    std::unique_ptr<cli::StationJob> job;
-    QuietOperator quiet;
-    std::mutex lock;
-    std::atomic<bool> finished = false;
-    std::thread seats;
-};
-
 CStationDlg::CStationDlg(ReaderDriver& driver, GangBurnFields& fields, Operator* op, QWidget* parent)
-    : ReaderDialog(driver, op, parent), m_fields(fields)
+    : ReaderDialog(driver, op, parent), m_fields(fields), m_quiet(std::make_unique<QuietOperator>())
 {
     buildControls();
     m_refresh.setInterval(kRefreshMs);
@@ -94,17 +84,13 @@ CStationDlg::CStationDlg(ReaderDriver& driver, GangBurnFields& fields, Operator*
         // Chips put in or taken out from another process (the simulated reader's hand).
         takeSeatChanges(m_driver);
         showBoard();
-        if (m_run && m_run->finished)
+        if (m_engine && m_engine->state() == StationEngine::State::Finished)
             finishRun();
     });
 }
 
-CStationDlg::~CStationDlg()
-{
-    m_stop = true;
-    if (m_run && m_run->seats.joinable())
-        m_run->seats.join();
-}
+// The engine's destructor stops the station and waits for the chips in progress.
+CStationDlg::~CStationDlg() = default;
 
 void CStationDlg::buildControls()
 {
@@ -134,7 +120,7 @@ void CStationDlg::buildControls()
 
     auto* tiles = new QGridLayout;
     for (int seat = 1; seat <= chip::kSeatCount; ++seat) {
-        Tile& tile = m_tiles.at(static_cast<std::size_t>(seat - 1));
+        Tile& tile = m_tiles.at(chip::seatIndex(seat));
         auto* box = new QVBoxLayout;
         auto* title = new QLabel(QString::fromUtf8(msg::kCliSeat.get()) + QString::number(seat), this);
         tile.state = new QLabel(this);
@@ -181,7 +167,7 @@ void CStationDlg::OnChooseFile()
 
 bool CStationDlg::OnStart()
 {
-    if (m_run)
+    if (m_engine)
         return false;
     if (m_fields.loadedPath.empty()) {
         m_op.message(msg::kGangNoBurnFile);
@@ -206,49 +192,40 @@ bool CStationDlg::OnStart()
     const bool blowFuses = m_blowFuses->isChecked();
     if (blowFuses && !m_op.confirm(msg::kStationFusesQuestion))
         return false;
-    auto run = std::make_unique<Run>();
-    run->seatDrivers = createSeatDrivers(m_driver);
-    if (run->seatDrivers.empty()) {
+    auto engine = std::make_unique<StationEngine>(m_driver);
+    if (!engine->seatsWorkAlone()) {
         m_op.message(msg::kCliSeatsNotIndependent);
         return false;
     }
-    // With the port closed every seat would wait for a chip for ever.
-    if (run->seatDrivers.front()->Chip_Power_On() == status::kPortNotOpen) {
+    if (!engine->portOpen()) {
         m_op.message(msg::kOpenPortFirst);
         return false;
     }
-    run->seatDrivers.front()->Chip_Power_Off();
     // The gang dialog's production settings when they are on; else the job is the burn
     // file's name in the default database, without serial numbers.
     GangProductionOptions options = loadGangProductionOptions();
     if (!options.enabled)
-        options = GangProductionOptions{false, {}, {}, 1, {}, {}, {}, options.reader};
-    if (!GangProduction::prepareJob(m_op, options, m_fields, run->production))
+        options = GangProductionOptions{.reader = options.reader};
+    auto job = GangProduction::openJob(m_op, options, m_fields);
+    if (!job)
         return false;
-    run->records =
-        std::make_unique<cli::ChipRecorder>(run->log, run->production, m_fields.sha256, m_fields.image, "station");
-    m_stop = false;
-    run->job = std::make_unique<cli::StationJob>(
-        cli::StationJob{m_fields, GangRunRequest{}, *run->records, run->board, [this] { return m_stop.load(); }, {}});
-    GangRunRequest& request = run->job->request;
-    request.adminPassword = code;
-    request.userZoneToo = m_userZones->isChecked();
-    request.blowFuses = blowFuses;
-    request.fusesConfirmed = blowFuses;  // asked above
-    request.risksConfirmed = true;       // accepted above
-    request.attemptsChecked = true;      // runOneSeat checks each chip's counter first
-
-    Run& started = *run;
-    m_run = std::move(run);
-    started.seats = std::thread([&started] {
-        std::array<bool, 4> all{true, true, true, true};
-        cli::runSeatsInParallel(all, started.seatDrivers, started.quiet, started.lock,
-                                [&started](int seat, ReaderDriver& driver, Operator&) {
-                                    cli::StationSeatOperator op(started.quiet, started.lock, started.board, seat);
-                                    cli::runStationSeat(*started.job, seat, driver, op);
-                                });
-        started.finished = true;
+    std::array<bool, chip::kSeatCount> everySeat{};
+    everySeat.fill(true);
+    engine->start(station::StationSetup{
+        .fields = m_fields,
+        .request = GangRunRequest{.adminPassword = code,
+                                  .userZoneToo = m_userZones->isChecked(),
+                                  .blowFuses = blowFuses,
+                                  .risksConfirmed = true,        // accepted above
+                                  .attemptsChecked = true,       // each chip's counter is checked first
+                                  .fusesConfirmed = blowFuses},  // asked above
+        .seats = everySeat,
+        .job = std::move(*job),
+        .log = nullptr,
+        .burnFileSha256 = m_fields.sha256,
+        .shared = *m_quiet,
     });
+    m_engine = std::move(engine);
     m_start->setEnabled(false);
     m_choose->setEnabled(false);
     m_stopButton->setEnabled(true);
@@ -258,9 +235,9 @@ bool CStationDlg::OnStart()
 
 void CStationDlg::OnStop()
 {
-    if (!m_run)
+    if (!m_engine)
         return;
-    m_stop = true;
+    m_engine->requestStop();
     m_stopButton->setEnabled(false);
     showBoard();
 }
@@ -268,10 +245,11 @@ void CStationDlg::OnStop()
 void CStationDlg::reject()
 {
     // Closing stops the station and waits for the chips in progress.
-    if (m_run) {
+    if (m_engine) {
         OnStop();
         setCursor(Qt::WaitCursor);
-        m_run->seats.join();
+        while (!m_engine->waitFinished(std::chrono::milliseconds(kRefreshMs)))
+            continue;
         unsetCursor();
         finishRun();
     }
@@ -280,32 +258,30 @@ void CStationDlg::reject()
 
 void CStationDlg::finishRun()
 {
-    if (m_run->seats.joinable())
-        m_run->seats.join();
     showBoard();
     m_refresh.stop();
-    m_run.reset();
+    m_engine.reset();
     m_start->setEnabled(true);
     m_choose->setEnabled(true);
     m_stopButton->setEnabled(false);
 }
 
-void CStationDlg::showTile(int seat, const cli::StationBoard::SeatView& view)
+void CStationDlg::showTile(int seat, const StationBoard::SeatView& view)
 {
-    Tile& tile = m_tiles.at(static_cast<std::size_t>(seat - 1));
+    Tile& tile = m_tiles.at(chip::seatIndex(seat));
     tile.state->setText(tileText(view));
     tile.state->setStyleSheet(tileStyle(view.state));
-    tile.bar->setValue(view.state == cli::StationBoard::State::Working ? view.percent : 0);
+    tile.bar->setValue(view.state == StationBoard::State::Working ? view.percent : 0);
 }
 
 void CStationDlg::showBoard()
 {
-    if (!m_run)
+    if (!m_engine)
         return;
     for (int seat = 1; seat <= chip::kSeatCount; ++seat)
-        showTile(seat, m_run->board.view(seat));
-    QString totals = QString::fromStdString(m_run->board.lines().back());
-    if (m_stop && !m_run->finished)
+        showTile(seat, m_engine->board().view(seat));
+    QString totals = QString::fromStdString(station::totalsText(m_engine->totals()));
+    if (m_engine->state() == StationEngine::State::Stopping)
         totals += QStringLiteral("  ") + QString::fromUtf8(msg::kStationStopping.get());
     m_totals->setText(totals);
 }

@@ -1,21 +1,20 @@
-// The production station in the window program: every seat works on its own thread with
-// its own driver, starting as soon as a chip is seated, as velmar station does. Four large
-// tiles show each seat (grey waiting, blue with the progress, green passed with the chip's
-// number, red failed with the reason), a line shows the totals, and Start/Stop run it.
-// Stop takes no new chips and lets the chips in progress finish; closing the dialog stops
-// the station and waits for them.
+// The production station in the window program, a face of the station engine
+// (station/StationEngine.h) as velmar station is: every seat works on its own thread with
+// its own driver, starting as soon as a chip is seated. Four large tiles show each seat (grey waiting, blue with the
+// progress, green passed with the chip's number, red failed with the reason), a line shows the totals, and Start/Stop
+// run it. Stop takes no new chips and lets the chips in progress finish; closing the dialog stops the station and waits
+// for them.
 #pragma once
 
-#include "cli/StationBoard.h"
 #include "common/ReaderDialog.h"
+#include "driver/ChipFacts.h"
 #include "gang/GangBurnFields.h"
+#include "station/StationBoard.h"
 
 #include <QTimer>
 
 #include <array>
-#include <atomic>
 #include <memory>
-#include <thread>
 
 class QCheckBox;
 class QLabel;
@@ -24,6 +23,10 @@ class QProgressBar;
 class QPushButton;
 
 namespace velmar {
+
+namespace station {
+class StationEngine;
+}
 
 class CStationDlg : public ReaderDialog {
     Q_OBJECT
@@ -37,7 +40,7 @@ public:
     bool OnStart();
     // No new chips; the chips in progress are finished.
     void OnStop();
-    bool running() const { return m_run != nullptr; }
+    bool running() const { return m_engine != nullptr; }
 
     QLineEdit* secureCodeEdit() const { return m_secureCode; }
     QCheckBox* userZonesBox() const { return m_userZones; }
@@ -47,21 +50,21 @@ public:
     void reject() override;
 
 private:
-    struct Run;
     struct Tile {
         QLabel* state = nullptr;
         QProgressBar* bar = nullptr;
     };
 
     void buildControls();
-    void showTile(int seat, const cli::StationBoard::SeatView& view);
+    void showTile(int seat, const station::StationBoard::SeatView& view);
     void showBoard();
-    // Waits for every seat's thread once they have all returned.
+    // Ends the run once every seat's thread has returned.
     void finishRun();
 
     GangBurnFields& m_fields;
-    std::unique_ptr<Run> m_run;
-    std::atomic<bool> m_stop = false;
+    // The seats' threads never talk to people: every result shows on the board.
+    std::unique_ptr<Operator> m_quiet;
+    std::unique_ptr<station::StationEngine> m_engine;
     QTimer m_refresh;
     QLineEdit* m_file = nullptr;
     QLineEdit* m_secureCode = nullptr;
@@ -71,7 +74,7 @@ private:
     QPushButton* m_start = nullptr;
     QPushButton* m_stopButton = nullptr;
     QLabel* m_totals = nullptr;
-    std::array<Tile, 4> m_tiles;
+    std::array<Tile, chip::kSeatCount> m_tiles;
 };
 
 }  // namespace velmar

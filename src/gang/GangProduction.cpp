@@ -3,8 +3,9 @@
 #include "driver/Status.h"
 #include "gang/GangBurnFields.h"
 #include "production/ChipReadBack.h"
+#include "production/ChipRecordBuilder.h"
+#include "production/JobOpening.h"
 #include "production/SerialNumber.h"
-#include "records/RecordLocation.h"
 #include "records/RecordMessages.h"
 
 #include <filesystem>
@@ -12,79 +13,58 @@
 namespace velmar {
 
 namespace {
-std::string locationOf(const GangProductionOptions& options, Operator& op)
+// The job's settings as the options give them; nothing after telling the operator why not.
+std::optional<production::JobSettings> jobSettings(Operator& op, const GangProductionOptions& options,
+                                                   const GangBurnFields& fields)
 {
-    if (!options.records.empty())
-        return options.records;
-    if (auto location = records::defaultRecordLocation())
-        return *location;
-    op.message(msg::kRecordsNoDataFolder.str());
-    return {};
-}
-
-// The series as the options give it; false after telling the operator why not.
-bool beginSeries(Operator& op, production::ProductionJob& job, const GangProductionOptions& options)
-{
-    std::optional<std::uint64_t> start;
+    const auto given = [](const std::string& text) { return text.empty() ? std::nullopt : std::optional(text); };
+    production::JobSettings settings{
+        .job = options.job.empty() ? std::filesystem::path(fields.loadedPath).filename().string() : options.job,
+        .station = given(options.station),
+        .reader = options.reader,
+        .records = given(options.records),
+        .keyFile = given(options.keyFile),
+    };
     if (!options.serialStart.empty()) {
-        start = production::parseSerial(options.serialStart);
-        if (!start) {
+        settings.serialStart = production::parseSerial(options.serialStart);
+        if (!settings.serialStart) {
             op.message(msg::kGangSerialBadStart.str() + options.serialStart);
-            return false;
+            return std::nullopt;
         }
     }
     if (options.serialStep < 1 || options.serialStep > production::kMaxSerialStep) {
         op.message(msg::kGangSerialBadStep.str() + std::to_string(options.serialStep));
-        return false;
+        return std::nullopt;
     }
-    try {
-        job.beginSeries(start, static_cast<std::uint64_t>(options.serialStep));
-    } catch (const records::SerialSeriesError&) {
-        op.message(msg::kSerialCollides.str() + job.job);
-        return false;
-    } catch (const records::RecordStoreError& error) {
-        op.message(msg::kRecordsFailed.str() + std::string(error.what()));
-        return false;
-    } catch (const production::DiversifyWithoutSerials&) {
-        op.message(msg::kGangDiversifyNeedsSerials.str());
-        return false;
-    }
-    return true;
+    settings.serialStep = static_cast<std::uint64_t>(options.serialStep);
+    return settings;
 }
 }  // namespace
 
-bool GangProduction::prepareJob(Operator& op, const GangProductionOptions& options, const GangBurnFields& fields,
-                                production::ProductionJob& job)
+std::optional<production::ProductionJob> GangProduction::openJob(Operator& op, const GangProductionOptions& options,
+                                                                 const GangBurnFields& fields)
 {
-    job.job = options.job.empty() ? std::filesystem::path(fields.loadedPath).filename().string() : options.job;
-    job.station = records::stationName(options.station.empty() ? std::nullopt : std::optional(options.station));
-    job.reader = options.reader;
-    if (!options.keyFile.empty()) {
-        try {
-            job.keys = production::MasterKeys::load(options.keyFile);
-        } catch (const production::KeyFileError& error) {
-            op.message(error.what());
-            return false;
-        }
-    }
-    const std::string location = locationOf(options, op);
-    if (location.empty())
-        return false;
+    const auto settings = jobSettings(op, options, fields);
+    if (!settings)
+        return std::nullopt;
     try {
-        job.store = records::openRecordStore(location);
-    } catch (const records::RecordStoreError& error) {
-        op.message(msg::kRecordsOpenFailed.str() + std::string(error.what()));
-        return false;
+        return production::openJob(*settings).job;
+    } catch (const production::JobOpenError& error) {
+        // The dialog names its own setting where velmar names its option.
+        const bool keys = error.cause() == production::JobOpenError::Cause::KeysWithoutSerials;
+        op.message(keys ? msg::kGangDiversifyNeedsSerials.str() : std::string(error.what()));
+        return std::nullopt;
     }
-    return beginSeries(op, job, options);
 }
 
 std::unique_ptr<GangProduction> GangProduction::prepare(Operator& op, const GangProductionOptions& options,
                                                         const GangBurnFields& fields)
 {
-    auto production = std::unique_ptr<GangProduction>(new GangProduction);
-    if (!prepareJob(op, options, fields, production->m_job))
+    auto job = openJob(op, options, fields);
+    if (!job)
         return nullptr;
+    auto production = std::unique_ptr<GangProduction>(new GangProduction);
+    production->m_job = std::move(*job);
     production->m_sha256 = fields.sha256;
     production->m_base = fields.image;
     return production;
@@ -114,27 +94,21 @@ std::optional<BurnImage> GangProduction::imageFor(int seat)
 bool GangProduction::seatEnded(ReaderDriver& driver, const GangSeatResult& result)
 {
     const auto seat = chip::seatIndex(result.seat);
-    records::ChipRecord record;
-    record.seat = result.seat;
-    record.command = "gang";
-    record.burnFileSha256 = m_sha256;
-    std::optional<std::string> chipId;
+    production::ChipFacts chip{.seat = result.seat,
+                               .command = "gang",
+                               .burnFileSha256 = m_sha256,
+                               .nc = m_ncs[seat],
+                               .passed = result.passed(),
+                               .reason = gangSeatResultText(result)};
     // The seat is selected again so that nothing is read from another seat's chip.
     if (driver.SelectSeat(result.seat) == status::kOk) {
-        chipId = readChipId(driver);
-        record.lotHistoryCode = readLotHistoryCode(driver);
+        chip.chipIdReadBack = readChipId(driver);
+        chip.lotHistoryCode = readLotHistoryCode(driver);
     }
-    // A seat stopped before its writes got no Nc.
-    if (!m_ncs[seat].empty() && result.stoppedBecause.empty())
-        record.nc = m_ncs[seat];
-    record.passed = result.passed();
-    if (!record.passed) {
-        record.reason = gangSeatResultText(result);
-        if (m_serials[seat])
-            record.reason += production::serialFateText(*m_serials[seat], chipId);
-    }
+    if (!chip.passed && m_serials[seat])
+        chip.reason += production::serialFateText(*m_serials[seat], chip.chipIdReadBack);
     try {
-        m_job.append(std::move(record));
+        m_job.append(production::chipRecord(chip));
     } catch (const records::RecordStoreError& error) {
         m_failure = msg::kRecordsFailed.str() + std::string(error.what());
         return false;

@@ -21,14 +21,14 @@ namespace velmar {
 
 // What the operator set for production; kept in the settings (a key file by its path only).
 struct GangProductionOptions {
-    bool enabled = false;     // off: the run is exactly the plain gang run, nothing recorded
-    std::string job;          // empty: the burn file's name
-    std::string serialStart;  // 14 hex digits: a new series; empty: the job's series if it has one
+    bool enabled = false;       // off: the run is exactly the plain gang run, nothing recorded
+    std::string job{};          // empty: the burn file's name
+    std::string serialStart{};  // 14 hex digits: a new series; empty: the job's series if it has one
     int serialStep = 1;
-    std::string keyFile;  // master keys for the seeds; empty: the burn file's seeds
-    std::string records;  // a PostgreSQL connection string; empty: the default SQLite file
-    std::string station;  // empty: the host name
-    std::string reader;   // how the program reaches the reader, for the records
+    std::string keyFile{};  // master keys for the seeds; empty: the burn file's seeds
+    std::string records{};  // a PostgreSQL connection string; empty: the default SQLite file
+    std::string station{};  // empty: the host name
+    std::string reader{};   // how the program reaches the reader, for the records
 };
 
 class GangProduction {
@@ -40,10 +40,10 @@ public:
                                                    const GangBurnFields& fields);
 
     // The same for a job of the caller's own (the production station's): the database, the
-    // key file and the series set up in job. False, after telling the operator why, when
-    // any of it fails.
-    static bool prepareJob(Operator& op, const GangProductionOptions& options, const GangBurnFields& fields,
-                           production::ProductionJob& job);
+    // key file and the series opened. Nothing, after telling the operator why, when any of
+    // it fails.
+    static std::optional<production::ProductionJob> openJob(Operator& op, const GangProductionOptions& options,
+                                                            const GangBurnFields& fields);
 
     // Gives the run each chip's image and records each seat as it ends, then asks
     // keepGoing whether to go on.

@@ -102,7 +102,7 @@ std::string chosenSeats(const GangRunRequest& request)
 {
     std::string text;
     for (int seat = 1; seat <= kSeatCount; ++seat) {
-        if (request.seats[static_cast<std::size_t>(seat - 1)])
+        if (request.seats[chip::seatIndex(seat)])
             text += (text.empty() ? "" : punct::kListSeparator.str()) + std::to_string(seat);
     }
     return text;
@@ -181,6 +181,8 @@ GangSeatResult runSeat(ReaderDriver& driver, Operator& op, GangSeatSteps& steps,
     }
     if (!secureCodeOpens(driver, request, secureCode, result))
         return result;
+    if (request.beforeFirstWrite)
+        request.beforeFirstWrite(seat);
     if (request.userZoneToo) {
         result.userZonesChecked = true;
         result.userZonesMatch = steps.ProgramUserZones(seat);
@@ -193,6 +195,8 @@ GangSeatResult runSeat(ReaderDriver& driver, Operator& op, GangSeatSteps& steps,
     // Blowing fuses cannot be undone: only a chip that took everything and checked right
     // (the result line says the fuses were left alone).
     if (!request.blowFuses || !result.passed())
+        return result;
+    if (request.beforeFuses && !request.beforeFuses(seat))
         return result;
     steps.BlowFuses();
     result.fuseFailed = failures.any();
@@ -232,7 +236,7 @@ GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, const GangBurnFiel
     GangSeatSteps steps(driver, op, fields.image);
     bool stopping = false;
     for (int seat = 1; seat <= kSeatCount; ++seat) {
-        if (!request.seats[static_cast<std::size_t>(seat - 1)])
+        if (!request.seats[chip::seatIndex(seat)])
             continue;
         if (stopping) {
             report.stopped = true;
@@ -265,7 +269,7 @@ std::string seatsNotDone(const GangRunRequest& request, const GangRunReport& rep
     for (int seat = 1; seat <= kSeatCount; ++seat) {
         const bool done = std::any_of(report.seats.begin(), report.seats.end(),
                                       [seat](const GangSeatResult& result) { return result.seat == seat; });
-        if (request.seats[static_cast<std::size_t>(seat - 1)] && !done)
+        if (request.seats[chip::seatIndex(seat)] && !done)
             text += (text.empty() ? "" : punct::kListSeparator.str()) + std::to_string(seat);
     }
     return text;

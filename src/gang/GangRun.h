@@ -24,9 +24,9 @@ struct GangRunRequest {
     // The image for the chip in a seat, asked just before anything is written to it (each
     // chip its own serial number and seeds); nothing stops the run before that seat. When
     // not set, every seat gets the gang burn fields.
-    std::function<std::optional<BurnImage>(int seat)> imageFor;
+    std::function<std::optional<BurnImage>(int seat)> imageFor{};
 
-    std::string adminPassword;                   // the secure code as hex text
+    std::string adminPassword{};                 // the secure code as hex text
     std::array<bool, chip::kSeatCount> seats{};  // seat n at chip::seatIndex(n)
     bool allSeats = false;                       // choose all four seats
     bool userZoneToo = false;                    // also program the user zones
@@ -38,10 +38,16 @@ struct GangRunRequest {
     bool attemptsChecked = false;
     bool fusesConfirmed = false;
     // Told of each seat as the run comes to it, before anything is sent to it.
-    std::function<void(int seat)> seatStarting;
+    std::function<void(int seat)> seatStarting{};
+    // Told of a seat once its secure code opened it, just before its first write: what was
+    // decided for the chip can be made durable before anything on it changes.
+    std::function<void(int seat)> beforeFirstWrite{};
+    // Asked before the fuses of a seat that passed are blown, which cannot be undone;
+    // answering false leaves them alone. When not set, they are blown.
+    std::function<bool(int seat)> beforeFuses{};
     // Told each seat's result as soon as the seat is done; answering false stops the run
     // before the next seat (its record could not be kept, or the operator asked to stop).
-    std::function<bool(const GangSeatResult&)> seatEnded;
+    std::function<bool(const GangSeatResult&)> seatEnded{};
 };
 
 // How one processed seat came out.

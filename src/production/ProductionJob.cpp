@@ -1,7 +1,7 @@
 #include "production/ProductionJob.h"
 
-#include "common/HexText.h"
 #include "production/ChipIdentity.h"
+#include "production/ChipRecordBuilder.h"
 #include "production/SerialNumber.h"
 #include "records/RecordMessages.h"
 
@@ -59,7 +59,7 @@ void ProductionJob::append(records::ChipRecord entry)
 std::string serialFateText(std::uint64_t serial, const std::optional<std::string>& chipIdReadBack)
 {
     const std::string text = serialText(serial);
-    const bool written = chipIdReadBack && hexTextEquals(*chipIdReadBack, text);
+    const bool written = ncReachedChip(text, chipIdReadBack);
     return msg::kSerialKeptByFailedChip.str() + text +
            (written ? msg::kSerialKeptSuffix : msg::kSerialSpentSuffix).get();
 }

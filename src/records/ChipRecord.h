@@ -20,7 +20,9 @@ struct ChipRecord {
     std::string command;  // "gang" or "write"
     std::string job;      // the burn file's name unless given
     std::string burnFileSha256;
-    std::optional<std::string> nc;              // the identification number written, 14 hex digits
+    // The identification number the run gave the chip, 14 hex digits, only when it reached the
+    // chip (read back); nothing when it was never written.
+    std::optional<std::string> nc;
     std::optional<std::string> lotHistoryCode;  // read back from the chip, 16 hex digits
     bool passed = false;
     std::string reason;  // why it failed; empty when it passed

@@ -1,8 +1,8 @@
 // The command line's operator: the progress bar on a terminal, silence elsewhere, messages, and the log line.
 #include "JsonReader.h"
-#include "cli/ChipLog.h"
 #include "cli/ExitCodes.h"
 #include "cli/TerminalOperator.h"
+#include "station/ChipLog.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <cstdlib>
 
 using namespace velmar::cli;
+using velmar::station::ChipLog;
+using velmar::station::ChipLogEntry;
 
 namespace {
 // A memory stream standing in for a terminal or a pipe.

@@ -165,7 +165,7 @@ TEST_F(VelmarProductionTest, FailedChipSpendsItsNumberAndTheRecordSaysSo)
     const auto list = listed("master.txt");
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[1].at("result").asString(), "failed");
-    EXPECT_EQ(list[1].at("nc").asString(), "00000000000101");
+    EXPECT_TRUE(list[1].at("nc").isNull());
     EXPECT_THAT(list[1].at("reason").asString(), HasSubstr("编号 00000000000101 已取用但没有写入芯片，不再使用"));
 }
 

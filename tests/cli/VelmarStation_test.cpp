@@ -205,12 +205,16 @@ TEST_F(VelmarStationTest, AChipPulledMidRunFailsOnlyItsSeat)
     ASSERT_EQ(list.size(), 2u);
     std::set<std::string> numbers;
     for (const auto& record : list) {
-        numbers.insert(record.at("nc").asString());
-        if (record.at("seat").asNumber() == 2) {
-            EXPECT_EQ(record.at("result").asString(), "failed");
-            EXPECT_TRUE(contains(record.at("reason").asString(), "编号 " + record.at("nc").asString()))
-                << record.at("reason").asString();
+        if (record.at("seat").asNumber() == 1) {
+            numbers.insert(record.at("nc").asString());
+            continue;
         }
+        EXPECT_EQ(record.at("result").asString(), "failed");
+        EXPECT_TRUE(record.at("nc").isNull()) << "the number never reached the pulled chip";
+        const std::string reason = record.at("reason").asString();
+        const std::size_t number = reason.find("编号 ");
+        ASSERT_NE(number, std::string::npos) << reason;
+        numbers.insert(reason.substr(number + std::string("编号 ").size(), 14));
     }
     EXPECT_EQ(numbers, (std::set<std::string>{"00000000000001", "00000000000002"}));
 

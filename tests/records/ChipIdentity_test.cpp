@@ -1,8 +1,9 @@
 // Each chip's identity: serial numbers as 14 hex digits, key files (refused unless private
 // and well formed, never quoted in an error), and the chip image whose seeds the test
-// computes itself with OpenSSL's HMAC.
+// computes itself with OpenSSL's HMAC; a record names a chip by the number it took.
 #include "common/HexText.h"
 #include "production/ChipIdentity.h"
+#include "production/ChipRecordBuilder.h"
 #include "production/MasterKeyFile.h"
 #include "production/SerialNumber.h"
 #include "support/ExpectedSeed.h"
@@ -133,4 +134,27 @@ TEST(ChipIdentity, SerialAndSeedsAsComputedIndependently)
     EXPECT_EQ(chipImage(base, std::nullopt, nullptr), base);
     base.config[ConfigFieldId::IdentificationNumber] = "AABB";
     EXPECT_EQ(chipImage(base, std::nullopt, keys.get()), std::nullopt);
+}
+
+// One rule for every command: the record holds the Nc only when the chip reads it back.
+TEST(ChipRecordBuilder, TheNcIsRecordedOnlyWhenTheChipTookIt)
+{
+    struct Case {
+        const char* name;
+        std::string nc;
+        std::optional<std::string> readBack;
+        std::optional<std::string> recorded;
+    };
+    const Case cases[] = {
+        {"taken", "0a000000000001", "0a000000000001", "0a000000000001"},
+        {"taken, read back in capitals", "0a0000000000ab", "0A0000000000AB", "0a0000000000ab"},
+        {"the chip kept its old number", "0a000000000001", "ffffffffffffff", std::nullopt},
+        {"not read back", "0a000000000001", std::nullopt, std::nullopt},
+        {"no number to give", "", "ffffffffffffff", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto record = chipRecord({.seat = 2, .command = "gang", .nc = c.nc, .chipIdReadBack = c.readBack});
+        EXPECT_EQ(record.nc, c.recorded) << c.name;
+        EXPECT_EQ(record.seat, 2) << c.name;
+    }
 }

@@ -213,7 +213,7 @@ int SimulatedTransport::powerOnSeat(int number, std::vector<std::uint8_t>& answe
     if (!m_open)
         return status::kPortNotOpen;
     spend(m_timing.powerOn);
-    const std::lock_guard held(m_seatLocks[static_cast<std::size_t>(number - 1)]);
+    const std::lock_guard held(m_seatLocks[chip::seatIndex(number)]);
     if (counters(number).lost)
         return status::kCardRemoved;
     if (!seat(number).chip)
@@ -226,7 +226,7 @@ int SimulatedTransport::powerOffSeat(int number)
 {
     if (number < 1 || number > kSeatCount)
         return status::kBadArgument;
-    const std::lock_guard held(m_seatLocks[static_cast<std::size_t>(number - 1)]);
+    const std::lock_guard held(m_seatLocks[chip::seatIndex(number)]);
     if (seat(number).chip)
         seat(number).chip->powerOff();
     return status::kOk;
@@ -240,7 +240,7 @@ int SimulatedTransport::transmitToSeat(int number, const Apdu& command, CardAnsw
         return status::kPortNotOpen;
     bool changed = false;
     {
-        const std::lock_guard held(m_seatLocks[static_cast<std::size_t>(number - 1)]);
+        const std::lock_guard held(m_seatLocks[chip::seatIndex(number)]);
         SeatState& selected = seat(number);
         if (counters(number).lost)
             return status::kCardRemoved;
@@ -265,7 +265,7 @@ bool SimulatedTransport::chipPresent(int number)
 {
     if (number < 1 || number > kSeatCount)
         return false;
-    const std::lock_guard held(m_seatLocks[static_cast<std::size_t>(number - 1)]);
+    const std::lock_guard held(m_seatLocks[chip::seatIndex(number)]);
     return seat(number).chip.has_value() && !counters(number).lost;
 }
 
@@ -274,7 +274,7 @@ void SimulatedTransport::takeHandRequests()
     if (!m_loaded)
         return;
     for (int number = 1; number <= kSeatCount; ++number) {
-        const std::lock_guard held(m_seatLocks[static_cast<std::size_t>(number - 1)]);
+        const std::lock_guard held(m_seatLocks[chip::seatIndex(number)]);
         SeatState& state = seat(number);
         bool changed = false;
         if (takeRemoveRequest(m_folder, number)) {

@@ -62,11 +62,11 @@ public:
     // Saves one seat atomically.
     bool save(int seat, std::string* error);
 
-    SeatState& seat(int seat) { return m_seats[static_cast<std::size_t>(seat - 1)]; }
+    SeatState& seat(int seat) { return m_seats[chip::seatIndex(seat)]; }
 
     // The faults a seat shows; setting them saves the seat file (loading the seats first
     // when they are not loaded yet).
-    const SeatFaults& seatFaults(int seat) const { return m_seats[static_cast<std::size_t>(seat - 1)].faults; }
+    const SeatFaults& seatFaults(int seat) const { return m_seats[chip::seatIndex(seat)].faults; }
     bool setSeatFaults(int seat, const SeatFaults& faults, std::string* error);
     bool setRefuseWrites(int seat, bool refuse, std::string* error);
     bool setFailReadsEvery(int seat, int every, std::string* error);
@@ -90,7 +90,7 @@ private:
     int loadSeats();
     // Applies the seat's faults before a command reaches its chip; kOk lets it through.
     int applyFaults(int seat, const Apdu& command, CardAnswer& answer, bool& answered);
-    FaultCounters& counters(int seat) { return m_counters[static_cast<std::size_t>(seat - 1)]; }
+    FaultCounters& counters(int seat) { return m_counters[chip::seatIndex(seat)]; }
     // Counts a modelled time and, in real time, sleeps for it.
     void spend(std::chrono::microseconds time);
 

@@ -1,27 +1,21 @@
-// One seat of a gang run as the command line does it, shared by velmar gang (one seat after
-// another, or all at once with --parallel) and velmar station: which seats were chosen,
-// the attempts counter's guard before a seat is run, what became of the seat.
+// One seat of a gang run on the seat's own thread, shared by velmar gang (one seat after
+// another, or all at once with --parallel) and the station: the attempts counter's guard
+// before a seat is run, the run for that seat alone, and what became of the seat.
 #pragma once
 
-#include "cli/ChipAccess.h"
-#include "cli/Command.h"
-#include "cli/SecureCodeWatch.h"
+#include "config/SecureCodeCounter.h"
 #include "gang/GangBurnFields.h"
-#include "gang/GangControls.h"
 #include "gang/GangRun.h"
+#include "station/SecureCodeWatch.h"
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
-namespace velmar::cli {
+namespace velmar::station {
 
 class ChipRecorder;
-
-// The seats of --seats: "all", or numbers 1 to 4 separated by commas.
-std::array<bool, gang::kSeatCount> parseSeats(const Invocation& call);
 
 // What became of one chosen seat.
 struct SeatOutcome {
@@ -42,12 +36,12 @@ struct SeatOutcome {
 };
 
 // Before the run: power the seat and check its secure code's attempts counter. A seat that
-// fails this is left out of the run with the reason; no code is presented to it.
+// fails this is left out of the run with the reason; no code is presented to it. With
+// force, a chip with one attempt left or none is run all the same.
 void checkSeatBeforeRun(ReaderDriver& driver, SeatOutcome& outcome, bool force);
 
-// Loads the gang burn fields through the dialog's own loader, the command line's file
-// answering its file dialog, and makes sure that they are what the file held when checked.
-GangBurnFields loadGangFields(CommandContext& context, const BurnFileInput& file);
+// Why a chip's attempts counter forbids presenting the secure code; nothing when it allows it.
+std::optional<std::string> counterGuardRefusal(const AttemptsCounter& counter);
 
 // What the seat's line and its record say.
 std::string outcomeText(const SeatOutcome& outcome);
@@ -63,12 +57,19 @@ void settleLeftOutSeat(ReaderDriver& driver, SeatOutcome& outcome);
 // A seat whose work threw: settled as a driver failure with the reason.
 void settleThrownSeat(SeatOutcome& outcome, const std::string& reason);
 
+// How one seat is run: from what, with whose records, and what may cut it short.
+struct SeatRun {
+    const GangBurnFields& fields;
+    const GangRunRequest& request;
+    ChipRecorder& recorder;
+    bool force = false;               // run a chip whose attempts counter the guard refuses
+    std::function<bool()> stopped{};  // asked before the chip is touched; empty: never
+};
+
 // One seat on its own thread with its own driver: the attempts counter's guard, the gang
 // run for this seat alone with the chip's own image from the recorder, and its record.
-// stopped is asked before the chip is touched. Throws CommandError when the burn fields
-// were refused (the file changed since it was checked).
-void runOneSeat(ReaderDriver& driver, Operator& op, SeatOutcome& outcome, const GangBurnFields& fields,
-                const GangRunRequest& request, bool force, const std::function<bool()>& stopped,
-                ChipRecorder& recorder);
+// Throws std::runtime_error when the burn fields were refused (the file changed since it
+// was checked).
+void runOneSeat(ReaderDriver& driver, Operator& op, SeatOutcome& outcome, const SeatRun& run);
 
-}  // namespace velmar::cli
+}  // namespace velmar::station

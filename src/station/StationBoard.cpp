@@ -1,4 +1,4 @@
-#include "cli/StationBoard.h"
+#include "station/StationBoard.h"
 
 #include "burnfile/BurnFileMessages.h"
 #include "common/Messages.h"
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <utility>
 
-namespace velmar::cli {
+namespace velmar::station {
 
 StationBoard::StationBoard() : m_start(std::chrono::steady_clock::now())
 {
@@ -17,19 +17,19 @@ StationBoard::StationBoard() : m_start(std::chrono::steady_clock::now())
 void StationBoard::waiting(int seat)
 {
     const std::lock_guard held(m_lock);
-    m_seats.at(static_cast<std::size_t>(seat - 1)) = Seat{};
+    m_seats.at(chip::seatIndex(seat)) = Seat{};
 }
 
 void StationBoard::working(int seat)
 {
     const std::lock_guard held(m_lock);
-    m_seats.at(static_cast<std::size_t>(seat - 1)) = Seat{State::Working, 0, {}};
+    m_seats.at(chip::seatIndex(seat)) = Seat{State::Working, 0, {}};
 }
 
 void StationBoard::progress(int seat, int percent)
 {
     const std::lock_guard held(m_lock);
-    Seat& line = m_seats.at(static_cast<std::size_t>(seat - 1));
+    Seat& line = m_seats.at(chip::seatIndex(seat));
     if (line.state == State::Working)
         line.percent = std::max(line.percent, percent);
 }
@@ -37,41 +37,48 @@ void StationBoard::progress(int seat, int percent)
 void StationBoard::passed(int seat, const std::string& chipId)
 {
     const std::lock_guard held(m_lock);
-    m_seats.at(static_cast<std::size_t>(seat - 1)) = Seat{State::Passed, 100, chipId};
+    m_seats.at(chip::seatIndex(seat)) = Seat{State::Passed, 100, chipId};
     ++m_passed;
-    m_results.push_back(seatLine(seat, m_seats.at(static_cast<std::size_t>(seat - 1))));
+    m_results.push_back(seatLine(seat, m_seats.at(chip::seatIndex(seat))));
 }
 
 void StationBoard::failed(int seat, const std::string& reason)
 {
     const std::lock_guard held(m_lock);
-    m_seats.at(static_cast<std::size_t>(seat - 1)) = Seat{State::Failed, 0, reason};
+    m_seats.at(chip::seatIndex(seat)) = Seat{State::Failed, 0, reason};
     ++m_failed;
-    m_results.push_back(seatLine(seat, m_seats.at(static_cast<std::size_t>(seat - 1))));
+    m_results.push_back(seatLine(seat, m_seats.at(chip::seatIndex(seat))));
 }
 
 StationBoard::SeatView StationBoard::view(int seat) const
 {
     const std::lock_guard held(m_lock);
-    return m_seats.at(static_cast<std::size_t>(seat - 1));
+    return m_seats.at(chip::seatIndex(seat));
 }
 
 StationBoard::State StationBoard::state(int seat) const
 {
     const std::lock_guard held(m_lock);
-    return m_seats.at(static_cast<std::size_t>(seat - 1)).state;
+    return m_seats.at(chip::seatIndex(seat)).state;
 }
 
-int StationBoard::passedCount() const
+StationTotals StationBoard::totals() const
 {
     const std::lock_guard held(m_lock);
-    return m_passed;
+    return totalsHeld();
 }
 
-int StationBoard::failedCount() const
+StationTotals StationBoard::totalsHeld() const
 {
-    const std::lock_guard held(m_lock);
-    return m_failed;
+    const double hours = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count() / 3600.0;
+    const long perHour = hours > 0 ? std::lround((m_passed + m_failed) / hours) : 0;
+    return StationTotals{.passed = m_passed, .failed = m_failed, .perHour = perHour};
+}
+
+std::string totalsText(const StationTotals& totals)
+{
+    return fillPlaceholders(msg::kStationTotals, {std::to_string(totals.passed), std::to_string(totals.failed),
+                                                  std::to_string(totals.perHour)});
 }
 
 std::string StationBoard::seatLine(int seat, const Seat& line) const
@@ -96,13 +103,10 @@ std::vector<std::string> StationBoard::lines() const
 {
     const std::lock_guard held(m_lock);
     std::vector<std::string> lines;
-    for (int seat = 1; seat <= 4; ++seat)
-        lines.push_back(seatLine(seat, m_seats[static_cast<std::size_t>(seat - 1)]));
-    const double hours = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count() / 3600.0;
-    const long perHour = hours > 0 ? std::lround((m_passed + m_failed) / hours) : 0;
-    lines.push_back(fillPlaceholders(msg::kStationTotals,
-                                     {std::to_string(m_passed), std::to_string(m_failed), std::to_string(perHour)}));
+    for (int seat = 1; seat <= chip::kSeatCount; ++seat)
+        lines.push_back(seatLine(seat, m_seats[chip::seatIndex(seat)]));
+    lines.push_back(totalsText(totalsHeld()));
     return lines;
 }
 
-}  // namespace velmar::cli
+}  // namespace velmar::station

@@ -1,6 +1,6 @@
 // A reader driver that passes every call on and notes, per seat, what the chip answered
 // when the secure code (write password 7) was presented: the gang run presents it inside
-// its own steps, and the command line must tell a refused code from other failures.
+// its own steps, and velmar gang and the station must tell a refused code from other failures.
 #pragma once
 
 #include "driver/ChipFacts.h"
@@ -9,7 +9,7 @@
 #include <array>
 #include <optional>
 
-namespace velmar::cli {
+namespace velmar::station {
 
 class SecureCodeWatch : public ForwardingReaderDriver {
 public:
@@ -27,4 +27,4 @@ private:
     std::array<std::optional<int>, chip::kSeatCount> m_secureCode{};
 };
 
-}  // namespace velmar::cli
+}  // namespace velmar::station

@@ -1,8 +1,8 @@
-#include "cli/SecureCodeWatch.h"
+#include "station/SecureCodeWatch.h"
 
 #include "driver/Status.h"
 
-namespace velmar::cli {
+namespace velmar::station {
 
 std::optional<int> SecureCodeWatch::secureCodeStatus(int seat) const
 {
@@ -27,4 +27,4 @@ int SecureCodeWatch::Verify_Password(std::uint8_t index, std::uint8_t encrypted,
     return result;
 }
 
-}  // namespace velmar::cli
+}  // namespace velmar::station

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/Operator.h"
+#include "driver/ChipFacts.h"
 #include "driver/ReaderDriver.h"
 
 #include <array>
@@ -14,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace velmar::cli {
+namespace velmar::station {
 
 // The operator of one seat's thread: every call but pause reaches the shared operator
 // under the shared lock; pause sleeps on the calling thread with the lock free.
@@ -33,17 +34,22 @@ public:
 
 private:
     Operator& m_shared;
-    std::mutex& m_lock;
+    std::mutex& m_lock;  // guards m_shared, which every seat's operator shares
 };
 
 // One seat's work on its thread: its driver (already holding only its seat) and operator.
 using SeatWork = std::function<void(int seat, ReaderDriver& driver, Operator& op)>;
 
-// Runs work for every chosen seat (1 to 4) at once and waits for all of them. The answer
-// holds, per seat, what its work threw (empty when it returned). seatDrivers has one
-// driver per seat, seat 1 first.
-std::array<std::string, 4> runSeatsInParallel(const std::array<bool, 4>& chosen,
-                                              std::vector<std::unique_ptr<ReaderDriver>>& seatDrivers, Operator& shared,
-                                              std::mutex& lock, const SeatWork& work);
+using SeatFlags = std::array<bool, chip::kSeatCount>;
+using SeatTexts = std::array<std::string, chip::kSeatCount>;
 
-}  // namespace velmar::cli
+// Runs work for every chosen seat at once and waits for all of them. The answer holds, per
+// seat, what its work threw (empty when it returned). seatDrivers has one driver per seat,
+// seat 1 first.
+SeatTexts runSeatsInParallel(const SeatFlags& chosen, std::vector<std::unique_ptr<ReaderDriver>>& seatDrivers,
+                             Operator& shared, std::mutex& lock, const SeatWork& work);
+
+// Runs one seat's work, giving back what it threw as the operator's text (empty when it returned).
+std::string seatWorkFailure(const std::function<void()>& work);
+
+}  // namespace velmar::station

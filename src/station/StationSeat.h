@@ -1,20 +1,21 @@
-// One seat of a production station, shared by velmar station and the window program's
-// station: wait for a chip, program and check it as the gang run does (fuses only on a
-// pass), write its record, show the result on the board, and wait for the chip to be taken
-// out before starting again. Widget-free; runs on the seat's own thread.
+// One seat of the production station: wait for a chip, program and check it as the gang run
+// does (fuses only on a pass), write its record, show the result on the board, and wait for
+// the chip to be taken out before starting again. Runs on the seat's own thread; the
+// station engine (StationEngine.h) starts and stops it.
 #pragma once
 
-#include "cli/ChipRecorder.h"
-#include "cli/GangSeat.h"
-#include "cli/ParallelSeats.h"
-#include "cli/StationBoard.h"
 #include "gang/GangBurnFields.h"
 #include "gang/GangRun.h"
+#include "station/ChipRecorder.h"
+#include "station/GangSeat.h"
+#include "station/ParallelSeats.h"
+#include "station/StationBoard.h"
 
 #include <functional>
 #include <mutex>
+#include <stop_token>
 
-namespace velmar::cli {
+namespace velmar::station {
 
 // A seat's operator in the station: its bar becomes the seat's progress on the board, its
 // messages go to the shared operator one at a time, its pauses happen on its own thread.
@@ -36,18 +37,18 @@ private:
 // Everything a seat's thread needs; the shared parts are safe to use from every seat.
 struct StationJob {
     const GangBurnFields& fields;
-    GangRunRequest request;
+    const GangRunRequest& request;
     ChipRecorder& records;
     StationBoard& board;
-    std::function<bool()> stopRequested;               // no new chips once it answers true
-    std::function<void(const SeatOutcome&)> chipDone;  // every chip the run reached; may be empty
+    std::stop_token stop{};                              // no new chips once a stop is requested
+    std::function<void(const SeatOutcome&)> chipDone{};  // every chip the run reached; may be empty
 
-    bool stopping() const { return stopRequested() || records.failed(); }
+    bool stopping() const { return stop.stop_requested() || records.failed(); }
 };
 
 // A seat's life: wait for a chip, program it, wait for it to be taken out; again until the
 // station stops. A chip that failed keeps its seat failed until it is taken out; a chip
 // already begun is finished even when the station stops.
-void runStationSeat(StationJob& job, int seat, ReaderDriver& driver, Operator& op);
+void runStationSeat(const StationJob& job, int seat, ReaderDriver& driver, Operator& op);
 
-}  // namespace velmar::cli
+}  // namespace velmar::station

@@ -1,9 +1,9 @@
-#include "cli/ChipLog.h"
+#include "station/ChipLog.h"
 
-#include "cli/ExitCodes.h"
-#include "cli/Json.h"
 #include "common/Messages.h"
 #include "common/Punctuation.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <cstring>
@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace velmar::cli {
+namespace velmar::station {
 
 namespace {
 std::string utcTimestamp(long long unixTime)
@@ -43,29 +43,20 @@ ChipLog::ChipLog(const std::string& path) : m_path(path)
     // Non-blocking, so that a FIFO without a reader cannot hang the command before it is refused.
     m_fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
     if (m_fd < 0 && errno == ENXIO)
-        throw CommandError(exitcode::kUsage, msg::kCliLogOpenFailed + path + punct::kColon + msg::kCliLogNotRegular);
+        throw ChipLogError(msg::kCliLogOpenFailed + path + punct::kColon + msg::kCliLogNotRegular);
     if (m_fd < 0)
-        throw CommandError(exitcode::kUsage, msg::kCliLogOpenFailed + path + punct::kColon + std::strerror(errno));
+        throw ChipLogError(msg::kCliLogOpenFailed + path + punct::kColon + std::strerror(errno));
     struct stat info {};
     if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(m_fd);
         m_fd = -1;
-        throw CommandError(exitcode::kUsage, msg::kCliLogOpenFailed + path + punct::kColon + msg::kCliLogNotRegular);
+        throw ChipLogError(msg::kCliLogOpenFailed + path + punct::kColon + msg::kCliLogNotRegular);
     }
     ::fcntl(m_fd, F_SETFL, O_APPEND);
     if (info.st_size > 0 && lastByteOf(path, info.st_size) != '\n') {
         m_startNewLine = true;
         m_tornLineWarning = msg::kCliLogTornLine + path;
     }
-}
-
-std::unique_ptr<ChipLog> ChipLog::openFor(const Invocation& call, Output& out)
-{
-    const auto path = call.value("--log");
-    auto log = path ? std::make_unique<ChipLog>(*path) : std::make_unique<ChipLog>();
-    if (!log->tornLineWarning().empty())
-        out.warning(log->tornLineWarning());
-    return log;
 }
 
 ChipLog::~ChipLog()
@@ -76,16 +67,20 @@ ChipLog::~ChipLog()
 
 std::string ChipLog::formatLine(const ChipLogEntry& entry, long long unixTime)
 {
-    json::Value line = json::Value::object();
-    line.set("time", utcTimestamp(unixTime));
-    line.set("command", entry.command);
-    line.set("seat", entry.seat);
-    line.set("burnFileSha256", entry.burnFileSha256);
-    line.set("chipId", entry.chipId ? json::Value(*entry.chipId) : json::Value());
-    line.set("lotHistoryCode", entry.lotHistoryCode ? json::Value(*entry.lotHistoryCode) : json::Value());
-    line.set("result", entry.passed ? "passed" : "failed");
-    line.set("reason", entry.reason);
-    return line.dump();
+    const auto textOrNull = [](const std::optional<std::string>& text) {
+        return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json();
+    };
+    nlohmann::ordered_json line = nlohmann::ordered_json::object();
+    line["time"] = utcTimestamp(unixTime);
+    line["command"] = entry.command;
+    line["seat"] = entry.seat;
+    line["burnFileSha256"] = entry.burnFileSha256;
+    line["chipId"] = textOrNull(entry.chipId);
+    line["lotHistoryCode"] = textOrNull(entry.lotHistoryCode);
+    line["result"] = entry.passed ? "passed" : "failed";
+    line["reason"] = entry.reason;
+    // Always valid UTF-8: a byte that is no UTF-8 becomes U+FFFD.
+    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 bool ChipLog::append(const ChipLogEntry& entry, std::string* error)
@@ -109,4 +104,4 @@ bool ChipLog::append(const ChipLogEntry& entry, std::string* error)
     return false;
 }
 
-}  // namespace velmar::cli
+}  // namespace velmar::station

@@ -1,7 +1,9 @@
 // What a production station shows: one line per seat (waiting for a chip, working with its
 // progress, passed with the chip's number, failed with the reason) and the totals with the
-// chips per hour. Seats' threads change it; the display reads it; all under one lock.
+// chips per hour. Seats' threads change it; the faces read it; all under one lock.
 #pragma once
+
+#include "driver/ChipFacts.h"
 
 #include <array>
 #include <chrono>
@@ -9,7 +11,17 @@
 #include <string>
 #include <vector>
 
-namespace velmar::cli {
+namespace velmar::station {
+
+// The chips done so far, and how many an hour since the station started.
+struct StationTotals {
+    int passed = 0;
+    int failed = 0;
+    long perHour = 0;
+};
+
+// "通过 3 个，失败 1 个，每小时 120 片".
+std::string totalsText(const StationTotals& totals);
 
 class StationBoard {
 public:
@@ -34,9 +46,8 @@ public:
 
     State state(int seat) const;
     SeatView view(int seat) const;
-    int passedCount() const;
-    int failedCount() const;
-    // The four seat lines and the totals line.
+    StationTotals totals() const;
+    // The seat lines and the totals line.
     std::vector<std::string> lines() const;
     // The seat lines of the chips done since the last call, each once, for a display that
     // must show every result even when the chip was taken out before it looked.
@@ -46,13 +57,14 @@ private:
     using Seat = SeatView;
 
     std::string seatLine(int seat, const Seat& line) const;
+    StationTotals totalsHeld() const;
 
-    mutable std::mutex m_lock;
-    std::array<Seat, 4> m_seats;
+    mutable std::mutex m_lock;  // guards every member below
+    std::array<Seat, chip::kSeatCount> m_seats;
     int m_passed = 0;
     int m_failed = 0;
     std::vector<std::string> m_results;
     std::chrono::steady_clock::time_point m_start;
 };
 
-}  // namespace velmar::cli
+}  // namespace velmar::station

@@ -1,22 +1,20 @@
-// The production log of --log FILE: one JSON line per chip that a write or gang run
-// processed, appended with one write as soon as the chip is done and flushed to disk, so
-// that runs on several stations can share a file and no finished chip goes unrecorded.
+// The production log (velmar's --log FILE): one JSON line per chip that a write, a gang run
+// or the station processed, appended with one write as soon as the chip is done and flushed
+// to disk, so that runs on several stations can share a file and no finished chip goes
+// unrecorded.
 // It names the burn file by its SHA-256 and the chip by the identification number read
 // back from it (which the burn file sets) and by its lot history code (which the factory
 // sets and nobody can change); it never holds a password, key or secure code.
 #pragma once
 
-#include "cli/CommandLine.h"
-#include "cli/Output.h"
-
-#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
-namespace velmar::cli {
+namespace velmar::station {
 
 struct ChipLogEntry {
-    std::string command;  // "write" or "gang"
+    std::string command;  // "write", "gang" or "station"
     int seat = 0;
     std::string burnFileSha256;
     std::optional<std::string> chipId;          // 14 hex digits, or nothing when it could not be read
@@ -25,21 +23,23 @@ struct ChipLogEntry {
     std::string reason;  // why it failed; empty when it passed
 };
 
+// A log file that cannot be opened; what() names it and why.
+class ChipLogError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class ChipLog {
 public:
     // No log: every append does nothing.
     ChipLog() = default;
     // Opens (creating it readable by its owner only) the file for appending. Throws
-    // CommandError (bad usage) when it cannot be opened or is no regular file (a FIFO or
+    // ChipLogError when it cannot be opened or is no regular file (a FIFO or
     // a device would block or swallow the records), before any chip is touched.
     explicit ChipLog(const std::string& path);
     ~ChipLog();
     ChipLog(const ChipLog&) = delete;
     ChipLog& operator=(const ChipLog&) = delete;
-
-    // The log that --log names, or one that logs nothing when the option is absent; a torn
-    // last line (see tornLineWarning) is warned of on out.
-    static std::unique_ptr<ChipLog> openFor(const Invocation& call, Output& out);
 
     // When the file's last line had no line end (a record torn by a full disk or a killed
     // run), the warning that names the file; the next record then starts on a line of its own.
@@ -59,4 +59,4 @@ private:
     std::string m_tornLineWarning;
 };
 
-}  // namespace velmar::cli
+}  // namespace velmar::station

@@ -1,0 +1,31 @@
+// Every chip's record is built here, for velmar write, gang and station and for the gang
+// dialog alike, with one rule for the identification number: the record holds the Nc only
+// when the number reached the chip, that is when the chip reads it back. A chip that was to
+// get a number it never took is not named by that number.
+#pragma once
+
+#include "records/ChipRecord.h"
+
+#include <optional>
+#include <string>
+
+namespace velmar::production {
+
+// What became of one chip, as its command saw it.
+struct ChipFacts {
+    int seat = 0;
+    std::string command{};  // "write", "gang", "station"
+    std::string burnFileSha256{};
+    std::string nc{};                             // the Nc the chip was to get; empty when none
+    std::optional<std::string> chipIdReadBack{};  // the Nc read back after the run; nothing when unread
+    std::optional<std::string> lotHistoryCode{};
+    bool passed = false;
+    std::string reason{};  // why it failed; empty when it passed
+};
+
+// Whether the chip holds the number it was to get: it reads it back (either case).
+bool ncReachedChip(const std::string& nc, const std::optional<std::string>& chipIdReadBack);
+
+records::ChipRecord chipRecord(const ChipFacts& chip);
+
+}  // namespace velmar::production

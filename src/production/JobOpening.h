@@ -1,0 +1,49 @@
+// Opens a production job before any chip is touched, for velmar and the window program
+// alike: the master keys, the record database, and the job's serial series (begun at a
+// start, or continued). Each face turns its own settings into JobSettings and a failure into
+// its own way of telling the operator.
+#pragma once
+
+#include "production/ProductionJob.h"
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace velmar::production {
+
+struct JobSettings {
+    std::string job{};                           // the job's name, already chosen
+    std::optional<std::string> station{};        // nothing: the host name
+    std::string reader{};                        // the reader as given, for the records
+    std::optional<std::string> records{};        // the database's location; nothing: the default SQLite file
+    std::optional<std::string> keyFile{};        // master keys for the seeds; nothing: the burn file's seeds
+    bool serials = true;                         // false: records only, no series (velmar write)
+    std::optional<std::uint64_t> serialStart{};  // a new series from here; nothing: the job's series if any
+    std::uint64_t serialStep = 1;
+};
+
+// Why a job could not be opened; what() is the operator's text.
+class JobOpenError : public std::runtime_error {
+public:
+    enum class Cause { KeyFile, NoDataFolder, DatabaseUnopened, DatabaseFailed, SeriesCollides, KeysWithoutSerials };
+
+    JobOpenError(Cause cause, const std::string& text) : std::runtime_error(text), m_cause(cause) {}
+    Cause cause() const { return m_cause; }
+    // The settings were at fault, not the database.
+    bool settingsFault() const;
+
+private:
+    Cause m_cause;
+};
+
+struct OpenedJob {
+    ProductionJob job;
+    std::optional<records::SerialSeries> series;  // the series the chips draw from, if any
+};
+
+// Throws JobOpenError.
+OpenedJob openJob(const JobSettings& settings);
+
+}  // namespace velmar::production

@@ -1,0 +1,116 @@
+#include "station/GangSeat.h"
+
+#include "common/Messages.h"
+#include "config/SecureCodeCounter.h"
+#include "driver/CheckedReader.h"
+#include "driver/Status.h"
+#include "production/ChipReadBack.h"
+#include "production/ProductionJob.h"
+#include "station/ChipRecorder.h"
+
+#include <stdexcept>
+
+namespace velmar::station {
+
+std::optional<std::string> counterGuardRefusal(const AttemptsCounter& counter)
+{
+    if (counter.attemptsLeft == 0)
+        return msg::kCliCounterLocked + counterText(counter.counter);
+    if (counter.attemptsLeft == 1)
+        return msg::kCliCounterGuarded + counterText(counter.counter);
+    return std::nullopt;
+}
+
+void checkSeatBeforeRun(ReaderDriver& driver, SeatOutcome& outcome, bool force)
+{
+    CheckedReader reader(driver);
+    if (reader.SelectSeat(outcome.seat) != status::kOk) {
+        outcome.reason = reader.lastFailure();
+        return;
+    }
+    if (const int powered = reader.Chip_Power_On(); powered != status::kOk) {
+        outcome.hasChip = powered != status::kNoChip;
+        outcome.reason = reader.lastFailure();
+        return;
+    }
+    std::string failure;
+    const auto counter = readSecureCodeCounter(driver, failure);
+    if (!counter) {
+        outcome.reason = failure;
+        return;
+    }
+    const auto refusal = force ? std::nullopt : counterGuardRefusal(*counter);
+    outcome.guarded = refusal.has_value();
+    outcome.reason = refusal.value_or("");
+    outcome.run = !refusal;
+}
+
+std::string outcomeText(const SeatOutcome& outcome)
+{
+    return outcome.run ? outcome.reason : msg::kCliSeatLeftOut + outcome.reason;
+}
+
+void settleRunSeat(ReaderDriver& driver, const SecureCodeWatch& watch, SeatOutcome& outcome,
+                   const GangSeatResult& result)
+{
+    outcome.result = result;
+    outcome.done = true;
+    outcome.codeRefused = watch.secureCodeStatus(outcome.seat) == status::kNotAuthorised;
+    outcome.reason = gangSeatResultText(outcome.result);
+    if (outcome.codeRefused)
+        outcome.reason = msg::kCliSecureCodeRefused + outcome.reason;
+    if (driver.SelectSeat(outcome.seat) == status::kOk) {
+        outcome.chipId = readChipId(driver);
+        outcome.lotHistoryCode = readLotHistoryCode(driver);
+    }
+    // A failed chip keeps a number that reached it; one that did not is spent all the same.
+    if (outcome.serial && !outcome.passed())
+        outcome.reason += production::serialFateText(*outcome.serial, outcome.chipId);
+}
+
+void settleLeftOutSeat(ReaderDriver& driver, SeatOutcome& outcome)
+{
+    outcome.done = true;
+    if (outcome.hasChip && driver.SelectSeat(outcome.seat) == status::kOk) {
+        outcome.chipId = readChipId(driver);
+        outcome.lotHistoryCode = readLotHistoryCode(driver);
+    }
+}
+
+void settleThrownSeat(SeatOutcome& outcome, const std::string& reason)
+{
+    outcome.done = true;
+    outcome.run = true;
+    outcome.result = GangSeatResult{};
+    outcome.result.seat = outcome.seat;
+    outcome.result.driverFailed = true;
+    outcome.reason = reason;
+}
+
+void runOneSeat(ReaderDriver& driver, Operator& op, SeatOutcome& outcome, const SeatRun& run)
+{
+    checkSeatBeforeRun(driver, outcome, run.force);
+    if (run.stopped && run.stopped())
+        return;
+    if (outcome.run) {
+        SecureCodeWatch watch(driver);
+        GangRunRequest own = run.request;
+        own.seats = {};
+        own.seats[chip::seatIndex(outcome.seat)] = true;
+        own.imageFor = [&](int) { return run.recorder.imageFor(outcome); };
+        own.beforeFirstWrite = [&](int) { run.recorder.beforeFirstWrite(outcome); };
+        own.beforeFuses = [&](int) { return run.recorder.beforeFuses(outcome); };
+        own.seatEnded = [&](const GangSeatResult& result) {
+            settleRunSeat(driver, watch, outcome, result);
+            return true;
+        };
+        if (OnStartBurn(watch, op, run.fields, own).refused)
+            throw std::runtime_error(msg::kCliFileChanged.str());
+    } else {
+        settleLeftOutSeat(driver, outcome);
+    }
+    if (outcome.done && outcome.hasChip)
+        run.recorder.record(outcome);
+}
+
+}  // namespace velmar::station

@@ -1,0 +1,96 @@
+#include "station/StationSeat.h"
+
+#include "driver/DriverFactory.h"
+#include "driver/Status.h"
+#include "gang/GangControls.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <optional>
+
+namespace velmar::station {
+
+namespace {
+constexpr auto kPollInterval = std::chrono::milliseconds(50);
+
+// Waits a poll interval, or less when a stop is requested meanwhile.
+void waitUnlessStopped(const std::stop_token& stop)
+{
+    std::mutex lock;
+    std::condition_variable_any wake;
+    std::unique_lock held(lock);
+    wake.wait_for(held, stop, kPollInterval, [] { return false; });
+}
+
+// Whether a chip sits in the seat, waiting a moment for it to be there (or gone, when
+// wanted is false); nothing when the seat cannot be selected, after a wait, so that a seat
+// that keeps failing does not spin. A reader that watches its seats (PC/SC) answers as soon
+// as the chip comes or goes; on any other the chip is found by powering it up, and the seat
+// is left powered off.
+std::optional<bool> chipPresent(const StationJob& job, ReaderDriver& driver, int seat, bool wanted)
+{
+    if (driver.SelectSeat(seat) != status::kOk) {
+        waitUnlessStopped(job.stop);
+        return std::nullopt;
+    }
+    if (const auto watched = waitForCard(driver, wanted, static_cast<int>(kPollInterval.count())))
+        return *watched;
+    const bool present = driver.Chip_Power_On() == status::kOk;
+    driver.Chip_Power_Off();
+    if (present != wanted)
+        waitUnlessStopped(job.stop);
+    return present;
+}
+
+// One chip in the seat: programmed, checked, recorded; the board shows the result.
+void programChip(const StationJob& job, int seat, ReaderDriver& driver, Operator& op)
+{
+    job.board.working(seat);
+    SeatOutcome outcome;
+    outcome.seat = seat;
+    // A chip already begun is finished even after a stop: no stop check is given.
+    const SeatRun run{.fields = job.fields, .request = job.request, .recorder = job.records};
+    if (const std::string thrown = seatWorkFailure([&] { runOneSeat(driver, op, outcome, run); }); !thrown.empty()) {
+        settleThrownSeat(outcome, thrown);
+        job.records.record(outcome);
+    }
+    // A chip the run never reached (its serial number could not be taken) has no result.
+    if (!outcome.done) {
+        job.board.failed(seat, job.records.recordError());
+        return;
+    }
+    if (job.chipDone)
+        job.chipDone(outcome);
+    if (outcome.passed())
+        job.board.passed(seat, outcome.chipId.value_or(""));
+    else
+        job.board.failed(seat, outcomeText(outcome));
+}
+}  // namespace
+
+void StationSeatOperator::progress(int bar, int position)
+{
+    if (bar == gang::seatBar(m_seat))
+        m_board.progress(m_seat, position * 100 / gang::kBarMaximum);
+}
+
+void runStationSeat(const StationJob& job, int seat, ReaderDriver& driver, Operator& op)
+{
+    while (true) {
+        job.board.waiting(seat);
+        // A seat that cannot be selected holds no chip to program yet.
+        while (!job.stopping() && !chipPresent(job, driver, seat, true).value_or(false))
+            continue;
+        if (job.stopping())
+            return;
+        programChip(job, seat, driver, op);
+        driver.Chip_Power_Off();
+        // ...and still holds the chip just done, which is not programmed twice.
+        while (chipPresent(job, driver, seat, false).value_or(true)) {
+            if (job.stopping())
+                return;
+        }
+    }
+}
+
+}  // namespace velmar::station
