@@ -8,8 +8,10 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-wq
   qt6-tools-dev qt6-l10n-tools)
 # pcscd and vsmartcard-vpcd: the smart-card service and its virtual readers for the PC/SC tests.
 # clang and libclang-rt-14-dev: the fuzz pass (libFuzzer's runtime is only a recommendation of clang).
-# dpkg-dev, appstream and desktop-file-utils: building the Debian package and checking it.
+# dpkg-dev, file, appstream and desktop-file-utils: building the Debian package and checking it
+# (cpack finds the programs' library packages with dpkg-shlibdeps, and the programs with file).
 # postgresql: the private database server of the record store tests.
 # bash-completion: its helpers, which velmar's completion uses, for the completion tests.
+# clang-format: the sources' format check; Debian 12's is version 14, the one scripts/format.sh takes.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth pcscd vsmartcard-vpcd
-  clang libclang-rt-14-dev dpkg-dev appstream desktop-file-utils postgresql bash-completion)
+  clang libclang-rt-14-dev dpkg-dev file appstream desktop-file-utils postgresql bash-completion clang-format)

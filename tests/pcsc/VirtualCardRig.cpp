@@ -8,6 +8,7 @@
 
 #include <winscard.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -17,9 +18,20 @@
 namespace velmar::test {
 
 namespace {
-// pcscd notices a virtual card coming or going about 0.6 s after it does.
-constexpr auto kReaderStateTimeout = std::chrono::seconds(10);
+// pcscd notices a virtual card coming or going within about a second, also on a busy machine.
+// The rig waits for the events themselves (the card's connection, pcscd's reader state); this
+// limit only ends a wait that would otherwise hang, and stays well inside ctest's time-out.
+constexpr auto kEventLimit = std::chrono::seconds(60);
 constexpr DWORD kPollSliceMs = 250;
+
+// What a card process writes to its log once its connection to vpcd is made.
+constexpr char kCardConnected[] = "connected to vpcd";
+constexpr auto kLogPollInterval = std::chrono::milliseconds(20);
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 std::string trimmed(std::string text)
 {
@@ -44,7 +56,8 @@ std::string trimmed(std::string text)
         state.dwCurrentState = SCARD_STATE_UNAWARE;
         states.push_back(state);
     }
-    const auto deadline = std::chrono::steady_clock::now() + kReaderStateTimeout;
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + kEventLimit;
     bool done = false;
     std::string reason;
     std::string lastError;
@@ -72,7 +85,8 @@ std::string trimmed(std::string text)
     if (!reason.empty())
         return ::testing::AssertionFailure() << reason;
     auto failure = ::testing::AssertionFailure();
-    failure << "within 10 s pcscd did not see " << (present ? "a card" : "no card") << " in:";
+    failure << "within " << secondsSince(start) << " s pcscd did not see " << (present ? "a card" : "no card")
+            << " in:";
     if (!lastError.empty())
         failure << " (last refusal: " << lastError << ")";
     for (const SCARD_READERSTATE& state : states)
@@ -126,6 +140,49 @@ sim::EmulatedChip VirtualCardRig::chipInFile(int seat) const
     return *state.chip;
 }
 
+std::string VirtualCardRig::cardLog(int seat) const
+{
+    return m_folder + "/seat" + std::to_string(seat) + ".log";
+}
+
+std::string VirtualCardRig::cardThatEnded(std::initializer_list<int> seats)
+{
+    for (const int seat : seats) {
+        if (const auto exit = m_cards[static_cast<std::size_t>(seat - 1)].waitForExit(0))
+            return "the card of seat " + std::to_string(seat) + " ended (exit " + std::to_string(*exit) +
+                   "); its log: " + readFile(cardLog(seat));
+    }
+    return {};
+}
+
+::testing::AssertionResult VirtualCardRig::waitForConnections(std::initializer_list<int> seats)
+{
+    const auto start = std::chrono::steady_clock::now();
+    while (true) {
+        if (const std::string ended = cardThatEnded(seats); !ended.empty())
+            return ::testing::AssertionFailure() << ended;
+        const bool connected = std::all_of(seats.begin(), seats.end(), [&](int seat) {
+            const std::string log = readFile(cardLog(seat));
+            const std::size_t since = m_logStarts[static_cast<std::size_t>(seat - 1)];
+            return log.size() > since && log.find(kCardConnected, since) != std::string::npos;
+        });
+        if (connected)
+            return ::testing::AssertionSuccess();
+        if (secondsSince(start) > std::chrono::duration<double>(kEventLimit).count())
+            return ::testing::AssertionFailure()
+                   << "within " << secondsSince(start) << " s not every card connected to vpcd" << cardLogs(seats);
+        std::this_thread::sleep_for(kLogPollInterval);
+    }
+}
+
+std::string VirtualCardRig::cardLogs(std::initializer_list<int> seats) const
+{
+    std::string logs;
+    for (const int seat : seats)
+        logs += "\nthe log of seat " + std::to_string(seat) + "'s card: " + readFile(cardLog(seat));
+    return logs;
+}
+
 ::testing::AssertionResult VirtualCardRig::insert(std::initializer_list<int> seats)
 {
     // A card of an earlier test that ended abruptly may still be going away.
@@ -134,19 +191,20 @@ sim::EmulatedChip VirtualCardRig::chipInFile(int seat) const
     for (const int seat : seats) {
         const std::vector<std::string> arguments{"--chip", chipFile(seat), "--port",
                                                  std::to_string(kFirstVirtualReaderPort + seat - 1)};
-        const std::string log = m_folder + "/seat" + std::to_string(seat) + ".log";
-        if (!m_cards[static_cast<std::size_t>(seat - 1)].start(VELMAR_VCARD_PROGRAM, arguments, log))
+        // The log keeps every card the seat had: this card's lines are the ones after its start.
+        m_logStarts[static_cast<std::size_t>(seat - 1)] = readFile(cardLog(seat)).size();
+        if (!m_cards[static_cast<std::size_t>(seat - 1)].start(VELMAR_VCARD_PROGRAM, arguments, cardLog(seat)))
             return ::testing::AssertionFailure() << "cannot start " << VELMAR_VCARD_PROGRAM;
     }
+    // First the cards' own event (connected to vpcd), then pcscd's: on a busy machine a card
+    // process may take a while to start, and the two waits tell apart where a card got stuck.
     // A card that ends at once (a bad chip file, say) is reported with its log.
-    return waitForReaders(seats, true, [&]() -> std::string {
-        for (const int seat : seats) {
-            if (const auto exit = m_cards[static_cast<std::size_t>(seat - 1)].waitForExit(0))
-                return "the card of seat " + std::to_string(seat) + " ended (exit " + std::to_string(*exit) +
-                       "); its log: " + readFile(m_folder + "/seat" + std::to_string(seat) + ".log");
-        }
-        return {};
-    });
+    if (auto connected = waitForConnections(seats); !connected)
+        return connected;
+    auto seen = waitForReaders(seats, true, [&] { return cardThatEnded(seats); });
+    if (!seen)
+        seen << cardLogs(seats);
+    return seen;
 }
 
 ::testing::AssertionResult VirtualCardRig::pull(int seat)

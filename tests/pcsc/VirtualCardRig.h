@@ -44,8 +44,16 @@ public:
     ::testing::AssertionResult pullAll();
 
 private:
+    std::string cardLog(int seat) const;
+    std::string cardLogs(std::initializer_list<int> seats) const;
+    // Why one of these seats' card processes has ended; empty while they all run.
+    std::string cardThatEnded(std::initializer_list<int> seats);
+    // Waits until every card's process says it is connected to vpcd.
+    ::testing::AssertionResult waitForConnections(std::initializer_list<int> seats);
+
     std::string m_folder;
     std::array<ChildProcess, 4> m_cards;
+    std::array<std::size_t, 4> m_logStarts{};  // each seat's log size when its card started
 };
 
 // A test on the real-card path with a card of chipFor(seat) in each of the four readers and
