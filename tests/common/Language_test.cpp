@@ -24,15 +24,16 @@ TEST_P(LanguageOfLocale, FollowsTheFirstVariableSet)
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, LanguageOfLocale,
-    ::testing::Values(LocaleCase{"nothing set", {}, Language::English},
-                      LocaleCase{"LANG zh_CN", {nullptr, nullptr, nullptr, "zh_CN.UTF-8"}, Language::Chinese},
-                      LocaleCase{"LANG zh_TW", {nullptr, nullptr, nullptr, "zh_TW.UTF-8"}, Language::Chinese},
-                      LocaleCase{"LANG de_DE", {nullptr, nullptr, nullptr, "de_DE.UTF-8"}, Language::English},
-                      LocaleCase{"LANG C", {nullptr, nullptr, nullptr, "C"}, Language::English},
-                      LocaleCase{"LC_ALL over LANG", {nullptr, "en_US.UTF-8", nullptr, "zh_CN.UTF-8"}, Language::English},
-                      LocaleCase{"LC_MESSAGES over LANG", {nullptr, nullptr, "zh_CN.UTF-8", "C.UTF-8"}, Language::Chinese},
-                      LocaleCase{"LANGUAGE list first", {"zh_CN:en", "C.UTF-8", nullptr, nullptr}, Language::Chinese},
-                      LocaleCase{"empty LANGUAGE skipped", {"", nullptr, nullptr, "zh_CN.UTF-8"}, Language::Chinese}),
+    ::testing::Values(
+        LocaleCase{"nothing set", {}, Language::English},
+        LocaleCase{"LANG zh_CN", {nullptr, nullptr, nullptr, "zh_CN.UTF-8"}, Language::Chinese},
+        LocaleCase{"LANG zh_TW", {nullptr, nullptr, nullptr, "zh_TW.UTF-8"}, Language::Chinese},
+        LocaleCase{"LANG de_DE", {nullptr, nullptr, nullptr, "de_DE.UTF-8"}, Language::English},
+        LocaleCase{"LANG C", {nullptr, nullptr, nullptr, "C"}, Language::English},
+        LocaleCase{"LC_ALL over LANG", {nullptr, "en_US.UTF-8", nullptr, "zh_CN.UTF-8"}, Language::English},
+        LocaleCase{"LC_MESSAGES over LANG", {nullptr, nullptr, "zh_CN.UTF-8", "C.UTF-8"}, Language::Chinese},
+        LocaleCase{"LANGUAGE list first", {"zh_CN:en", "C.UTF-8", nullptr, nullptr}, Language::Chinese},
+        LocaleCase{"empty LANGUAGE skipped", {"", nullptr, nullptr, "zh_CN.UTF-8"}, Language::Chinese}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& c : name)

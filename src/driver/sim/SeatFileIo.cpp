@@ -37,8 +37,7 @@ bool resolve(const std::string& path, std::string& target, bool& exists, std::st
         return true;
     char resolved[PATH_MAX];
     if (!::realpath(path.c_str(), resolved))
-        return refuse(path,
-                      msg::kSimSeatDanglingLink + punct::kOpenParen + std::strerror(errno) + punct::kCloseParen,
+        return refuse(path, msg::kSimSeatDanglingLink + punct::kOpenParen + std::strerror(errno) + punct::kCloseParen,
                       error);
     target = resolved;
     return true;
