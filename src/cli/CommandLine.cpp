@@ -19,7 +19,8 @@ const std::vector<OptionSpec>& knownOptions()
         {"--records", "", true},     {"--station", "", true},     {"--job", "", true},
         {"--since", "", true},       {"--csv", "", false},        {"--serial-start", "", true},
         {"--serial-step", "", true}, {"--diversify", "", true},   {"--accept-risks", "", false},
-        {"--parallel", "", false},   {"--lang", "", true},
+        {"--parallel", "", false},   {"--lang", "", true},        {"--serial", "", true},
+        {"--lost", "", false},
     };
     return options;
 }

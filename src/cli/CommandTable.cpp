@@ -116,6 +116,17 @@ const std::vector<Command>& commandTable()
          0,
          0,
          &runRecordsStats},
+        {"records resolve",
+         "FILE --secure-code HEX6 [--serial HEX14] [--job J] [--diversify KEYFILE] [--user-zones]\n"
+         "      [--blow-fuses --yes] | --serial HEX14 --lost [--job J]",
+         "close an unfinished chip's record from the chip in the seat: compared with the burn file\n"
+         "      (its serial number, seeds derived again), it becomes passed, failed or void; --lost closes\n"
+         "      the record of a chip that cannot be found. Only fuses left unblown are ever written",
+         {"--seat", "--secure-code", "--serial", "--job", "--diversify", "--user-zones", "--blow-fuses", "--yes",
+          "--lost"},
+         0,
+         1,
+         &runRecordsResolve},
     };
     return commands;
 }
