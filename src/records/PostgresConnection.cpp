@@ -83,10 +83,16 @@ public:
 
     std::string_view autoIdColumn() const override { return "BIGSERIAL PRIMARY KEY"; }
 
-    // A table of one row, looked for before it is read: reading takes no lock that a writer holds.
+    // A table of one row, looked for before it is read: reading takes no lock that a writer
+    // holds. It is looked for in the catalog as a table read with the statement's snapshot;
+    // a name lookup (to_regclass) may answer from a cache that the advisory lock does not
+    // bring up to date, and miss a table another process just created.
     int schemaVersion() override
     {
-        if (query("SELECT to_regclass('velmar_schema') IS NOT NULL", {}).at(0).at(0) != std::optional<std::string>("t"))
+        const auto found = query("SELECT COUNT(*) FROM pg_catalog.pg_tables WHERE schemaname = current_schema() "
+                                 "AND tablename = 'velmar_schema'",
+                                 {});
+        if (found.at(0).at(0) == std::optional<std::string>("0"))
             return 0;
         const auto rows = query("SELECT version FROM velmar_schema", {});
         return rows.empty() ? 0 : std::stoi(rows[0][0].value_or("0"));

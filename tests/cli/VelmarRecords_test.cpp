@@ -121,15 +121,16 @@ TEST_F(VelmarRecordsTest, LocationsRefusedBeforeAnyChipAndNothingCreated)
     const std::string missingFolder = dir.file("nonexist/x.sqlite");
     struct Case {
         std::vector<std::string> arguments;
-        const char* says;
+        std::string says;
     };
     const Case cases[] = {
-        {{"gang", master, "--secure-code", kFactorySecureCode, "--records",
+        {{"gang", master, "--seats", "1", "--secure-code", kFactorySecureCode, "--records",
           "postgressql://velmar@/production?host=/run/pg"},
          "postgressql://…"},
-        {{"gang", master, "--secure-code", kFactorySecureCode, "--records", "postgresql:/production"}, "postgresql:…"},
-        {{"gang", master, "--secure-code", kFactorySecureCode, "--records", missingFolder},
-         dir.file("nonexist").c_str()},
+        {{"gang", master, "--seats", "1", "--secure-code", kFactorySecureCode, "--records", "postgresql:/production"},
+         "postgresql:…"},
+        {{"gang", master, "--seats", "1", "--secure-code", kFactorySecureCode, "--records", missingFolder},
+         dir.file("nonexist")},
         {{"records", "list", "--records", "missing.sqlite"}, "missing.sqlite"},
         {{"records", "unfinished", "--records", "missing.sqlite"}, "missing.sqlite"},
     };

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace velmar::records;
 using velmar::test::Backend;
+using velmar::test::chipStart;
 using velmar::test::LedgerTest;
 using velmar::test::record;
 
@@ -232,3 +235,26 @@ TEST_P(LedgerTest, ProbeWritesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Backends, LedgerTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
                          velmar::test::backendName);
+
+// A records file that opens but cannot be written (immutable, as chattr +i makes it): the
+// probe says so before any chip is touched. Skipped where chattr cannot be used.
+TEST(LedgerProbe, FindsAFileThatCannotBeWritten)
+{
+    velmar::test::TempDir dir;
+    const std::string file = dir.file("records.sqlite");
+    openRecordStore(file)->beginSeries("job", 1, 1);
+    if (std::system(("chattr +i '" + file + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "chattr +i is not available here";
+    auto store = openRecordStore(file);
+    EXPECT_THROW(store->probeWritable(chipStart(1, true)), RecordStoreError);
+    EXPECT_EQ(std::system(("chattr -i '" + file + "'").c_str()), 0);
+}
+
+// PostgreSQL refuses a station name that is not UTF-8; the probe finds it.
+TEST(LedgerProbe, FindsAStationNameTheServerRefuses)
+{
+    auto store = openRecordStore(velmar::test::freshPostgresDatabase());
+    ChipStart start = chipStart(1);
+    start.station = "line-\xff";
+    EXPECT_THROW(store->probeWritable(start), RecordStoreError);
+}

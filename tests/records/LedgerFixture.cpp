@@ -37,7 +37,7 @@ void LedgerTest::acceptNewRows() const
                                                    : "DROP TRIGGER velmar_test_refuse ON velmar_chips");
 }
 
-records::ChipStart LedgerTest::chipStart(int seat, bool takeSerial, const std::string& job)
+records::ChipStart chipStart(int seat, bool takeSerial, const std::string& job)
 {
     records::ChipStart start;
     start.job = job;

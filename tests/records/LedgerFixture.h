@@ -30,11 +30,12 @@ protected:
     void refuseNewRows() const;
     void acceptNewRows() const;
 
-    static records::ChipStart chipStart(int seat, bool takeSerial = false, const std::string& job = "job");
-
     TempDir dir;
     std::string location;
 };
+
+// A chip about to be programmed at station-a.
+records::ChipStart chipStart(int seat, bool takeSerial = false, const std::string& job = "job");
 
 // A record of a chip whose seat ended, as a gang run appends it.
 records::ChipRecord record(const std::string& job, int seat, bool passed, long long time);

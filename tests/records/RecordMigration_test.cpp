@@ -9,6 +9,7 @@
 
 using namespace velmar::records;
 using velmar::test::Backend;
+using velmar::test::chipStart;
 using velmar::test::LedgerTest;
 using velmar::test::record;
 
