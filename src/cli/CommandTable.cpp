@@ -121,7 +121,8 @@ const std::vector<Command>& commandTable()
          "      [--blow-fuses --yes] | --serial HEX14 --lost [--job J]",
          "close an unfinished chip's record from the chip in the seat: compared with the burn file\n"
          "      (its serial number, seeds derived again), it becomes passed, failed or void; --lost closes\n"
-         "      the record of a chip that cannot be found. Only fuses left unblown are ever written",
+         "      the record of a chip that cannot be found. Nothing is written to the chip but, with\n"
+         "      --blow-fuses --yes, the fuses its run left unblown",
          {"--seat", "--secure-code", "--serial", "--job", "--diversify", "--user-zones", "--blow-fuses", "--yes",
           "--lost"},
          0,
