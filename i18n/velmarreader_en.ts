@@ -549,6 +549,41 @@
     </message>
 </context>
 <context>
+    <name>CStationDlg</name>
+    <message>
+        <source>生产工位</source>
+        <translation>Production station</translation>
+    </message>
+    <message>
+        <source>选择烧录文件</source>
+        <translation>Choose burn file</translation>
+    </message>
+    <message>
+        <source>超级密码</source>
+        <translation>Secure code</translation>
+    </message>
+    <message>
+        <source>同时烧写用户区</source>
+        <translation>Program user zones too</translation>
+    </message>
+    <message>
+        <source>通过后烧熔丝</source>
+        <translation>Blow fuses after passing</translation>
+    </message>
+    <message>
+        <source>未开始</source>
+        <translation>Not started</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+</context>
+<context>
     <name>CUserZoneDlg</name>
     <message>
         <source>读写用户区</source>

@@ -44,16 +44,44 @@ v gang "$work/master.txt" "${common[@]}" --parallel --job gang >"$work/gang-faul
 checked "$work/gang-fault.log" 1 "$status"
 v sim fault --seat 2 none >/dev/null
 
-# Started directly (not through v) so that the signal below reaches velmar itself.
+# Waits (at most ten minutes: ThreadSanitizer makes velmar slow) until the station's log
+# satisfies a condition, failing at once when the station has ended.
+wait_for() {  # wait_for WHAT COMMAND...
+  local deadline=$((SECONDS + 600))
+  until "${@:2}"; do
+    if ! kill -0 "$station_pid" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
+      cat "$work/station.log"
+      echo "tsan-check: the station never showed $1" >&2
+      exit 1
+    fi
+    sleep 0.2
+  done
+}
+# How often the station's log shows a line starting with the text.
+lines_starting() { grep -c "^$1" "$work/station.log" || true; }
+# How many chips passed, each counted once by its own serial number.
+chips_passed() { grep -o '^Seat [1-4]: Passed [0-9a-f]*' "$work/station.log" | sort -u | wc -l; }
+passed_at_least() { [ "$(chips_passed)" -ge "$1" ]; }
+# Whether the seat's lines starting with the text are more than before.
+seat_moved_on() { [ "$(lines_starting "Seat $1: $2")" -gt "$3" ]; }
+
+# Started directly (not through v) so that the signal below reaches velmar itself. Its seats
+# hold the chips the gang runs left; it may refuse them, as programmed already.
 "$velmar" --lang en --reader "sim:$work/sim" station "$work/master.txt" "${common[@]}" --job station \
   --serial-start 00000000000100 >"$work/station.log" 2>&1 &
 station_pid=$!
-sleep 8
-for round in 1 2; do
-  for seat in 1 2 3 4; do v sim remove --seat "$seat" >/dev/null; done
-  sleep 2
+for seat in 1 2 3 4; do wait_for "a result on seat $seat" seat_moved_on "$seat" "\\(Passed\\|Failed\\)" 0; done
+# Each round takes every chip out, waits for every seat to see that, and puts fresh chips in,
+# which every seat programs and passes while the others work beside it.
+for _ in 1 2; do
+  for seat in 1 2 3 4; do
+    waiting=$(lines_starting "Seat $seat: Waiting")
+    v sim remove --seat "$seat" >/dev/null
+    wait_for "seat $seat waiting again" seat_moved_on "$seat" Waiting "$waiting"
+  done
+  passed=$(($(chips_passed) + 4))
   for seat in 1 2 3 4; do v sim insert --seat "$seat" --type AT88SC0104 >/dev/null; done
-  sleep 8
+  wait_for "$passed chips passed" passed_at_least "$passed"
 done
 kill -INT "$station_pid"
 status=0

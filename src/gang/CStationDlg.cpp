@@ -1,5 +1,8 @@
 #include "gang/CStationDlg.h"
 
+#include "ui_CStationDlg.h"
+
+#include "common/ControlIds.h"
 #include "common/HexText.h"
 #include "common/KeystrokeGuard.h"
 #include "common/Messages.h"
@@ -8,11 +11,11 @@
 #include "driver/Status.h"
 #include "gang/GangProduction.h"
 #include "gang/GangProductionSettings.h"
+#include "gang/StationControls.h"
 #include "station/StationEngine.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -29,6 +32,7 @@ constexpr int kRefreshMs = 100;
 
 using station::StationBoard;
 using station::StationEngine;
+using namespace gang::stationdlg;
 
 // The seats' threads never talk to people: every result shows on the board. The file's
 // risks and the fuses were settled with the operator at Start; any other question from a
@@ -76,9 +80,16 @@ QString tileText(const StationBoard::SeatView& view)
 }  // namespace
 
 CStationDlg::CStationDlg(ReaderDriver& driver, GangBurnFields& fields, Operator* op, QWidget* parent)
-    : ReaderDialog(driver, op, parent), m_fields(fields), m_quiet(std::make_unique<QuietOperator>())
+    : ReaderDialog(driver, op, parent), m_fields(fields), m_quiet(std::make_unique<QuietOperator>()),
+      m_ui(std::make_unique<Ui::CStationDlg>())
 {
-    buildControls();
+    m_ui->setupUi(this);
+    m_ui->burnFileEdit->setText(QString::fromStdString(m_fields.loadedPath));
+    KeystrokeGuard::attach(m_ui->secureCodeEdit, chip::kSecureCodeWidth);
+    buildSeatTiles();
+    connect(m_ui->chooseFileButton, &QPushButton::clicked, this, &CStationDlg::OnChooseFile);
+    connect(m_ui->startButton, &QPushButton::clicked, this, [this] { OnStart(); });
+    connect(m_ui->stopButton, &QPushButton::clicked, this, &CStationDlg::OnStop);
     m_refresh.setInterval(kRefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, [this] {
         // Chips put in or taken out from another process (the simulated reader's hand).
@@ -92,77 +103,53 @@ CStationDlg::CStationDlg(ReaderDriver& driver, GangBurnFields& fields, Operator*
 // The engine's destructor stops the station and waits for the chips in progress.
 CStationDlg::~CStationDlg() = default;
 
-void CStationDlg::buildControls()
+QLineEdit* CStationDlg::secureCodeEdit() const
 {
-    setWindowTitle(QString::fromUtf8(msg::kStationTitle.get()));
-    auto* layout = new QVBoxLayout(this);
+    return m_ui->secureCodeEdit;
+}
 
-    auto* fileRow = new QHBoxLayout;
-    m_file = new QLineEdit(QString::fromStdString(m_fields.loadedPath), this);
-    m_file->setReadOnly(true);
-    m_choose = new QPushButton(QString::fromUtf8(msg::kStationChooseFile.get()), this);
-    connect(m_choose, &QPushButton::clicked, this, &CStationDlg::OnChooseFile);
-    fileRow->addWidget(m_file, 1);
-    fileRow->addWidget(m_choose);
-    layout->addLayout(fileRow);
+QCheckBox* CStationDlg::userZonesBox() const
+{
+    return m_ui->userZonesBox;
+}
 
-    auto* optionRow = new QHBoxLayout;
-    optionRow->addWidget(new QLabel(QString::fromUtf8(msg::kStationSecureCode.get()), this));
-    m_secureCode = new QLineEdit(this);
-    m_secureCode->setEchoMode(QLineEdit::Password);
-    KeystrokeGuard::attach(m_secureCode, chip::kSecureCodeWidth);
-    optionRow->addWidget(m_secureCode);
-    m_userZones = new QCheckBox(QString::fromUtf8(msg::kStationUserZones.get()), this);
-    m_blowFuses = new QCheckBox(QString::fromUtf8(msg::kStationBlowFuses.get()), this);
-    optionRow->addWidget(m_userZones);
-    optionRow->addWidget(m_blowFuses);
-    layout->addLayout(optionRow);
+QCheckBox* CStationDlg::blowFusesBox() const
+{
+    return m_ui->blowFusesBox;
+}
 
-    auto* tiles = new QGridLayout;
+// The seats' tiles are alike but for their number, so one loop builds them into the form's
+// grid rather than the form repeating each of them: a title, a large state and a bar.
+void CStationDlg::buildSeatTiles()
+{
     for (int seat = 1; seat <= chip::kSeatCount; ++seat) {
-        Tile& tile = m_tiles.at(chip::seatIndex(seat));
         auto* box = new QVBoxLayout;
         auto* title = new QLabel(QString::fromUtf8(msg::kCliSeat.get()) + QString::number(seat), this);
-        tile.state = new QLabel(this);
-        tile.state->setObjectName(QString("seatTile%1").arg(seat));
-        tile.state->setAlignment(Qt::AlignCenter);
-        tile.state->setWordWrap(true);
-        tile.state->setMinimumSize(220, 140);
-        QFont big = tile.state->font();
+        auto* state = new QLabel(this);
+        state->setObjectName(QString("seatTile%1").arg(seat));
+        setControlId(state, seatTile(seat));
+        state->setAlignment(Qt::AlignCenter);
+        state->setWordWrap(true);
+        state->setMinimumSize(220, 140);
+        QFont big = state->font();
         big.setPointSize(big.pointSize() * 2);
-        tile.state->setFont(big);
-        tile.bar = new QProgressBar(this);
-        tile.bar->setRange(0, 100);
+        state->setFont(big);
+        auto* bar = new QProgressBar(this);
+        setControlId(bar, seatBar(seat));
+        bar->setRange(0, 100);
         box->addWidget(title);
-        box->addWidget(tile.state, 1);
-        box->addWidget(tile.bar);
-        tiles->addLayout(box, (seat - 1) / 2, (seat - 1) % 2);
-    }
-    layout->addLayout(tiles, 1);
-    for (int seat = 1; seat <= chip::kSeatCount; ++seat)
+        box->addWidget(state, 1);
+        box->addWidget(bar);
+        m_ui->seatTiles->addLayout(box, (seat - 1) / 2, (seat - 1) % 2);
         showTile(seat, {});
-
-    m_totals = new QLabel(QString::fromUtf8(msg::kStationIdle.get()), this);
-    m_totals->setObjectName(QStringLiteral("stationTotals"));
-    layout->addWidget(m_totals);
-    auto* buttons = new QHBoxLayout;
-    m_start = new QPushButton(QString::fromUtf8(msg::kStationStart.get()), this);
-    m_stopButton = new QPushButton(QString::fromUtf8(msg::kStationStop.get()), this);
-    m_stopButton->setEnabled(false);
-    connect(m_start, &QPushButton::clicked, this, [this] { OnStart(); });
-    connect(m_stopButton, &QPushButton::clicked, this, &CStationDlg::OnStop);
-    buttons->addStretch();
-    buttons->addWidget(m_start);
-    buttons->addWidget(m_stopButton);
-    layout->addLayout(buttons);
-    showBoard();
+    }
 }
 
 void CStationDlg::OnChooseFile()
 {
     chooseGangBurnFilePath(m_fields, m_op);
     loadGangBurnFields(m_fields, m_op);
-    m_file->setText(QString::fromStdString(m_fields.loadedPath));
+    m_ui->burnFileEdit->setText(QString::fromStdString(m_fields.loadedPath));
 }
 
 bool CStationDlg::OnStart()
@@ -173,7 +160,7 @@ bool CStationDlg::OnStart()
         m_op.message(msg::kGangNoBurnFile);
         return false;
     }
-    const std::string code = m_secureCode->text().toStdString();
+    const std::string code = m_ui->secureCodeEdit->text().toStdString();
     if (code.empty()) {
         m_op.message(msg::kStationNoSecureCode);
         return false;
@@ -184,12 +171,12 @@ bool CStationDlg::OnStart()
         return false;
     }
     GangRunRequest checks;
-    checks.userZoneToo = m_userZones->isChecked();
+    checks.userZoneToo = m_ui->userZonesBox->isChecked();
     // The file's shape, its user zones and its risks are settled here, once, with the
     // operator: the seats' own threads never ask.
     if (!burnFieldsAccepted(m_op, checks, m_fields))
         return false;
-    const bool blowFuses = m_blowFuses->isChecked();
+    const bool blowFuses = m_ui->blowFusesBox->isChecked();
     if (blowFuses && !m_op.confirm(msg::kStationFusesQuestion))
         return false;
     auto engine = std::make_unique<StationEngine>(m_driver);
@@ -214,7 +201,7 @@ bool CStationDlg::OnStart()
     engine->start(station::StationSetup{
         .fields = m_fields,
         .request = GangRunRequest{.adminPassword = code,
-                                  .userZoneToo = m_userZones->isChecked(),
+                                  .userZoneToo = m_ui->userZonesBox->isChecked(),
                                   .blowFuses = blowFuses,
                                   .risksConfirmed = true,        // accepted above
                                   .attemptsChecked = true,       // each chip's counter is checked first
@@ -226,9 +213,7 @@ bool CStationDlg::OnStart()
         .shared = *m_quiet,
     });
     m_engine = std::move(engine);
-    m_start->setEnabled(false);
-    m_choose->setEnabled(false);
-    m_stopButton->setEnabled(true);
+    showRunning(true);
     m_refresh.start();
     return true;
 }
@@ -238,7 +223,7 @@ void CStationDlg::OnStop()
     if (!m_engine)
         return;
     m_engine->requestStop();
-    m_stopButton->setEnabled(false);
+    m_ui->stopButton->setEnabled(false);
     showBoard();
 }
 
@@ -261,17 +246,24 @@ void CStationDlg::finishRun()
     showBoard();
     m_refresh.stop();
     m_engine.reset();
-    m_start->setEnabled(true);
-    m_choose->setEnabled(true);
-    m_stopButton->setEnabled(false);
+    showRunning(false);
+}
+
+// While the station runs, only Stop is offered: the file and the start are the run's.
+void CStationDlg::showRunning(bool running)
+{
+    m_ui->startButton->setEnabled(!running);
+    m_ui->chooseFileButton->setEnabled(!running);
+    m_ui->stopButton->setEnabled(running);
 }
 
 void CStationDlg::showTile(int seat, const StationBoard::SeatView& view)
 {
-    Tile& tile = m_tiles.at(chip::seatIndex(seat));
-    tile.state->setText(tileText(view));
-    tile.state->setStyleSheet(tileStyle(view.state));
-    tile.bar->setValue(view.state == StationBoard::State::Working ? view.percent : 0);
+    auto* state = findControl<QLabel>(this, seatTile(seat));
+    state->setText(tileText(view));
+    state->setStyleSheet(tileStyle(view.state));
+    findControl<QProgressBar>(this, seatBar(seat))
+        ->setValue(view.state == StationBoard::State::Working ? view.percent : 0);
 }
 
 void CStationDlg::showBoard()
@@ -283,7 +275,7 @@ void CStationDlg::showBoard()
     QString totals = QString::fromStdString(station::totalsText(m_engine->totals()));
     if (m_engine->state() == StationEngine::State::Stopping)
         totals += QStringLiteral("  ") + QString::fromUtf8(msg::kStationStopping.get());
-    m_totals->setText(totals);
+    m_ui->stationTotals->setText(totals);
 }
 
 }  // namespace velmar

@@ -13,14 +13,14 @@
 
 #include <QTimer>
 
-#include <array>
 #include <memory>
 
 class QCheckBox;
-class QLabel;
 class QLineEdit;
-class QProgressBar;
-class QPushButton;
+
+namespace Ui {
+class CStationDlg;
+}
 
 namespace velmar {
 
@@ -42,20 +42,16 @@ public:
     void OnStop();
     bool running() const { return m_engine != nullptr; }
 
-    QLineEdit* secureCodeEdit() const { return m_secureCode; }
-    QCheckBox* userZonesBox() const { return m_userZones; }
-    QCheckBox* blowFusesBox() const { return m_blowFuses; }
+    QLineEdit* secureCodeEdit() const;
+    QCheckBox* userZonesBox() const;
+    QCheckBox* blowFusesBox() const;
 
     // Closing (Esc, the window's close button): stops the station and waits for the seats.
     void reject() override;
 
 private:
-    struct Tile {
-        QLabel* state = nullptr;
-        QProgressBar* bar = nullptr;
-    };
-
-    void buildControls();
+    void buildSeatTiles();
+    void showRunning(bool running);
     void showTile(int seat, const station::StationBoard::SeatView& view);
     void showBoard();
     // Ends the run once every seat's thread has returned.
@@ -66,15 +62,7 @@ private:
     std::unique_ptr<Operator> m_quiet;
     std::unique_ptr<station::StationEngine> m_engine;
     QTimer m_refresh;
-    QLineEdit* m_file = nullptr;
-    QLineEdit* m_secureCode = nullptr;
-    QCheckBox* m_userZones = nullptr;
-    QCheckBox* m_blowFuses = nullptr;
-    QPushButton* m_choose = nullptr;
-    QPushButton* m_start = nullptr;
-    QPushButton* m_stopButton = nullptr;
-    QLabel* m_totals = nullptr;
-    std::array<Tile, chip::kSeatCount> m_tiles;
+    std::unique_ptr<Ui::CStationDlg> m_ui;
 };
 
 }  // namespace velmar

@@ -10,13 +10,20 @@
 #include "gang/GangFixture.h"
 #include "gang/GangProduction.h"
 #include "gang/GangProductionSettings.h"
+#include "gang/StationControls.h"
+
+#include "common/ControlIds.h"
+#include "common/FieldExchange.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+
+#include <functional>
 
 namespace velmar::test {
 namespace {
@@ -151,6 +158,48 @@ TEST_F(StationDialogFixture, ASeatTakesTheNextChipOnceTheLastIsTakenOut)
     EXPECT_NE(tile(dialog, 2), first) << "the next chip gets the next number";
     dialog.OnStop();
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.running(), kGenerousMs);
+}
+
+// The form's controls carry their numbers, the secure code is masked and labelled, and a
+// run offers Stop alone until it has ended.
+TEST_F(StationDialogFixture, TheFormsControlsAndWhatARunOffers)
+{
+    using namespace gang::stationdlg;
+    CStationDlg dialog(*m_reader, fields, &op);
+    EXPECT_EQ(controlIdOf(&dialog), kDialogId);
+    EXPECT_EQ(findControl<QLineEdit>(&dialog, kBurnFileEdit)->text().toStdString(), fields.loadedPath);
+    QLineEdit* code = findControl<QLineEdit>(&dialog, kSecureCodeEdit);
+    ASSERT_EQ(code, dialog.secureCodeEdit());
+    EXPECT_EQ(code->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(buddyLabelText(code), msg::kStationSecureCode.str());
+    for (int seat = 1; seat <= 4; ++seat) {
+        EXPECT_EQ(findControl<QLabel>(&dialog, seatTile(seat)),
+                  dialog.findChild<QLabel*>(QString("seatTile%1").arg(seat)));
+        EXPECT_NE(findControl<QProgressBar>(&dialog, seatBar(seat)), nullptr) << seat;
+    }
+
+    auto offered = [&dialog](int button) { return findControl<QPushButton>(&dialog, button)->isEnabled(); };
+    const struct {
+        const char* when;
+        std::function<void()> step;
+        bool start, choose, stop;
+    } steps[] = {
+        {"before", [] {}, true, true, false},
+        {"running",
+         [&] {
+             QTest::keyClicks(code, QString::fromLatin1(kFactorySecureCode));
+             ASSERT_TRUE(dialog.OnStart());
+         },
+         false, false, true},
+        {"stopping", [&] { dialog.OnStop(); }, false, false, false},
+        {"ended", [&] { QTRY_VERIFY_WITH_TIMEOUT(!dialog.running(), kGenerousMs); }, true, true, false},
+    };
+    for (const auto& step : steps) {
+        step.step();
+        EXPECT_EQ(offered(kStartButton), step.start) << step.when;
+        EXPECT_EQ(offered(kChooseFileButton), step.choose) << step.when;
+        EXPECT_EQ(offered(kStopButton), step.stop) << step.when;
+    }
 }
 
 // Closing the dialog while the seats work stops the station and waits for them.
