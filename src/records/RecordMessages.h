@@ -101,4 +101,23 @@ inline constexpr Text kRecordsNone{"没有记录", "No records"};
 inline constexpr Text kRecordsNoneUnfinished{"没有未完成的芯片", "No unfinished chips"};
 inline constexpr Text kRecordsCsvOrJson{"--csv 和 --json 只能选一个", "Choose only one of --csv and --json"};
 
+// The chip ledger during a run.
+inline constexpr Text kLedgerRowLeftOpen{
+    "；写入已开始，却读不回芯片的编号：这块芯片的记录保持未结束（velmar records unfinished 列出）",
+    "; writing had begun and the chip's number could not be read back, so its record stays unfinished "
+    "(velmar records unfinished lists it)"};
+inline constexpr Text kLedgerWritesHeld{"未写入：记录数据库记不下这块芯片的开始",
+                                        "nothing written: the record database could not note that the chip's writes begin"};
+inline constexpr Text kLedgerFusesHeld{"熔丝未烧：记录数据库记不下这一步",
+                                       "fuses not blown: the record database could not note that they come next"};
+inline constexpr Text kLedgerUnfinishedAtStart{"这个批次有未结束的芯片记录：", "This job has unfinished chip records: "};
+inline constexpr Text kLedgerUnfinishedTail{" 条（velmar records unfinished 列出），继续运行",
+                                            " (velmar records unfinished lists them); going on"};
+// "座子 2，编号 86000000000001：没有日志行": a chip that ended without one of its two records.
+inline constexpr Text kUnwitnessedSeat{"座子 ", "Seat "};
+inline constexpr Text kUnwitnessedNumber{"，编号 ", ", number "};
+inline constexpr Text kUnwitnessedNoLog{"：没有日志行", ": no log line"};
+inline constexpr Text kUnwitnessedNoRecord{"：没有数据库记录", ": no database record"};
+inline constexpr Text kUnwitnessedNoRecordToo{"，也没有数据库记录", ", nor a database record"};
+
 }  // namespace velmar::msg
