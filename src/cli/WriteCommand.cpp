@@ -13,8 +13,8 @@
 #include "common/Punctuation.h"
 #include "config/ConfigZoneWrite.h"
 #include "production/ChipRecordBuilder.h"
-#include "station/ChipLog.h"
 #include "records/RecordMessages.h"
+#include "station/ChipLog.h"
 #include "station/ChipRecorder.h"
 
 namespace velmar::cli {
@@ -110,7 +110,8 @@ std::string recordChip(station::ChipLog& log, WriteLedger& ledger, const ChipLog
     const bool recorded = ledger.close(factsOf(entry, image));
     if (logged && recorded)
         return {};
-    const station::UnwitnessedChip chip{entry.seat, image.config[ConfigFieldId::IdentificationNumber], logged, recorded};
+    const station::UnwitnessedChip chip{entry.seat, image.config[ConfigFieldId::IdentificationNumber], logged,
+                                        recorded};
     std::string text;
     for (const std::string& error : {logError, ledger.failure})
         text += error.empty() ? "" : error + "\n";

@@ -60,7 +60,8 @@ void checkWritable(OpenedJob& opened, const JobSettings& settings)
 
 bool JobOpenError::settingsFault() const
 {
-    return m_cause == Cause::KeyFile || m_cause == Cause::LocationRefused || m_cause == Cause::SeriesCollides || m_cause == Cause::KeysWithoutSerials;
+    return m_cause == Cause::KeyFile || m_cause == Cause::LocationRefused || m_cause == Cause::SeriesCollides ||
+           m_cause == Cause::KeysWithoutSerials;
 }
 
 OpenedJob openJob(const JobSettings& settings)

@@ -19,7 +19,7 @@ namespace velmar::production {
 struct ChipIdentity {
     BurnImage image;
     std::optional<std::uint64_t> serial;
-    std::string nc;  // the identification number the image gives the chip
+    std::string nc;     // the identification number the image gives the chip
     long long row = 0;  // the chip's row in the ledger, opened as taken
 };
 

@@ -43,12 +43,12 @@ struct ChipStart {
     std::string command{};
     std::string burnFileSha256{};
     bool takeSerial = false;  // the chip gets the job's next serial number
-    std::string fileNc{};       // the Nc the chip gets without one: the burn file's
+    std::string fileNc{};     // the Nc the chip gets without one: the burn file's
 };
 
 // The row opened for a chip.
 struct ChipTicket {
-    long long id = 0;                     // for advance() and close()
+    long long id = 0;                       // for advance() and close()
     std::optional<std::uint64_t> serial{};  // the number taken, when asked for
     std::string nc{};                       // the Nc the chip is to get: the serial's 14 hex digits, else fileNc
 };

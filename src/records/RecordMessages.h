@@ -106,11 +106,13 @@ inline constexpr Text kLedgerRowLeftOpen{
     "；写入已开始，却读不回芯片的编号：这块芯片的记录保持未结束（velmar records unfinished 列出）",
     "; writing had begun and the chip's number could not be read back, so its record stays unfinished "
     "(velmar records unfinished lists it)"};
-inline constexpr Text kLedgerWritesHeld{"未写入：记录数据库记不下这块芯片的开始",
-                                        "nothing written: the record database could not note that the chip's writes begin"};
+inline constexpr Text kLedgerWritesHeld{
+    "未写入：记录数据库记不下这块芯片的开始",
+    "nothing written: the record database could not note that the chip's writes begin"};
 inline constexpr Text kLedgerFusesHeld{"熔丝未烧：记录数据库记不下这一步",
                                        "fuses not blown: the record database could not note that they come next"};
-inline constexpr Text kLedgerUnfinishedAtStart{"这个批次有未结束的芯片记录：", "This job has unfinished chip records: "};
+inline constexpr Text kLedgerUnfinishedAtStart{"这个批次有未结束的芯片记录：",
+                                               "This job has unfinished chip records: "};
 inline constexpr Text kLedgerUnfinishedTail{" 条（velmar records unfinished 列出），继续运行",
                                             " (velmar records unfinished lists them); going on"};
 // "座子 2，编号 86000000000001：没有日志行": a chip that ended without one of its two records.

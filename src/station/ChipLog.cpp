@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
-#include <filesystem>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 

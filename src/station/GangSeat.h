@@ -30,9 +30,9 @@ struct SeatOutcome {
     GangSeatResult result;
     std::optional<std::string> chipId;
     std::optional<std::string> lotHistoryCode;
-    std::optional<std::uint64_t> serial;  // the serial number taken for this chip
-    std::string nc;                       // the identification number it was to get
-    std::optional<long long> ledgerRow;   // the chip's ledger row, once opened
+    std::optional<std::uint64_t> serial;                         // the serial number taken for this chip
+    std::string nc;                                              // the identification number it was to get
+    std::optional<long long> ledgerRow;                          // the chip's ledger row, once opened
     records::ChipState ledgerState = records::ChipState::Taken;  // the row's last durable state
 
     bool passed() const { return run && result.passed() && !codeRefused; }
