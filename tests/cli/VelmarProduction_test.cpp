@@ -164,7 +164,7 @@ TEST_F(VelmarProductionTest, FailedChipSpendsItsNumberAndTheRecordSaysSo)
     EXPECT_EQ(configHex(3, kNcAddress, 7), "00000000000102") << "the failed chip's number is not given again";
     const auto list = listed("master.txt");
     ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[1].at("result").asString(), "failed");
+    EXPECT_EQ(list[1].at("result").asString(), "void") << "the number never reached the chip";
     EXPECT_TRUE(list[1].at("nc").isNull());
     EXPECT_THAT(list[1].at("reason").asString(), HasSubstr("编号 00000000000101 已取用但没有写入芯片，不再使用"));
 }
@@ -236,8 +236,10 @@ TEST_F(VelmarProductionTest, DatabaseStoppedInTheMiddleOfARunStopsBeforeTheNextC
     server.stop();
     run.join();
 
-    EXPECT_EQ(result.exitCode, 3) << result.out << result.err;
+    // The chip that ended when the server was gone has its log line and no record: named.
+    EXPECT_EQ(result.exitCode, 5) << result.out << result.err;
     EXPECT_THAT(result.err, HasSubstr("记录数据库出错"));
+    EXPECT_THAT(result.err, HasSubstr("：没有数据库记录"));
     // The seats after the failure are named as not done, seat 4 among them.
     const auto notDone = result.err.find(msg::kCliSeatsNotDone);
     ASSERT_NE(notDone, std::string::npos) << result.err;

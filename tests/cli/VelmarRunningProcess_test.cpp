@@ -158,9 +158,11 @@ TEST_F(VelmarGangLogTest, RecordThatCannotBeWrittenStopsTheRunBeforeTheNextSeat)
         runProcess("/bin/sh", {"-c", "ulimit -f 1024; trap '' XFSZ; exec \"$0\" \"$@\"", VELMAR_EXECUTABLE, "--reader",
                                "sim:" + simFolder, "gang", master, "--seats", "1,2", "--log", logFile, "--secure-code",
                                kFactorySecureCode});
-    EXPECT_EQ(result.exitCode, 2) << result.err;
+    // Seat 1's chip has its record and no log line: named, with exit 5.
+    EXPECT_EQ(result.exitCode, 5) << result.err;
     EXPECT_THAT(result.err, HasSubstr("日志写入失败"));
     EXPECT_THAT(result.err, HasSubstr("没有烧写的座子：2"));
+    EXPECT_THAT(result.err, HasSubstr("座子 1，编号 ffffffffffffff：没有日志行"));
     EXPECT_EQ(configByte(1, 0x0C), 0xC0);
     EXPECT_NE(configByte(2, 0x0C), 0xC0);
     EXPECT_EQ(readFile(logFile).size(), kLimitBytes);

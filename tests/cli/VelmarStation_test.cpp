@@ -199,24 +199,18 @@ TEST_F(VelmarStationTest, AChipPulledMidRunFailsOnlyItsSeat)
         EXPECT_EQ(record.at("result").asString(), record.at("seat").asNumber() == 1 ? "passed" : "failed") << line;
     }
     EXPECT_EQ(seatFile(1).chip->fuses(), 0x00);
-    // Each chip had its own number; the pulled chip's record says it failed and which
-    // number it spent.
+    // Each chip had its own number. The pulled chip's writes had begun and it could not be
+    // read back, so its number may be on it: its row stays open in writing, with that number.
     const auto list = listed("pulled");
-    ASSERT_EQ(list.size(), 2u);
-    std::set<std::string> numbers;
-    for (const auto& record : list) {
-        if (record.at("seat").asNumber() == 1) {
-            numbers.insert(record.at("nc").asString());
-            continue;
-        }
-        EXPECT_EQ(record.at("result").asString(), "failed");
-        EXPECT_TRUE(record.at("nc").isNull()) << "the number never reached the pulled chip";
-        const std::string reason = record.at("reason").asString();
-        const std::size_t number = reason.find("编号 ");
-        ASSERT_NE(number, std::string::npos) << reason;
-        numbers.insert(reason.substr(number + std::string("编号 ").size(), 14));
-    }
-    EXPECT_EQ(numbers, (std::set<std::string>{"00000000000001", "00000000000002"}));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].at("seat").asNumber(), 1);
+    const auto open =
+        velmarJson({"records", "unfinished", "--records", database, "--job", "pulled"}, 0).at("unfinished").asArray();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0].at("seat").asNumber(), 2);
+    EXPECT_EQ(open[0].at("state").asString(), "writing");
+    EXPECT_EQ((std::set<std::string>{list[0].at("nc").asString(), open[0].at("serial").asString()}),
+              (std::set<std::string>{"00000000000001", "00000000000002"}));
 
     // Ctrl-C while seat 3 works: it is finished and recorded, then the station ends.
     insert(3);

@@ -76,7 +76,7 @@ TEST_F(InEnglish, ComposedTextsReadAsEnglish)
              return hidden.labelsIn(image);
          },
          "Session key S0, Write password 7"},
-        {"a serial number given up", [] { return production::serialFateText(0xb001, std::nullopt); },
+        {"a serial number given up", [] { return production::serialFateText(0xb001, false); },
          "; serial number 0000000000b001 was taken but not written to a chip, and is not used again"},
         {"write data with a pair that is not hex",
          [] {

@@ -240,10 +240,12 @@ TEST_F(GangProductionFixture, ADatabaseThatFailsStopsTheRunBeforeTheNextChip)
     findControl<QPushButton>(&dialog, gang::kStartBurnButton)->click();
 
     EXPECT_EQ(lines("SelectSeat"), (Transcript{"SelectSeat(1)", "SelectSeat(1)"}));  // the run, then the read-back
+    // The records file the operator named is new: said so, then the failure.
     const Transcript messages = lines("message");
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind(std::string("message ") + msg::kRecordsFailed.get(), 0), 0u) << messages[0];
-    EXPECT_NE(messages[0].find(std::string(msg::kGangRunStopped) + "2、3、4"), std::string::npos) << messages[0];
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].rfind(std::string("message ") + msg::kRecordsFileCreated.get(), 0), 0u) << messages[0];
+    EXPECT_EQ(messages[1].rfind(std::string("message ") + msg::kRecordsFailed.get(), 0), 0u) << messages[1];
+    EXPECT_NE(messages[1].find(std::string(msg::kGangRunStopped) + "2、3、4"), std::string::npos) << messages[1];
     EXPECT_EQ(chipField(2, ConfigFieldId::IdentificationNumber), seat2Nc);
 }
 
