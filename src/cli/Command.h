@@ -59,5 +59,6 @@ int runSimFault(CommandContext& context);
 int runRecordsList(CommandContext& context);
 int runRecordsUnfinished(CommandContext& context);
 int runRecordsStats(CommandContext& context);
+int runRecordsResolve(CommandContext& context);
 
 }  // namespace velmar::cli

@@ -164,6 +164,21 @@ const std::vector<Command>& commandTable()
             .summary = "passed, failed and unfinished chips per job and seat in the record database",
             .run = &runRecordsStats,
         },
+        {
+            .path = "records resolve",
+            .synopsis = "FILE --secure-code HEX6 [--serial HEX14] [--job J] [--diversify KEYFILE] [--user-zones]\n"
+                        "      [--blow-fuses --yes] | --serial HEX14 --lost [--job J]",
+            .summary = "close an unfinished chip's record from the chip in the seat: compared with the burn file\n"
+                       "      (its serial number, seeds derived again), it becomes passed, failed or void; --lost "
+                       "closes\n"
+                       "      the record of a chip that cannot be found. Nothing is written to the chip but, with\n"
+                       "      --blow-fuses --yes, the fuses its run left unblown",
+            .options = {"--seat", "--secure-code", "--serial", "--job", "--diversify", "--user-zones", "--blow-fuses",
+                        "--yes", "--lost"},
+            .maxOperands = 1,
+            .run = &runRecordsResolve,
+            .operand = ValueKind::File,
+        },
     };
     return commands;
 }

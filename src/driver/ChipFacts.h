@@ -35,6 +35,23 @@ constexpr std::uint8_t code(FuseCode fuse)
     return static_cast<std::uint8_t>(fuse);
 }
 
+// The fuse byte (Read_Fuse) shows each fuse as one bit, 1 intact and 0 blown: FAB bit 0, CMA
+// bit 1, PER bit 2 (SEC, bit 3, and the reserved high bits say nothing of our fuses).
+constexpr std::uint8_t fuseBit(FuseCode fuse)
+{
+    switch (fuse) {
+    case FuseCode::Fab: return 0x01;
+    case FuseCode::Cma: return 0x02;
+    case FuseCode::Per: return 0x04;
+    }
+    return 0;
+}
+inline constexpr std::uint8_t kOurFuseBits = 0x07;
+constexpr bool isBlown(std::uint8_t fuseByte, FuseCode fuse)
+{
+    return (fuseByte & fuseBit(fuse)) == 0;
+}
+
 // A burn file holds four user zones of 32 bytes: the user zones of an AT88SC0104.
 inline constexpr int kBurnUserZones = 4;
 inline constexpr int kBurnUserZoneBytes = 32;

@@ -64,7 +64,9 @@ struct ChipClosing {
 // Which records a listing shows.
 struct RecordFilter {
     std::optional<std::string> job;
-    std::optional<long long> since;  // records at or after this time
+    std::optional<long long> since;                      // records at or after this time
+    std::optional<std::string> nc = std::nullopt;        // rows of a chip that was to get this ID number (either case)
+    std::optional<std::uint64_t> serial = std::nullopt;  // rows of this serial number
 };
 
 // The chips of one seat in one job, by how their rows stand.

@@ -101,4 +101,65 @@ inline constexpr Text kRecordsNone{"没有记录", "No records"};
 inline constexpr Text kRecordsNoneUnfinished{"没有未完成的芯片", "No unfinished chips"};
 inline constexpr Text kRecordsCsvOrJson{"--csv 和 --json 只能选一个", "Choose only one of --csv and --json"};
 
+// velmar records resolve: a chip's unfinished row closed from the chip itself.
+inline constexpr Text kResolveRow{"芯片记录 %1：批次 %2，编号 %3，状态 %4，工位 %5，座子%6",
+                                  "Chip row %1: job %2, serial number %3, state %4, station %5, seat %6"};
+inline constexpr Text kResolveChip{"座子上的芯片：ID 号 %1，历史号 %2，熔丝=%3",
+                                   "Seated chip: ID number %1, lot history code %2, fuses=%3"};
+inline constexpr Text kResolveNoRowForChip{
+    "座子上芯片的 ID 号 %1 不在任何未完成的芯片记录里，没有改动",
+    "The seated chip's ID number %1 is in no unfinished chip row; nothing changed"};
+inline constexpr Text kResolveNoRowForSerial{"编号 %1 不在任何未完成的芯片记录里，没有改动",
+                                             "Serial number %1 is in no unfinished chip row; nothing changed"};
+inline constexpr Text kResolveSeveralJobs{
+    "几个批次都有这块芯片的未完成记录：%1；请用 --job 指定批次，没有改动",
+    "Several jobs have an unfinished row for this chip: %1; choose one with --job; nothing changed"};
+inline constexpr Text kResolveSeveralRows{
+    "批次 %1 有几条未完成记录都带这个 ID 号（记录 %2），从芯片分不出哪条是它的，没有改动",
+    "Several unfinished rows of job %1 carry this ID number (rows %2); the chip cannot tell which one is its own; "
+    "nothing changed"};
+inline constexpr Text kResolveOtherBurnFile{
+    "烧录文件不是这条记录烧写时用的文件（SHA-256 不同），没有改动：记录的 %1，文件的 %2",
+    "The burn file is not the one this row was written from (its SHA-256 differs); nothing changed: the row's %1, the "
+    "file's %2"};
+inline constexpr Text kResolveNotTheChip{
+    "座子上芯片的 ID 号是 %1，不是记录的 %2，而这条记录的芯片已经写入这个号码：座子上的是另一块芯片，没有改动"
+    "（芯片找不到时用 --lost）",
+    "The seated chip carries ID number %1, not the row's %2, which this row's chip already carries: the seated chip is "
+    "another one; nothing changed (use --lost when the chip cannot be found)"};
+inline constexpr Text kResolveNeedsFuses{
+    "芯片校验正确，但熔丝没有全部烧断，而这块芯片烧写时要烧熔丝；确要烧断剩下的熔丝请加 --blow-fuses --yes；没有改动",
+    "The chip verifies, but its fuses are not all blown and its run was blowing them; add --blow-fuses --yes to blow "
+    "the remaining fuses; nothing changed"};
+inline constexpr Text kResolveNotCompared{"未核对：", "Not compared: "};
+inline constexpr Text kResolveSecretsHidden{"密码、会话密钥和种子（PER 熔丝烧断后读不出）",
+                                            "passwords, session keys and secret seeds (unreadable once PER is blown)"};
+inline constexpr Text kResolveUserZonesSkipped{"用户区（没有 --user-zones）", "user zones (no --user-zones)"};
+inline constexpr Text kResolveClosedPassed{"记录已关闭：通过", "Row closed: passed"};
+inline constexpr Text kResolveClosedFailed{"记录已关闭：失败", "Row closed: failed"};
+inline constexpr Text kResolveClosedVoid{"记录已关闭：作废（编号没有写入芯片）",
+                                         "Row closed: void (the number never reached a chip)"};
+inline constexpr Text kResolveClosedLost{"记录已关闭：丢失", "Row closed: lost"};
+inline constexpr Text kResolveFuseBlown{"剩下的熔丝已烧断，熔丝=", "The remaining fuses were blown, fuses="};
+inline constexpr Text kResolveFailedReason{"按芯片核对，与烧录文件不同：",
+                                           "Checked from the chip, differs from the burn file: "};
+inline constexpr Text kResolveVoidReason{"芯片上没有这个编号：编号没有写入芯片",
+                                         "The chip does not carry the number: it never reached a chip"};
+inline constexpr Text kResolveLostReason{"芯片找不到，用 records resolve --lost 关闭",
+                                         "The chip cannot be found; closed with records resolve --lost"};
+inline constexpr Text kResolveFusesUnfinished{
+    "熔丝没有全部烧断，记录仍是 fusing，可以再试：熔丝=",
+    "The fuses are not all blown; the row stays fusing and may be tried again: fuses="};
+inline constexpr Text kResolveLostUsage{"--lost 要和 --serial 一起用，不带烧录文件",
+                                        "--lost needs --serial and no burn file"};
+inline constexpr Text kResolveNeedsFile{
+    "缺少烧录文件：按芯片核对要用这块芯片烧写时的烧录文件",
+    "Missing burn file: checking the chip needs the burn file it was programmed from"};
+inline constexpr Text kResolveBadSerial{"--serial 要写成 14 位十六进制数（7 个字节的 ID 号）：",
+                                        "--serial must be 14 hex digits (a 7-byte ID number): "};
+inline constexpr Text kResolveNoImage{"派生种子要用 14 位十六进制的 ID 号，这条记录没有",
+                                      "Deriving the seeds needs an ID number of 14 hex digits, which this row lacks"};
+inline constexpr Text kResolveRowRefused{"芯片记录不能改（另一个程序刚改过它？）：",
+                                         "The chip row cannot be changed (has another program just changed it?): "};
+
 }  // namespace velmar::msg

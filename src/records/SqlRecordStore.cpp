@@ -295,6 +295,14 @@ private:
             parameters.emplace_back(*filter.since);
             sql += " AND time >= $" + std::to_string(parameters.size());
         }
+        if (filter.nc) {
+            parameters.emplace_back(*filter.nc);
+            sql += " AND LOWER(planned_nc) = LOWER($" + std::to_string(parameters.size()) + ")";
+        }
+        if (filter.serial) {
+            parameters.emplace_back(signedOf(*filter.serial));
+            sql += " AND serial = $" + std::to_string(parameters.size());
+        }
         sql += std::string(" ORDER BY ") + order;
         std::vector<ChipRecord> records;
         for (const SqlRow& row : m_sql->query(sql, parameters))

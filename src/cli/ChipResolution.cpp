@@ -1,0 +1,104 @@
+#include "cli/ChipResolution.h"
+
+#include "cli/ChipAccess.h"
+#include "cli/ExitCodes.h"
+#include "config/ChipVerify.h"
+#include "config/ConfigControls.h"
+#include "driver/CheckedReader.h"
+#include "driver/ChipFacts.h"
+#include "driver/Status.h"
+#include "production/ChipReadBack.h"
+
+#include <algorithm>
+
+namespace velmar::cli {
+
+using records::ChipState;
+
+FuseStage fuseStage(std::uint8_t fuseByte)
+{
+    const std::uint8_t intact = fuseByte & chip::kOurFuseBits;
+    if (intact == chip::kOurFuseBits)
+        return FuseStage::Unfused;
+    return intact == 0 ? FuseStage::Fused : FuseStage::HalfFused;
+}
+
+SeatedChip readSeatedChip(ReaderDriver& driver)
+{
+    CheckedReader reader(driver);
+    SeatedChip chip;
+    const auto nc = readChipId(reader);
+    if (!nc)
+        throw CommandError(exitcode::kReader, reader.lastFailure());
+    chip.nc = *nc;
+    chip.lotHistoryCode = readLotHistoryCode(reader);
+    if (reader.Read_Fuse(&chip.fuses) != status::kOk)
+        throw CommandError(exitcode::kReader, reader.lastFailure());
+    return chip;
+}
+
+ChipComparison compareWithImage(ReaderDriver& driver, Operator& op, const BurnImage& image, std::uint8_t fuses,
+                                bool userZones)
+{
+    BurnImage found;
+    op.progressRange(config::kProgressBar, 0, 5);
+    const ReaderFailures failures = runZoneReads(driver, op, chipVerifyReads(), found.config, {});
+    op.progress(config::kProgressBar, 0);
+    if (failures.any())
+        throw CommandError(exitcode::kReader, failures.lines());
+    if (userZones)
+        found.userZones = readUserZoneLines(driver);
+
+    ChipComparison comparison;
+    comparison.userZonesCompared = userZones;
+    comparison.secretsCompared = !chip::isBlown(fuses, chip::FuseCode::Per);
+    comparison.differences = differingFields(image, found, userZones);
+    if (!comparison.secretsCompared)
+        std::erase_if(comparison.differences, [](const FieldDifference& difference) { return difference.secret; });
+    return comparison;
+}
+
+Resolution resolveBeforeComparing(ChipState state, bool carriesNc, FuseStage stage)
+{
+    if (carriesNc)
+        return Resolution::Compare;
+    if (state == ChipState::Taken)
+        return Resolution::Void;
+    // A row in writing may have stopped before the number was written; a fused chip, or one
+    // whose row got as far as verified, would carry it.
+    if (state == ChipState::Writing && stage == FuseStage::Unfused)
+        return Resolution::Compare;
+    return Resolution::NotTheChip;
+}
+
+Resolution resolveAfterComparing(ChipState state, FuseStage stage, bool matches, bool blowFuses)
+{
+    if (!matches)
+        return Resolution::Failed;
+    switch (stage) {
+    case FuseStage::Fused: return Resolution::Passed;
+    case FuseStage::HalfFused: return blowFuses ? Resolution::FuseThenPass : Resolution::NeedsFuses;
+    case FuseStage::Unfused: break;
+    }
+    if (blowFuses)
+        return Resolution::FuseThenPass;
+    return state == ChipState::Fusing ? Resolution::NeedsFuses : Resolution::Passed;
+}
+
+std::uint8_t blowRemainingFuses(ReaderDriver& driver, Operator& op, std::uint8_t fuses)
+{
+    CheckedReader reader(driver);
+    for (const chip::FuseCode fuse : chip::kFuseOrder) {
+        if (chip::isBlown(fuses, fuse))
+            continue;
+        if (reader.Write_Fuse(chip::code(fuse)) != status::kOk)
+            throw CommandError(exitcode::kReader, reader.lastFailure());
+        op.pause(chip::kFusePauseMs);
+    }
+    std::uint8_t after = 0;
+    if (reader.Read_Fuse(&after) != status::kOk)
+        throw CommandError(exitcode::kReader, reader.lastFailure());
+    return after;
+}
+
+}  // namespace velmar::cli

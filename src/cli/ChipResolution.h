@@ -1,0 +1,69 @@
+// Closing a chip's unfinished row from the chip itself: what the seated chip shows without its
+// secure code (ID number, lot history code, fuse byte), how it compares with the image its row
+// was written from, what that makes of the row, and the fuses a run left unblown. Only the
+// fuses are ever written here: a chip that differs is reported, never programmed again.
+#pragma once
+
+#include "burnfile/BurnFileLayout.h"
+#include "cli/FieldDifferences.h"
+#include "common/Operator.h"
+#include "driver/ReaderDriver.h"
+#include "records/ChipState.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmar::cli {
+
+// How far the chip's fuses are blown: none of FAB, CMA and PER, some of them, or all three.
+enum class FuseStage { Unfused, HalfFused, Fused };
+FuseStage fuseStage(std::uint8_t fuseByte);
+
+struct SeatedChip {
+    std::string nc;  // 14 hex digits
+    std::optional<std::string> lotHistoryCode;
+    std::uint8_t fuses = 0;
+};
+
+// Reads the chip in the selected seat; throws CommandError (reader failure) when the ID number
+// or the fuse byte cannot be read.
+SeatedChip readSeatedChip(ReaderDriver& driver);
+
+struct ChipComparison {
+    std::vector<FieldDifference> differences;
+    bool secretsCompared = true;  // false once PER is blown: the chip shows the fuse byte for them
+    bool userZonesCompared = false;
+};
+
+// Reads the configuration zone (and with userZones the four user-zone lines) and compares them
+// with the image, leaving out what the fuse byte says the chip no longer shows. Throws
+// CommandError (reader failure) when a read fails: nothing is judged on bytes not read.
+ChipComparison compareWithImage(ReaderDriver& driver, Operator& op, const BurnImage& image, std::uint8_t fuses,
+                                bool userZones);
+
+// What becomes of the row.
+enum class Resolution {
+    Compare,       // the chip decides: compare it with the image first
+    Void,          // the row never got as far as a write, and the chip does not carry its number
+    Passed,        // the chip is as the image, and fused or not as its run asked
+    FuseThenPass,  // as the image; its remaining fuses are to be blown, then it passed
+    Failed,        // differs from the image
+    NotTheChip,    // refused: the row's chip carried its number when verified; this one does not
+    NeedsFuses,    // refused: as the image, but its run was blowing fuses and --blow-fuses was not given
+};
+
+// Before comparing: a chip that does not carry the row's number is the row's own only while
+// the row may have been partly written and nothing was fused.
+Resolution resolveBeforeComparing(records::ChipState state, bool carriesNc, FuseStage stage);
+
+// After comparing; blowFuses is the operator's --blow-fuses --yes.
+Resolution resolveAfterComparing(records::ChipState state, FuseStage stage, bool matches, bool blowFuses);
+
+// Blows the fuses not yet blown, in the chip's order, each followed by its pause; the secure
+// code must have been presented. Returns the fuse byte read back. Throws CommandError (reader
+// failure) naming a failed call.
+std::uint8_t blowRemainingFuses(ReaderDriver& driver, Operator& op, std::uint8_t fuses);
+
+}  // namespace velmar::cli

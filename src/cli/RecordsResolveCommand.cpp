@@ -1,0 +1,307 @@
+// velmar records resolve: closes a chip's unfinished row from the chip itself. The seated
+// chip's ID number finds its row (or --serial names it); the chip is compared with the image
+// that row was written from, and the row closes as passed, failed or void. --lost closes a
+// row whose chip cannot be found. Nothing is written to the chip but, when asked, the fuses
+// its run left unblown, and only once it compared equal.
+#include "cli/ChipAccess.h"
+#include "cli/ChipResolution.h"
+#include "cli/Command.h"
+#include "cli/ExitCodes.h"
+#include "cli/ReaderSession.h"
+#include "cli/RecordsAccess.h"
+#include "cli/SecureCode.h"
+#include "cli/StopOnSignal.h"
+#include "common/Digest.h"
+#include "common/HexText.h"
+#include "common/Messages.h"
+#include "common/Placeholders.h"
+#include "common/Punctuation.h"
+#include "config/ConfigControls.h"
+#include "production/ChipIdentity.h"
+#include "production/SerialNumber.h"
+#include "records/RecordMessages.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <tuple>
+
+namespace velmar::cli {
+
+namespace {
+using records::ChipRecord;
+using records::ChipState;
+using records::RecordStore;
+
+// Runs a change of the database; its failures as the command's errors.
+template <typename Action>
+auto inDatabase(Action action)
+{
+    try {
+        return action();
+    } catch (const records::RecordStoreError& error) {
+        throw CommandError(exitcode::kReader, msg::kRecordsFailed.str() + std::string(error.what()));
+    } catch (const records::LedgerError& error) {
+        throw CommandError(exitcode::kUsage, msg::kResolveRowRefused.str() + std::string(error.what()));
+    }
+}
+
+std::optional<std::uint64_t> serialOption(const Invocation& call)
+{
+    const auto text = call.value("--serial");
+    if (!text)
+        return std::nullopt;
+    const auto serial = production::parseSerial(*text);
+    if (!serial)
+        throw CommandError(exitcode::kUsage, msg::kResolveBadSerial.str() + *text);
+    return serial;
+}
+
+std::string serialOrDash(const ChipRecord& row)
+{
+    return row.serial ? production::serialText(*row.serial) : "-";
+}
+
+// The one unfinished row the filter finds; notFound is the refusal when there is none. Rows of
+// several jobs ask for --job; several rows of one job cannot be told apart by the chip.
+ChipRecord theRow(CommandContext& context, RecordStore& store, const records::RecordFilter& filter,
+                  const std::string& notFound)
+{
+    const auto rows = inDatabase([&] { return store.unfinished(filter); });
+    if (rows.empty())
+        throw CommandError(exitcode::kUsage, notFound);
+    std::set<std::string> jobs;
+    std::string ids;
+    for (const ChipRecord& row : rows) {
+        jobs.insert(row.job);
+        ids += (ids.empty() ? "" : punct::kListSeparator.str()) + std::to_string(row.id);
+    }
+    if (jobs.size() > 1) {
+        json::Value named = json::Value::array();
+        std::string list;
+        for (const std::string& job : jobs) {
+            named.push(job);
+            list += (list.empty() ? "" : punct::kListSeparator.str()) + job;
+        }
+        context.out.set("jobs", std::move(named));
+        throw CommandError(exitcode::kUsage, fillPlaceholders(msg::kResolveSeveralJobs.view(), {list}));
+    }
+    if (rows.size() > 1)
+        throw CommandError(exitcode::kUsage, fillPlaceholders(msg::kResolveSeveralRows.view(), {rows[0].job, ids}));
+    const ChipRecord& row = rows.front();
+    context.out.line(fillPlaceholders(msg::kResolveRow.view(),
+                                      {std::to_string(row.id), row.job, serialOrDash(row),
+                                       records::stateName(row.state), row.station, std::to_string(row.seat)}));
+    context.out.set("row", static_cast<std::int64_t>(row.id));
+    context.out.set("job", row.job);
+    context.out.set("serial", row.serial ? json::Value(production::serialText(*row.serial)) : json::Value());
+    context.out.set("stateBefore", std::string(records::stateName(row.state)));
+    return row;
+}
+
+// Moves the row forward one step at a time until it stands at target.
+void advanceTo(RecordStore& store, const ChipRecord& row, ChipState target)
+{
+    constexpr std::array<ChipState, 4> kOpenSteps{ChipState::Taken, ChipState::Writing, ChipState::Verified,
+                                                  ChipState::Fusing};
+    const auto from = std::find(kOpenSteps.begin(), kOpenSteps.end(), row.state);
+    const auto to = std::find(kOpenSteps.begin(), kOpenSteps.end(), target);
+    for (auto step = from + 1; step <= to && step < kOpenSteps.end(); ++step)
+        inDatabase([&] { store.advance(row.id, *step); });
+}
+
+void closeRow(CommandContext& context, RecordStore& store, const ChipRecord& row, const records::ChipClosing& closing,
+              const Text& said)
+{
+    inDatabase([&] { store.close(row.id, closing); });
+    context.out.set("state", std::string(records::stateName(closing.state)));
+    context.out.line(said.str());
+}
+
+int resolveLost(CommandContext& context)
+{
+    const auto serial = serialOption(context.call);
+    if (!serial || !context.operands.empty())
+        throw CommandError(exitcode::kUsage, msg::kResolveLostUsage.str());
+    const auto store = openRecordsToRead(context.call);
+    records::RecordFilter filter;
+    filter.job = context.call.value("--job");
+    filter.serial = serial;
+    const ChipRecord row =
+        theRow(context, *store, filter,
+               fillPlaceholders(msg::kResolveNoRowForSerial.view(), {production::serialText(*serial)}));
+    records::ChipClosing closing;
+    closing.state = ChipState::Lost;
+    // Only a row that got as far as verified knows its number reached the chip.
+    closing.ncWritten = row.state == ChipState::Verified || row.state == ChipState::Fusing;
+    closing.reason = msg::kResolveLostReason.str();
+    closeRow(context, *store, row, closing, msg::kResolveClosedLost);
+    return exitcode::kSuccess;
+}
+
+std::string fuseText(std::uint8_t fuses)
+{
+    return toHex(std::span<const std::uint8_t>(&fuses, 1));
+}
+
+SeatedChip reportSeatedChip(CommandContext& context, ReaderDriver& driver)
+{
+    const SeatedChip chip = readSeatedChip(driver);
+    context.out.line(
+        fillPlaceholders(msg::kResolveChip.view(), {chip.nc, chip.lotHistoryCode.value_or("-"), fuseText(chip.fuses)}));
+    json::Value shown = json::Value::object();
+    shown.set("nc", chip.nc);
+    shown.set("lotHistoryCode", chip.lotHistoryCode ? json::Value(*chip.lotHistoryCode) : json::Value());
+    shown.set("fuses", fuseText(chip.fuses));
+    context.out.set("chip", std::move(shown));
+    return chip;
+}
+
+// The differences as the verify command lists them, and what could not be compared.
+void reportComparison(CommandContext& context, const ChipComparison& comparison)
+{
+    context.out.line(comparison.differences.empty() ? msg::kVerifyOk : msg::kVerifyError);
+    for (const FieldDifference& difference : comparison.differences)
+        context.out.line("  " + differenceLine(difference));
+    json::Value notCompared = json::Value::array();
+    std::string text;
+    for (const auto& [compared, what, key] :
+         {std::tuple{comparison.secretsCompared, &msg::kResolveSecretsHidden, "secrets"},
+          std::tuple{comparison.userZonesCompared, &msg::kResolveUserZonesSkipped, "userZones"}}) {
+        if (compared)
+            continue;
+        notCompared.push(key);
+        text += (text.empty() ? "" : punct::kSemicolon.str()) + what->str();
+    }
+    if (!text.empty())
+        context.out.line(msg::kResolveNotCompared + text);
+    context.out.set("differences", differencesJson(comparison.differences));
+    context.out.set("notCompared", std::move(notCompared));
+}
+
+std::string failureReason(const ChipComparison& comparison)
+{
+    std::string reason = msg::kResolveFailedReason;
+    for (std::size_t i = 0; i < comparison.differences.size(); ++i)
+        reason += (i ? punct::kSemicolon.str() : "") + differenceLine(comparison.differences[i]);
+    return reason;
+}
+
+// What the chip's row is compared against: the burn file as its run read it, with the row's
+// serial number and, with keys, the seeds derived from it.
+BurnImage rowImage(const BurnFileInput& file, const ChipRecord& row, const production::MasterKeys* keys)
+{
+    const std::string sha = sha256Hex(file.bytes);
+    if (sha != row.burnFileSha256)
+        throw CommandError(exitcode::kUsage,
+                           fillPlaceholders(msg::kResolveOtherBurnFile.view(), {row.burnFileSha256, sha}));
+    auto image = production::chipImage(file.image, row.serial, keys);
+    if (!image)
+        throw CommandError(exitcode::kUsage, msg::kResolveNoImage.str());
+    return std::move(*image);
+}
+
+std::unique_ptr<production::MasterKeys> keysOption(const Invocation& call)
+{
+    const auto keyFile = call.value("--diversify");
+    if (!keyFile)
+        return nullptr;
+    try {
+        return production::MasterKeys::load(*keyFile);
+    } catch (const production::KeyFileError& error) {
+        throw CommandError(exitcode::kUsage, error.what());
+    }
+}
+
+// The row's fuses finished: the row says so before the first fuse, and closes passed only when
+// the chip reads back fully fused.
+void blowAndPass(CommandContext& context, RecordStore& store, const ChipRecord& row, ReaderDriver& driver,
+                 const SeatedChip& chip)
+{
+    advanceTo(store, row, ChipState::Fusing);
+    const std::uint8_t after = blowRemainingFuses(driver, context.op, chip.fuses);
+    context.out.set("fusesAfter", fuseText(after));
+    if (fuseStage(after) != FuseStage::Fused)
+        throw CommandError(exitcode::kReader, msg::kResolveFusesUnfinished + fuseText(after));
+    context.out.line(msg::kResolveFuseBlown + fuseText(after));
+    closeRow(context, store, row, {ChipState::Passed, true, chip.lotHistoryCode, ""}, msg::kResolveClosedPassed);
+}
+
+int resolveFromChip(CommandContext& context)
+{
+    if (context.operands.empty())
+        throw CommandError(exitcode::kUsage, msg::kResolveNeedsFile.str());
+    const bool blowFuses = context.call.has("--blow-fuses");
+    if (blowFuses && !context.call.has("--yes"))
+        throw CommandError(exitcode::kUsage, msg::kCliBlowNeedsYes);
+    const auto code = secureCodeFor(context.call, true);
+    const auto serial = serialOption(context.call);
+    const auto keys = keysOption(context.call);
+    const BurnFileInput file = loadBurnFile(context.operands.at(0), context.out);
+    const auto store = openRecordsToRead(context.call);
+
+    ReaderSession session(context.readerSpec);
+    session.selectAndPower(context.seat);
+    ReaderDriver& driver = session.driver();
+    const SeatedChip chip = reportSeatedChip(context, driver);
+    records::RecordFilter filter;
+    filter.job = context.call.value("--job");
+    filter.serial = serial;
+    if (!serial)
+        filter.nc = chip.nc;
+    const ChipRecord row =
+        theRow(context, *store, filter,
+               serial ? fillPlaceholders(msg::kResolveNoRowForSerial.view(), {production::serialText(*serial)})
+                      : fillPlaceholders(msg::kResolveNoRowForChip.view(), {chip.nc}));
+    const BurnImage image = rowImage(file, row, keys.get());
+    const std::string& rowNc = image.config[ConfigFieldId::IdentificationNumber];
+    const bool carriesNc = hexTextEquals(chip.nc, rowNc);
+    const FuseStage stage = fuseStage(chip.fuses);
+
+    // From here a signal lets the resolution, fuses included, finish before the command ends.
+    const StopOnSignal stop;
+    switch (resolveBeforeComparing(row.state, carriesNc, stage)) {
+    case Resolution::Void:
+        closeRow(context, *store, row, {ChipState::Void, false, std::nullopt, msg::kResolveVoidReason.str()},
+                 msg::kResolveClosedVoid);
+        return exitcode::kSuccess;
+    case Resolution::NotTheChip:
+        throw CommandError(exitcode::kUsage, fillPlaceholders(msg::kResolveNotTheChip.view(), {chip.nc, rowNc}));
+    default: break;
+    }
+    // A fully fused chip shows nothing more for its secure code: it is not presented.
+    if (stage != FuseStage::Fused)
+        presentGuardedSecureCode(driver, context.op, *code, false);
+    context.op.nameBar(config::kProgressBar, msg::kCliVerifyingBar);
+    const ChipComparison comparison =
+        compareWithImage(driver, context.op, image, chip.fuses, context.call.has("--user-zones"));
+    reportComparison(context, comparison);
+
+    int exitCode = exitcode::kSuccess;
+    switch (resolveAfterComparing(row.state, stage, comparison.differences.empty(), blowFuses)) {
+    case Resolution::NeedsFuses: throw CommandError(exitcode::kUsage, msg::kResolveNeedsFuses.str());
+    case Resolution::Failed:
+        closeRow(context, *store, row, {ChipState::Failed, carriesNc, chip.lotHistoryCode, failureReason(comparison)},
+                 msg::kResolveClosedFailed);
+        exitCode = exitcode::kMismatch;
+        break;
+    case Resolution::FuseThenPass: blowAndPass(context, *store, row, driver, chip); break;
+    default:
+        advanceTo(*store, row, ChipState::Verified);
+        closeRow(context, *store, row, {ChipState::Passed, true, chip.lotHistoryCode, ""}, msg::kResolveClosedPassed);
+        break;
+    }
+    if (stop.requested()) {
+        context.out.warning(msg::kCliInterrupted);
+        return stop.exitCode();
+    }
+    return exitCode;
+}
+}  // namespace
+
+int runRecordsResolve(CommandContext& context)
+{
+    return context.call.has("--lost") ? resolveLost(context) : resolveFromChip(context);
+}
+
+}  // namespace velmar::cli
