@@ -152,29 +152,38 @@ pick_fault() {
 
 start_run() {
   local reader="sim:$sim" log=$work/run.log
-  [ $((RANDOM % 3)) -eq 0 ] && reader="sim:$sim?timing=real"
+  [ $((RANDOM % 2)) -eq 0 ] && reader="sim:$sim?timing=real"
   [ "$fault" = logfull ] && log=/dev/full
   local common=("$work/master.txt" --secure-code "$code" --seats all --user-zones --blow-fuses --yes
     --log "$log" --records "$(records_location)" --job "$job" --serial-start "$serial_start")
   if [ $((RANDOM % 2)) -eq 0 ]; then mode=station; else mode=gang; fi
+  # velmar itself runs in the background (no shell between), so that the faults reach it.
   if [ "$mode" = station ]; then
-    v --reader "$reader" station "${common[@]}" >"$work/run.txt" 2>&1 &
+    "$velmar" --lang en --reader "$reader" station "${common[@]}" >"$work/run-$round.txt" 2>&1 &
   else
-    v --reader "$reader" gang "${common[@]}" --parallel >"$work/run.txt" 2>&1 &
+    "$velmar" --lang en --reader "$reader" gang "${common[@]}" --parallel >"$work/run-$round.txt" 2>&1 &
   fi
   run_pid=$!
   timing=${reader##*timing=}
   [ "$timing" = "$reader" ] && timing=fast
 }
 
+# Waits for the fault's moment; a fault whose run had ended by then is counted apart, since
+# it hit nothing (it is still made, so that the repair after it is the same).
 strike() {
   case "$fault" in
-    sigkill) wait_for_progress $((1 + RANDOM % 40)); kill -KILL "$run_pid" 2>/dev/null ;;
-    sigterm2) wait_for_fuses; kill -TERM "$run_pid" 2>/dev/null; kill -TERM "$run_pid" 2>/dev/null ;;
-    pgstop) wait_for_progress $((1 + RANDOM % 40)); as_pg_user "$pg_bindir/pg_ctl" -D "$(pg_datadir)" stop -m immediate >/dev/null ;;
-    dbremoved) wait_for_progress $((1 + RANDOM % 40)); ln "$records_file" "$work/kept.sqlite"; rm -f "$records_file" ;;
-    dbimmutable) wait_for_progress $((1 + RANDOM % 40)); chattr +i "$records_file" ;;
+    sigterm2) wait_for_fuses ;;
     logfull) ;;
+    *) wait_for_progress $((1 + RANDOM % 12)) ;;
+  esac
+  counted=$fault
+  kill -0 "$run_pid" 2>/dev/null || [ "$fault" = logfull ] || counted="$fault-late"
+  case "$fault" in
+    sigkill) kill -KILL "$run_pid" 2>/dev/null ;;
+    sigterm2) kill -TERM "$run_pid" 2>/dev/null; kill -TERM "$run_pid" 2>/dev/null ;;
+    pgstop) as_pg_user "$pg_bindir/pg_ctl" -D "$(pg_datadir)" stop -m immediate >/dev/null ;;
+    dbremoved) ln "$records_file" "$work/kept.sqlite"; rm -f "$records_file" ;;
+    dbimmutable) chattr +i "$records_file" ;;
   esac
 }
 
@@ -210,15 +219,17 @@ resolve_all() {
 }
 
 # --- checks ---
-# A burn file for one chip: the master with its serial number as Nc.
+# A burn file for one chip: the master with its serial number as Nc (the third line holds the
+# device configuration register, then the Nc).
 burn_file_for() {
-  local nc=$1 file=$work/burn-$1.txt
-  awk -v nc="$nc" -v at="$nc_column" 'NR == nc_line { $0 = substr($0, 1, at - 1) nc substr($0, at + 14) } { print }' \
-    nc_line="$nc_line" "$work/master.txt" >"$file"
+  local file=$work/burn-$1.txt
+  awk -v nc="$1" 'NR == 3 { $0 = substr($0, 1, 2) nc substr($0, 17) } { print }' "$work/master.txt" >"$file"
   echo "$file"
 }
+# Whether a chip's memory is its image. A fused chip hides its secrets from every reader, so
+# the copy checked has its fuses set back: the simulated chip's bytes are compared whole.
 verifies() {  # chip file, Nc
-  cp "$1" "$scratch/seat1.chip"
+  sed 's/^fuses .*/fuses 07/' "$1" >"$scratch/seat1.chip"
   v --reader "sim:$scratch" verify "$(burn_file_for "$2")" --secure-code "$code" --user-zones >/dev/null 2>&1
 }
 check_round() {
@@ -245,16 +256,11 @@ check_round() {
 prepare() {
   vs sim reset >/dev/null
   vs read -o "$work/master.txt" --secure-code "$code" >/dev/null || exit 2
+  # The card manufacturer code and user zone 1 changed, so that a chip written shows it.
   local text
-  text=$(cat "$work/master.txt")
-  printf '%s\n' "${text:0:26}c0ffee11${text:34:498}0badcafe${text:540}" >"$work/master.txt"
-  # Where the Nc lies in the burn file: the line and column of the fresh chip's Nc.
-  local factory_nc
-  factory_nc=$(nc_of "$(seat_file 1)")
-  [ -n "$factory_nc" ] || { vs sim insert --seat 1 --type AT88SC0104 >/dev/null; }
-  nc_line=$(grep -n -i -m1 "$factory_nc" "$work/master.txt" | cut -d: -f1)
-  nc_column=$(awk -v nc="$factory_nc" "NR == $nc_line { print index(tolower(\$0), nc) }" "$work/master.txt")
-  [ -n "$nc_line" ] && [ "$nc_column" -gt 0 ] || { echo "no Nc in the burn file" >&2; exit 2; }
+  text=$(cat "$work/master.txt"; echo .)
+  text=${text%.}
+  printf '%s' "${text:0:26}c0ffee11${text:34:498}0badcafe${text:540}" >"$work/master.txt"
   for seat in 1 2 3 4; do vs sim remove --seat "$seat" >/dev/null; done
   fill_seats
 }
@@ -270,9 +276,9 @@ run_round() {
   check_round
   local seat
   for seat in 1 2 3 4; do take_out "$seat"; done
-  kills[$fault]=$((${kills[$fault]:-0} + 1))
+  kills[$counted]=$((${kills[$counted]:-0} + 1))
   printf 'round %d  %-8s %-6s %-5s %-12s exit %-3s chips %d  violations %d\n' "$round" "$backend" "$mode" \
-    "$timing" "$fault" "$run_exit" "$(ls "$out" | grep -c "^$series")" "$violations"
+    "$timing" "$counted" "$run_exit" "$(ls "$out" | grep -c "^$series")" "$violations"
 }
 
 summary() {
