@@ -48,7 +48,15 @@ violations=0
 declare -A kills=()
 declare -A verified=()
 
-note() { echo "$*" >>"$work/violations.txt"; echo "VIOLATION: $*"; violations=$((violations + 1)); }
+declare -A reported=()
+# A violation, reported in the round it is first seen (the checks look at every chip each round).
+note() {
+  local what=$1
+  [ -z "${reported[$what]:-}" ] || return 0
+  reported[$what]=1
+  echo "VIOLATION: round $round: $what" | tee -a "$work/violations.txt"
+  violations=$((violations + 1))
+}
 v() { "$velmar" --lang en "$@"; }
 vs() { v --reader "sim:$sim" "$@"; }
 
@@ -190,7 +198,7 @@ strike() {
 repair() {
   case "$fault" in
     pgstop) pg_start_again ;;
-    dbremoved) [ -e "$records_file" ] && note "round $round: a new $records_file appeared after its removal"
+    dbremoved) [ -e "$records_file" ] && note "a new $records_file appeared after its removal"
       mv -f "$work/kept.sqlite" "$records_file"; rm -f "$records_file-journal" ;;
     dbimmutable) chattr -i "$records_file" ;;
   esac
@@ -236,18 +244,18 @@ check_round() {
   local closed unfinished chips file nc fuses rows state
   closed=$(closed_json | jq -r '.records[] | "\(.nc // "-") \(.result)"')
   unfinished=$(unfinished_json | jq -r '.unfinished[] | "\(.serial // "-") \(.state)"')
-  [ -z "$unfinished" ] || note "round $round: rows left unfinished after resolution: $(tr '\n' ' ' <<<"$unfinished")"
+  [ -z "$unfinished" ] || note "rows left unfinished after resolution: $(tr '\n' ' ' <<<"$unfinished")"
   chips=$( (for file in "$out"/*.chip "$sim"/seat?.chip; do [ -f "$file" ] && echo "$(nc_of "$file") $(fuses_of "$file") $file"; done) | grep "^$series")
   dup=$(cut -d' ' -f1 <<<"$chips" | sort | uniq -d)
-  [ -z "$dup" ] || note "round $round: serial numbers on two chips: $dup"
+  [ -z "$dup" ] || note "serial numbers on two chips: $dup"
   while read -r nc fuses file; do
     [ -n "$nc" ] || continue
     rows=$( (echo "$closed"; echo "$unfinished") | grep -c "^$nc ")
     state=$(grep "^$nc " <<<"$closed" | head -n 1 | cut -d' ' -f2)
-    [ "$rows" -eq 1 ] || note "round $round: chip $nc ($file) has $rows rows"
-    [ "$fuses" = 07 ] || [ "$state" = passed ] || note "round $round: fused chip $nc (fuses $fuses) is '${state:-no row}'"
+    [ "$rows" -eq 1 ] || note "chip $nc ($file) has $rows rows"
+    [ "$fuses" = 07 ] || [ "$state" = passed ] || note "fused chip $nc (fuses $fuses) is '${state:-no row}'"
     if [ "$state" = passed ] && [ -z "${verified[$nc]:-}" ]; then
-      verifies "$file" "$nc" && verified[$nc]=1 || note "round $round: passed chip $nc does not verify"
+      verifies "$file" "$nc" && verified[$nc]=1 || note "passed chip $nc does not verify"
     fi
   done <<<"$chips"
 }
