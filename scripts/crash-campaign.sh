@@ -4,7 +4,7 @@
 # unfinished chip by seating it again, and checks the chips against the record database.
 #
 # Usage: crash-campaign.sh --velmar PATH [--rounds N] [--seed S] [--sqlite|--postgres|--both]
-#                          [--work DIR] [--keep]
+#                          [--work DIR] [--keep] [--minutes M]
 # Faults: SIGKILL; pg_ctl stop -m immediate (PostgreSQL); the SQLite file removed or made
 # immutable; the log on a full disk (/dev/full); two SIGTERMs while fuses are blown.
 # Prints one line per round and a summary; exits 1 on any violation, 2 on a usage or setup error.
@@ -17,6 +17,7 @@ backends=(sqlite postgres)
 velmar=""
 work=""
 keep=0
+minutes=0 # with --minutes M, no round starts after M minutes (each backend gets half)
 while [ $# -gt 0 ]; do
   case "$1" in
     --rounds) rounds=$2; shift ;;
@@ -27,6 +28,7 @@ while [ $# -gt 0 ]; do
     --velmar) velmar=$2; shift ;;
     --work) work=$2; shift ;;
     --keep) keep=1 ;;
+    --minutes) minutes=$2; shift ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -252,7 +254,7 @@ check_round() {
     [ -n "$nc" ] || continue
     rows=$( (echo "$closed"; echo "$unfinished") | grep -c "^$nc ")
     state=$(grep "^$nc " <<<"$closed" | head -n 1 | cut -d' ' -f2)
-    [ "$rows" -eq 1 ] || note "chip $nc ($file) has $rows rows"
+    [ "$rows" -eq 1 ] || note "chip $nc has $rows rows"
     [ "$fuses" = 07 ] || [ "$state" = passed ] || note "fused chip $nc (fuses $fuses) is '${state:-no row}'"
     if [ "$state" = passed ] && [ -z "${verified[$nc]:-}" ]; then
       verifies "$file" "$nc" && verified[$nc]=1 || note "passed chip $nc does not verify"
@@ -297,6 +299,7 @@ summary() {
     echo "$backend rows: $(closed_json | jq -r '[.records[].result] | group_by(.) | map("\(.[0]) \(length)") | join(", ")')"
   done
   echo "violations $violations"
+  [ ! -f "$work/violations.txt" ] || sed 's/^/  /' "$work/violations.txt"
 }
 
 round=0
@@ -307,7 +310,9 @@ for backend in "${backends[@]}"; do
   [ "$backend" = postgres ] && pg_up
   rm -f "$out"/*.chip
   prepare
+  backend_end=$((SECONDS + minutes * 60 / ${#backends[@]}))
   for ((i = 0; i < rounds; i++)); do
+    [ "$minutes" -eq 0 ] || [ $SECONDS -lt $backend_end ] || break
     round=$((round + 1))
     total_rounds=$((total_rounds + 1))
     run_round
