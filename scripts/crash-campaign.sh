@@ -265,7 +265,7 @@ check_round() {
 # --- the campaign ---
 prepare() {
   vs sim reset >/dev/null
-  vs read -o "$work/master.txt" --secure-code "$code" >/dev/null || exit 2
+  vs read -o "$work/master.txt" --secure-code "$code" >/dev/null 2>&1 || exit 2
   # The card manufacturer code and user zone 1 changed, so that a chip written shows it.
   local text
   text=$(cat "$work/master.txt"; echo .)
