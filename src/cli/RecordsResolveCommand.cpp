@@ -227,6 +227,38 @@ void blowAndPass(CommandContext& context, RecordStore& store, const ChipRecord& 
     closeRow(context, store, row, {ChipState::Passed, true, chip.lotHistoryCode, ""}, msg::kResolveClosedPassed);
 }
 
+// The unfinished row --serial names, else the one whose number the chip carries.
+ChipRecord rowOfChip(CommandContext& context, RecordStore& store, const SeatedChip& chip,
+                     std::optional<std::uint64_t> serial)
+{
+    records::RecordFilter filter;
+    filter.job = context.call.value("--job");
+    filter.serial = serial;
+    if (!serial)
+        filter.nc = chip.nc;
+    return theRow(context, store, filter,
+                  serial ? fillPlaceholders(msg::kResolveNoRowForSerial.view(), {production::serialText(*serial)})
+                         : fillPlaceholders(msg::kResolveNoRowForChip.view(), {chip.nc}));
+}
+
+// Closes the row as the comparison decided; the exit code.
+int closeAfterComparing(CommandContext& context, RecordStore& store, const ChipRecord& row, ReaderDriver& driver,
+                        const SeatedChip& chip, const ChipComparison& comparison, Resolution resolution, bool carriesNc)
+{
+    switch (resolution) {
+    case Resolution::NeedsFuses: throw CommandError(exitcode::kUsage, msg::kResolveNeedsFuses.str());
+    case Resolution::Failed:
+        closeRow(context, store, row, {ChipState::Failed, carriesNc, chip.lotHistoryCode, failureReason(comparison)},
+                 msg::kResolveClosedFailed);
+        return exitcode::kMismatch;
+    case Resolution::FuseThenPass: blowAndPass(context, store, row, driver, chip); return exitcode::kSuccess;
+    default:
+        advanceTo(store, row, ChipState::Verified);
+        closeRow(context, store, row, {ChipState::Passed, true, chip.lotHistoryCode, ""}, msg::kResolveClosedPassed);
+        return exitcode::kSuccess;
+    }
+}
+
 int resolveFromChip(CommandContext& context)
 {
     if (context.operands.empty())
@@ -244,15 +276,7 @@ int resolveFromChip(CommandContext& context)
     session.selectAndPower(context.seat);
     ReaderDriver& driver = session.driver();
     const SeatedChip chip = reportSeatedChip(context, driver);
-    records::RecordFilter filter;
-    filter.job = context.call.value("--job");
-    filter.serial = serial;
-    if (!serial)
-        filter.nc = chip.nc;
-    const ChipRecord row =
-        theRow(context, *store, filter,
-               serial ? fillPlaceholders(msg::kResolveNoRowForSerial.view(), {production::serialText(*serial)})
-                      : fillPlaceholders(msg::kResolveNoRowForChip.view(), {chip.nc}));
+    const ChipRecord row = rowOfChip(context, *store, chip, serial);
     const BurnImage image = rowImage(file, row, keys.get());
     const std::string& rowNc = image.config[ConfigFieldId::IdentificationNumber];
     const bool carriesNc = hexTextEquals(chip.nc, rowNc);
@@ -277,20 +301,9 @@ int resolveFromChip(CommandContext& context)
         compareWithImage(driver, context.op, image, chip.fuses, context.call.has("--user-zones"));
     reportComparison(context, comparison);
 
-    int exitCode = exitcode::kSuccess;
-    switch (resolveAfterComparing(row.state, stage, comparison.differences.empty(), blowFuses)) {
-    case Resolution::NeedsFuses: throw CommandError(exitcode::kUsage, msg::kResolveNeedsFuses.str());
-    case Resolution::Failed:
-        closeRow(context, *store, row, {ChipState::Failed, carriesNc, chip.lotHistoryCode, failureReason(comparison)},
-                 msg::kResolveClosedFailed);
-        exitCode = exitcode::kMismatch;
-        break;
-    case Resolution::FuseThenPass: blowAndPass(context, *store, row, driver, chip); break;
-    default:
-        advanceTo(*store, row, ChipState::Verified);
-        closeRow(context, *store, row, {ChipState::Passed, true, chip.lotHistoryCode, ""}, msg::kResolveClosedPassed);
-        break;
-    }
+    const int exitCode = closeAfterComparing(
+        context, *store, row, driver, chip, comparison,
+        resolveAfterComparing(row.state, stage, comparison.differences.empty(), blowFuses), carriesNc);
     if (stop.requested()) {
         context.out.warning(msg::kCliInterrupted);
         return stop.exitCode();
