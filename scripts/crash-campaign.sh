@@ -216,12 +216,12 @@ resolve_seat() {  # seat [serial]
 }
 resolve_all() {
   local rows seat nc serial row_seat
-  rows=$(unfinished_json | jq -r '.unfinished[] | "\(.serial // "") \(.seat)"') || return
+  rows=$(unfinished_json | jq -r '(.unfinished // [])[] | "\(.serial // "") \(.seat)"') || return
   for seat in 1 2 3 4; do  # chips that carry an unfinished number
     nc=$(nc_of "$(seat_file "$seat")")
     [ -n "$nc" ] && grep -q "^$nc " <<<"$rows" && resolve_seat "$seat"
   done
-  rows=$(unfinished_json | jq -r '.unfinished[] | "\(.serial // "") \(.seat)"')
+  rows=$(unfinished_json | jq -r '(.unfinished // [])[] | "\(.serial // "") \(.seat)"')
   while read -r serial row_seat; do  # numbers that reached no chip: on the seat the row names
     [ -n "$row_seat" ] || continue
     if [ -n "$serial" ]; then resolve_seat "$row_seat" "$serial"; else resolve_seat "$row_seat"; fi
@@ -244,8 +244,8 @@ verifies() {  # chip file, Nc
 }
 check_round() {
   local closed unfinished chips file nc fuses rows state
-  closed=$(closed_json | jq -r '.records[] | "\(.nc // "-") \(.result)"')
-  unfinished=$(unfinished_json | jq -r '.unfinished[] | "\(.serial // "-") \(.state)"')
+  closed=$(closed_json | jq -r '(.records // [])[] | "\(.nc // "-") \(.result)"')
+  unfinished=$(unfinished_json | jq -r '(.unfinished // [])[] | "\(.serial // "-") \(.state)"')
   [ -z "$unfinished" ] || note "rows left unfinished after resolution: $(tr '\n' ' ' <<<"$unfinished")"
   chips=$( (for file in "$out"/*.chip "$sim"/seat?.chip; do [ -f "$file" ] && echo "$(nc_of "$file") $(fuses_of "$file") $file"; done) | grep "^$series")
   dup=$(cut -d' ' -f1 <<<"$chips" | sort | uniq -d)
@@ -296,7 +296,7 @@ summary() {
   for kind in "${!kills[@]}"; do echo "  $kind ${kills[$kind]}"; done | sort
   echo "chips with a serial number: $total_chips"
   for backend in "${backends[@]}"; do
-    echo "$backend rows: $(closed_json | jq -r '[.records[].result] | group_by(.) | map("\(.[0]) \(length)") | join(", ")')"
+    echo "$backend rows: $(closed_json | jq -r '[(.records // [])[].result] | group_by(.) | map("\(.[0]) \(length)") | join(", ")')"
   done
   echo "violations $violations"
   [ ! -f "$work/violations.txt" ] || sed 's/^/  /' "$work/violations.txt"
