@@ -297,6 +297,7 @@ summary() {
   echo "chips with a serial number: $total_chips"
   for backend in "${backends[@]}"; do
     echo "$backend rows: $(closed_json | jq -r '[(.records // [])[].result] | group_by(.) | map("\(.[0]) \(length)") | join(", ")')"
+    echo "$backend unfinished rows: $(unfinished_json | jq -r '(.unfinished // []) | length')"
   done
   echo "violations $violations"
   [ ! -f "$work/violations.txt" ] || sed 's/^/  /' "$work/violations.txt"
