@@ -4,9 +4,10 @@
 # unfinished chip by seating it again, and checks the chips against the record database.
 #
 # Usage: crash-campaign.sh --velmar PATH [--rounds N] [--seed S] [--sqlite|--postgres|--both]
-#                          [--work DIR] [--keep] [--minutes M]
+#                          [--work DIR] [--keep] [--minutes M] [--faults KIND,...]
 # Faults: SIGKILL; pg_ctl stop -m immediate (PostgreSQL); the SQLite file removed or made
-# immutable; the log on a full disk (/dev/full); two SIGTERMs while fuses are blown.
+# immutable; the log's file system filled up (a 64 KiB tmpfs of the campaign's own, when it may
+# mount one); two SIGTERMs while fuses are blown.
 # Prints one line per round and a summary; exits 1 on any violation, 2 on a usage or setup error.
 set -u
 
@@ -17,6 +18,7 @@ backends=(sqlite postgres)
 velmar=""
 work=""
 keep=0
+only_faults=() # with --faults K1,K2, only these kinds (to reproduce one)
 minutes=0 # with --minutes M, no round starts after M minutes (each backend gets half)
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -29,6 +31,7 @@ while [ $# -gt 0 ]; do
     --work) work=$2; shift ;;
     --keep) keep=1 ;;
     --minutes) minutes=$2; shift ;;
+    --faults) IFS=, read -r -a only_faults <<<"$2"; shift ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -81,6 +84,7 @@ pg_up() {
   "$pg_bindir/createdb" -h "$(cat "$pg_rig/socketdir")" -U velmar campaign || exit 2
 }
 cleanup() {
+  mountpoint -q "$work/full" 2>/dev/null && umount "$work/full"
   [ -f "$pg_rig/socketdir" ] && "$script_dir/../tests/records/stop-postgres.sh" "$pg_rig" >/dev/null
   [ -n "${records_file:-}" ] && chattr -i "$records_file" 2>/dev/null
   [ "$keep" -eq 1 ] || rm -rf "$work"
@@ -154,8 +158,18 @@ wait_for_end() {
   run_exit=$?
 }
 
+# The log's own small file system, filled up at the fault's moment.
+full_disk=0
+mkdir -p "$work/full"
+mount -t tmpfs -o size=64k velmar-campaign "$work/full" 2>/dev/null && full_disk=1
+[ $full_disk -eq 1 ] || echo "no tmpfs could be mounted: the campaign runs without the full log disk"
+fill_disk() { dd if=/dev/zero of="$work/full/filler" bs=4k >/dev/null 2>&1; }
+empty_disk() { rm -f "$work/full/filler" "$work/full/run.log"; }
+
 pick_fault() {
-  local kinds=(sigkill sigkill logfull sigterm2)
+  local kinds=(sigkill sigkill sigterm2)
+  [ $full_disk -eq 1 ] && kinds+=(logfull)
+  [ ${#only_faults[@]} -eq 0 ] || kinds=("${only_faults[@]}")
   if [ "$backend" = sqlite ]; then kinds+=(dbremoved dbimmutable); else kinds+=(pgstop pgstop); fi
   echo "${kinds[RANDOM % ${#kinds[@]}]}"
 }
@@ -163,7 +177,7 @@ pick_fault() {
 start_run() {
   local reader="sim:$sim" log=$work/run.log
   [ $((RANDOM % 2)) -eq 0 ] && reader="sim:$sim?timing=real"
-  [ "$fault" = logfull ] && log=/dev/full
+  [ "$fault" = logfull ] && log=$work/full/run.log
   local common=("$work/master.txt" --secure-code "$code" --seats all --user-zones --blow-fuses --yes
     --log "$log" --records "$(records_location)" --job "$job" --serial-start "$serial_start")
   if [ $((RANDOM % 2)) -eq 0 ]; then mode=station; else mode=gang; fi
@@ -183,17 +197,17 @@ start_run() {
 strike() {
   case "$fault" in
     sigterm2) wait_for_fuses ;;
-    logfull) ;;
     *) wait_for_progress $((1 + RANDOM % 12)) ;;
   esac
   counted=$fault
-  kill -0 "$run_pid" 2>/dev/null || [ "$fault" = logfull ] || counted="$fault-late"
+  kill -0 "$run_pid" 2>/dev/null || counted="$fault-late"
   case "$fault" in
     sigkill) kill -KILL "$run_pid" 2>/dev/null ;;
     sigterm2) kill -TERM "$run_pid" 2>/dev/null; kill -TERM "$run_pid" 2>/dev/null ;;
     pgstop) as_pg_user "$pg_bindir/pg_ctl" -D "$(pg_datadir)" stop -m immediate >/dev/null ;;
     dbremoved) ln "$records_file" "$work/kept.sqlite"; rm -f "$records_file" ;;
     dbimmutable) chattr +i "$records_file" ;;
+    logfull) fill_disk ;;
   esac
 }
 
@@ -203,6 +217,7 @@ repair() {
     dbremoved) [ -e "$records_file" ] && note "a new $records_file appeared after its removal"
       mv -f "$work/kept.sqlite" "$records_file"; rm -f "$records_file-journal" ;;
     dbimmutable) chattr -i "$records_file" ;;
+    logfull) empty_disk ;;
   esac
 }
 
