@@ -73,6 +73,8 @@ public:
 
     // The image for the chip in this seat; nothing stops the run before it.
     std::optional<BurnImage> imageFor(int seat) { return m_records.imageFor(outcomeOf(seat)); }
+    bool beforeFirstWrite(int seat) { return m_records.beforeFirstWrite(outcomeOf(seat)); }
+    bool beforeFuses(int seat) { return m_records.beforeFuses(outcomeOf(seat)); }
 
     // The run's report of one seat; false stops the run.
     bool seatEnded(const GangSeatResult& result)
@@ -203,6 +205,7 @@ int finishGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes
                const ChipRecorder& records, const StopOnSignal& stop)
 {
     const int exitCode = reportGang(context, outcomes, sha);
+    throwIfUnwitnessed(records);
     if (const std::string error = records.logError(); !error.empty())
         throw CommandError(exitcode::kUsage, error + punct::kSemicolon + msg::kCliLogStopped);
     if (const std::string error = records.recordError(); !error.empty())
@@ -251,7 +254,7 @@ int runGang(CommandContext& context)
     checkFileToProgram(file, context.call, context.out, userZones);
     const std::string sha = sha256Hex(file.bytes);
     context.out.set("burnFile", path);
-    production::ProductionJob job = prepareProduction(context, path);
+    production::ProductionJob job = prepareProduction(context, path, "gang");
 
     int firstSeat = 1;
     while (!chosen[chip::seatIndex(firstSeat)])
@@ -285,6 +288,8 @@ int runGang(CommandContext& context)
     nameBars(context.op);
     GangRecorder recorder(session.driver(), watch, outcomes, records, stop);
     request.imageFor = [&recorder](int seat) { return recorder.imageFor(seat); };
+    request.beforeFirstWrite = [&recorder](int seat) { return recorder.beforeFirstWrite(seat); };
+    request.beforeFuses = [&recorder](int seat) { return recorder.beforeFuses(seat); };
     request.seatEnded = [&recorder](const GangSeatResult& result) { return recorder.seatEnded(result); };
     // After a signal before the run, no chip has been touched beyond its counter's read.
     if (!stop.requested()) {

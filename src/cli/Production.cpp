@@ -35,7 +35,8 @@ std::uint64_t serialStep(const Invocation& call, bool hasStart)
     return static_cast<std::uint64_t>(*step);
 }
 
-production::JobSettings jobSettings(CommandContext& context, const std::string& burnFilePath)
+production::JobSettings jobSettings(CommandContext& context, const std::string& burnFilePath,
+                                    const std::string& command)
 {
     return production::JobSettings{
         .job = context.call.value("--job").value_or(std::filesystem::path(burnFilePath).filename().string()),
@@ -43,13 +44,22 @@ production::JobSettings jobSettings(CommandContext& context, const std::string& 
         .reader = context.readerSpec,
         .records = recordLocationFor(context.call),
         .serials = false,
+        // A location the operator gave is created only in a folder that exists.
+        .ifMissing = records::IfMissing::CreateFile,
+        .command = command,
     };
 }
 
-production::OpenedJob open(const production::JobSettings& settings)
+// Opens the job; tells of a records file it created and warns of the job's unfinished chips.
+production::OpenedJob open(CommandContext& context, const production::JobSettings& settings)
 {
     try {
-        return production::openJob(settings);
+        production::OpenedJob opened = production::openJob(settings);
+        if (opened.createdFile)
+            context.out.warning(msg::kRecordsFileCreated.str() + *opened.createdFile);
+        if (opened.unfinished > 0)
+            context.out.warning(production::unfinishedText(opened.unfinished));
+        return opened;
     } catch (const production::JobOpenError& error) {
         throw CommandError(error.settingsFault() ? exitcode::kUsage : exitcode::kReader, error.what());
     }
@@ -58,17 +68,18 @@ production::OpenedJob open(const production::JobSettings& settings)
 
 production::ProductionJob prepareRecords(CommandContext& context, const std::string& burnFilePath)
 {
-    return open(jobSettings(context, burnFilePath)).job;
+    return open(context, jobSettings(context, burnFilePath, "write")).job;
 }
 
-production::ProductionJob prepareProduction(CommandContext& context, const std::string& burnFilePath)
+production::ProductionJob prepareProduction(CommandContext& context, const std::string& burnFilePath,
+                                            const std::string& command)
 {
-    production::JobSettings settings = jobSettings(context, burnFilePath);
+    production::JobSettings settings = jobSettings(context, burnFilePath, command);
     settings.serials = true;
     settings.serialStart = serialStart(context.call);
     settings.serialStep = serialStep(context.call, settings.serialStart.has_value());
     settings.keyFile = context.call.value("--diversify");
-    production::OpenedJob opened = open(settings);
+    production::OpenedJob opened = open(context, settings);
     if (const auto& series = opened.series) {
         context.out.line(msg::kSerialContinues.str() + opened.job.job + msg::kSerialNext.str() +
                          production::serialText(series->next));
@@ -85,6 +96,17 @@ void appendRecord(production::ProductionJob& job, const records::ChipRecord& rec
     } catch (const records::RecordStoreError& error) {
         throw CommandError(exitcode::kReader, msg::kRecordsFailed.str() + std::string(error.what()));
     }
+}
+
+void throwIfUnwitnessed(const station::ChipRecorder& records)
+{
+    const auto chips = records.unwitnessed();
+    if (chips.empty())
+        return;
+    std::string text;
+    for (const std::string& error : {records.logError(), records.recordError()})
+        text += error.empty() ? "" : error + "\n";
+    throw CommandError(exitcode::kUnwitnessed, text + station::unwitnessedText(chips));
 }
 
 std::unique_ptr<station::ChipLog> openChipLogFor(const Invocation& call, Output& out)

@@ -121,7 +121,7 @@ int runStation(CommandContext& context)
     const bool userZones = context.call.has("--user-zones");
     checkFileToProgram(file, context.call, context.out, userZones);
     context.out.set("burnFile", path);
-    production::ProductionJob job = prepareProduction(context, path);
+    production::ProductionJob job = prepareProduction(context, path, "station");
 
     ReaderSession session(context.readerSpec);
     const GangBurnFields fields = loadGangFields(context, file);
@@ -153,6 +153,7 @@ int runStation(CommandContext& context)
     context.out.set("passed", totals.passed);
     context.out.set("failed", totals.failed);
     context.out.set("chips", std::move(chips));
+    throwIfUnwitnessed(engine.records());
     if (const std::string error = engine.records().logError(); !error.empty())
         throw CommandError(exitcode::kUsage, error + punct::kSemicolon + msg::kCliLogStopped);
     if (const std::string error = engine.records().recordError(); !error.empty())

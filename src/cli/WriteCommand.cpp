@@ -14,6 +14,8 @@
 #include "config/ConfigZoneWrite.h"
 #include "production/ChipRecordBuilder.h"
 #include "station/ChipLog.h"
+#include "records/RecordMessages.h"
+#include "station/ChipRecorder.h"
 
 namespace velmar::cli {
 
@@ -43,16 +45,76 @@ std::string failureReason(const WriteOutcome& outcome, const std::vector<FieldDi
     return reason;
 }
 
-records::ChipRecord recordOf(const ChipLogEntry& entry, const BurnImage& image)
+production::ChipFacts factsOf(const ChipLogEntry& entry, const BurnImage& image)
 {
-    return production::chipRecord({.seat = entry.seat,
-                                   .command = "write",
-                                   .burnFileSha256 = entry.burnFileSha256,
-                                   .nc = image.config[ConfigFieldId::IdentificationNumber],
-                                   .chipIdReadBack = entry.chipId,
-                                   .lotHistoryCode = entry.lotHistoryCode,
-                                   .passed = entry.passed,
-                                   .reason = entry.reason});
+    return {.seat = entry.seat,
+            .command = "write",
+            .burnFileSha256 = entry.burnFileSha256,
+            .nc = image.config[ConfigFieldId::IdentificationNumber],
+            .chipIdReadBack = entry.chipId,
+            .lotHistoryCode = entry.lotHistoryCode,
+            .passed = entry.passed,
+            .reason = entry.reason};
+}
+
+// The chip's ledger row: opened as taken before the chip is touched, moved to writing
+// before its first write, closed when it ends.
+struct WriteLedger {
+    production::ProductionJob& job;
+    long long row = 0;
+    records::ChipState reached = records::ChipState::Taken;
+
+    void open(const BurnImage& image, int seat, const std::string& sha)
+    {
+        std::string error;
+        const auto chip = job.openChip(image, {.seat = seat, .command = "write", .burnFileSha256 = sha}, error);
+        if (!chip)
+            throw CommandError(exitcode::kReader, error);
+        row = chip->row;
+    }
+
+    // Throws CommandError, with nothing written, when the step cannot be made durable.
+    void beforeFirstWrite()
+    {
+        try {
+            job.advance(row, records::ChipState::Writing);
+        } catch (const std::exception& error) {
+            throw CommandError(exitcode::kReader, msg::kRecordsFailed.str() + error.what());
+        }
+        reached = records::ChipState::Writing;
+    }
+
+    // Closes the row as the chip ended, or leaves it open; false when that failed.
+    bool close(const production::ChipFacts& facts)
+    {
+        try {
+            if (facts.passed && reached == records::ChipState::Writing)
+                job.advance(row, records::ChipState::Verified);
+            if (const auto closing = production::chipClosing(facts, reached))
+                job.close(row, *closing);
+        } catch (const std::exception& error) {
+            failure = msg::kRecordsFailed.str() + error.what();
+            return false;
+        }
+        return true;
+    }
+    std::string failure{};
+};
+
+// Both witnesses of the chip, each written whether or not the other could be. The chip named,
+// with what it lacks, when either failed; empty when both were written.
+std::string recordChip(station::ChipLog& log, WriteLedger& ledger, const ChipLogEntry& entry, const BurnImage& image)
+{
+    std::string logError;
+    const bool logged = log.append(entry, &logError);
+    const bool recorded = ledger.close(factsOf(entry, image));
+    if (logged && recorded)
+        return {};
+    const station::UnwitnessedChip chip{entry.seat, image.config[ConfigFieldId::IdentificationNumber], logged, recorded};
+    std::string text;
+    for (const std::string& error : {logError, ledger.failure})
+        text += error.empty() ? "" : error + "\n";
+    return text + station::unwitnessedText({chip});
 }
 }  // namespace
 
@@ -66,16 +128,20 @@ int runWrite(CommandContext& context)
     checkFileToProgram(file, context.call, context.out, false);
     production::ProductionJob job = prepareRecords(context, file.path);
 
+    ChipLogEntry entry{"write", context.seat, sha256Hex(file.bytes), std::nullopt, std::nullopt, false, ""};
+    WriteLedger ledger{.job = job};
+    ledger.open(file.image, context.seat, entry.burnFileSha256);
+
     ReaderSession session(context.readerSpec);
     session.selectAndPower(context.seat);
     ReaderDriver& driver = session.driver();
-    ChipLogEntry entry{"write", context.seat, sha256Hex(file.bytes), std::nullopt, std::nullopt, false, ""};
     context.out.set("seat", context.seat);
     context.out.set("burnFile", file.path);
     context.out.set("burnFileSha256", entry.burnFileSha256);
     int exitCode = exitcode::kSuccess;
     try {
         presentGuardedSecureCode(driver, context.op, *code, context.call.has("--force"));
+        ledger.beforeFirstWrite();
         context.op.nameBar(config::kProgressBar, msg::kCliWritingBar);
         ConfigImage image = file.image.config;
         // The image comes back holding what the verify read from the chip.
@@ -101,16 +167,13 @@ int runWrite(CommandContext& context)
         entry.chipId = readChipId(driver);
         entry.lotHistoryCode = readLotHistoryCode(driver);
         entry.reason = error.what();
-        if (std::string logError; !log->append(entry, &logError))
-            context.out.warning(logError);
-        appendRecord(job, recordOf(entry, file.image));
+        if (const std::string missing = recordChip(*log, ledger, entry, file.image); !missing.empty())
+            throw CommandError(exitcode::kUnwitnessed, std::string(error.what()) + "\n" + missing);
         throw;
     }
     // The chip's record, outside the try: a record that cannot be kept fails the run once.
-    std::string logError;
-    if (!log->append(entry, &logError))
-        throw CommandError(exitcode::kUsage, logError);
-    appendRecord(job, recordOf(entry, file.image));
+    if (const std::string missing = recordChip(*log, ledger, entry, file.image); !missing.empty())
+        throw CommandError(exitcode::kUnwitnessed, missing);
     if (stop.requested()) {
         context.out.warning(msg::kCliInterrupted);
         return stop.exitCode();

@@ -24,6 +24,9 @@ std::optional<production::JobSettings> jobSettings(Operator& op, const GangProdu
         .reader = options.reader,
         .records = given(options.records),
         .keyFile = given(options.keyFile),
+        // A path the operator typed is created only in a folder that exists.
+        .ifMissing = records::IfMissing::CreateFile,
+        .command = "gang",
     };
     if (!options.serialStart.empty()) {
         settings.serialStart = production::parseSerial(options.serialStart);
@@ -48,7 +51,12 @@ std::optional<production::ProductionJob> GangProduction::openJob(Operator& op, c
     if (!settings)
         return std::nullopt;
     try {
-        return production::openJob(*settings).job;
+        production::OpenedJob opened = production::openJob(*settings);
+        if (opened.createdFile)
+            op.message(msg::kRecordsFileCreated.str() + *opened.createdFile);
+        if (opened.unfinished > 0)
+            op.message(production::unfinishedText(opened.unfinished));
+        return std::move(opened.job);
     } catch (const production::JobOpenError& error) {
         // The dialog names its own setting where velmar names its option.
         const bool keys = error.cause() == production::JobOpenError::Cause::KeysWithoutSerials;
@@ -73,6 +81,10 @@ std::unique_ptr<GangProduction> GangProduction::prepare(Operator& op, const Gang
 void GangProduction::attach(GangRunRequest& request, ReaderDriver& driver, std::function<bool()> keepGoing)
 {
     request.imageFor = [this](int seat) { return imageFor(seat); };
+    request.beforeFirstWrite = [this](int seat) { return advance(seat, records::ChipState::Writing); };
+    request.beforeFuses = [this](int seat) {
+        return advance(seat, records::ChipState::Verified) && advance(seat, records::ChipState::Fusing);
+    };
     request.seatEnded = [this, &driver, keepGoing = std::move(keepGoing)](const GangSeatResult& result) {
         return seatEnded(driver, result) && keepGoing();
     };
@@ -81,14 +93,30 @@ void GangProduction::attach(GangRunRequest& request, ReaderDriver& driver, std::
 std::optional<BurnImage> GangProduction::imageFor(int seat)
 {
     std::string error;
-    auto chip = m_job.nextChip(m_base, error);
+    auto chip = m_job.openChip(m_base, {.seat = seat, .command = "gang", .burnFileSha256 = m_sha256}, error);
     if (!chip) {
         m_failure = error;
         return std::nullopt;
     }
-    m_serials[chip::seatIndex(seat)] = chip->serial;
-    m_ncs[chip::seatIndex(seat)] = chip->nc;
+    const auto index = chip::seatIndex(seat);
+    m_serials[index] = chip->serial;
+    m_ncs[index] = chip->nc;
+    m_rows[index] = chip->row;
+    m_states[index] = records::ChipState::Taken;
     return std::move(chip->image);
+}
+
+bool GangProduction::advance(int seat, records::ChipState state)
+{
+    const auto index = chip::seatIndex(seat);
+    try {
+        m_job.advance(m_rows[index], state);
+    } catch (const std::exception& error) {
+        m_failure = msg::kRecordsFailed.str() + std::string(error.what());
+        return false;
+    }
+    m_states[index] = state;
+    return true;
 }
 
 bool GangProduction::seatEnded(ReaderDriver& driver, const GangSeatResult& result)
@@ -105,11 +133,17 @@ bool GangProduction::seatEnded(ReaderDriver& driver, const GangSeatResult& resul
         chip.chipIdReadBack = readChipId(driver);
         chip.lotHistoryCode = readLotHistoryCode(driver);
     }
-    if (!chip.passed && m_serials[seat])
-        chip.reason += production::serialFateText(*m_serials[seat], chip.chipIdReadBack);
+    const records::ChipState reached = m_states[seat];
+    if (production::rowStaysOpen(chip, reached))
+        chip.reason += msg::kLedgerRowLeftOpen;
+    else if (!chip.passed && m_serials[seat])
+        chip.reason += production::serialFateText(*m_serials[seat], production::ncOnChip(chip, reached));
     try {
-        m_job.append(production::chipRecord(chip));
-    } catch (const records::RecordStoreError& error) {
+        if (chip.passed && reached == records::ChipState::Writing)
+            m_job.advance(m_rows[seat], records::ChipState::Verified);
+        if (const auto closing = production::chipClosing(chip, reached))
+            m_job.close(m_rows[seat], *closing);
+    } catch (const std::exception& error) {
         m_failure = msg::kRecordsFailed.str() + std::string(error.what());
         return false;
     }

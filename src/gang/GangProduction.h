@@ -41,12 +41,14 @@ public:
 
     // The same for a job of the caller's own (the production station's): the database, the
     // key file and the series opened. Nothing, after telling the operator why, when any of
-    // it fails.
+    // it fails. Tells the operator of a records file it created and of the job's unfinished
+    // chips, then goes on.
     static std::optional<production::ProductionJob> openJob(Operator& op, const GangProductionOptions& options,
                                                             const GangBurnFields& fields);
 
-    // Gives the run each chip's image and records each seat as it ends, then asks
-    // keepGoing whether to go on.
+    // Gives the run each chip's image with its ledger row opened, makes each step of the row
+    // durable before the step it announces (a step that cannot be refuses it), and closes
+    // each seat's row as it ends, then asks keepGoing whether to go on.
     void attach(GangRunRequest& request, ReaderDriver& driver, std::function<bool()> keepGoing);
 
     // Why the run was stopped by the database; empty when it was not.
@@ -54,6 +56,7 @@ public:
 
 private:
     std::optional<BurnImage> imageFor(int seat);
+    bool advance(int seat, records::ChipState state);
     bool seatEnded(ReaderDriver& driver, const GangSeatResult& result);
 
     production::ProductionJob m_job;
@@ -62,6 +65,8 @@ private:
     // Each seat's serial number and Nc, once its image was given (the seeds are not kept).
     std::array<std::optional<std::uint64_t>, chip::kSeatCount> m_serials;
     std::array<std::string, chip::kSeatCount> m_ncs;
+    std::array<long long, chip::kSeatCount> m_rows{};
+    std::array<records::ChipState, chip::kSeatCount> m_states{};  // each row's last durable state
     std::string m_failure;
 };
 

@@ -12,6 +12,7 @@
 #include "gang/GangBurnFields.h"
 #include "gang/GangControls.h"
 #include "gang/GangSeatSteps.h"
+#include "records/RecordMessages.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -181,8 +182,10 @@ GangSeatResult runSeat(ReaderDriver& driver, Operator& op, GangSeatSteps& steps,
     }
     if (!secureCodeOpens(driver, request, secureCode, result))
         return result;
-    if (request.beforeFirstWrite)
-        request.beforeFirstWrite(seat);
+    if (request.beforeFirstWrite && !request.beforeFirstWrite(seat)) {
+        result.stoppedBecause = msg::kLedgerWritesHeld;
+        return result;
+    }
     if (request.userZoneToo) {
         result.userZonesChecked = true;
         result.userZonesMatch = steps.ProgramUserZones(seat);
@@ -196,8 +199,10 @@ GangSeatResult runSeat(ReaderDriver& driver, Operator& op, GangSeatSteps& steps,
     // (the result line says the fuses were left alone).
     if (!request.blowFuses || !result.passed())
         return result;
-    if (request.beforeFuses && !request.beforeFuses(seat))
+    if (request.beforeFuses && !request.beforeFuses(seat)) {
+        result.fusesHeld = true;
         return result;
+    }
     steps.BlowFuses();
     result.fuseFailed = failures.any();
     result.fusesBlown = !result.fuseFailed;
@@ -294,6 +299,8 @@ std::string gangSeatResultText(const GangSeatResult& result)
         parts.emplace_back(msg::kGangResultFusesBlown);
     else if (result.fuseFailed)
         parts.emplace_back(msg::kGangResultFuseFailed);
+    else if (result.fusesHeld)
+        parts.emplace_back(msg::kLedgerFusesHeld);
     else if (result.fusesChosen)
         parts.emplace_back(msg::kGangResultFusesLeftAlone);
     std::string text;

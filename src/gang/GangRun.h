@@ -39,11 +39,12 @@ struct GangRunRequest {
     bool fusesConfirmed = false;
     // Told of each seat as the run comes to it, before anything is sent to it.
     std::function<void(int seat)> seatStarting{};
-    // Told of a seat once its secure code opened it, just before its first write: what was
-    // decided for the chip can be made durable before anything on it changes.
-    std::function<void(int seat)> beforeFirstWrite{};
+    // Asked of a seat once its secure code opened it, just before its first write: what was
+    // decided for the chip is made durable before anything on it changes. False ends the
+    // seat with nothing written.
+    std::function<bool(int seat)> beforeFirstWrite{};
     // Asked before the fuses of a seat that passed are blown, which cannot be undone;
-    // answering false leaves them alone. When not set, they are blown.
+    // answering false leaves them alone (the seat's line says why). When not set, they are blown.
     std::function<bool(int seat)> beforeFuses{};
     // Told each seat's result as soon as the seat is done; answering false stops the run
     // before the next seat (its record could not be kept, or the operator asked to stop).
@@ -60,6 +61,7 @@ struct GangSeatResult {
     bool fusesChosen = false;
     bool fusesBlown = false;  // blown, every Write_Fuse answered success
     bool fuseFailed = false;  // blowing was tried and a Write_Fuse failed
+    bool fusesHeld = false;   // beforeFuses refused them: the chip passed, its fuses were not blown
     // Why the seat got nothing written: its attempts counter, or a refused secure code.
     std::string stoppedBecause;
     // The seat's first failing call in the operator's words ("写配置区失败：…"), and every

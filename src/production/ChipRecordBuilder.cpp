@@ -23,4 +23,33 @@ records::ChipRecord chipRecord(const ChipFacts& chip)
     return record;
 }
 
+bool ncOnChip(const ChipFacts& chip, records::ChipState reached)
+{
+    return ncReachedChip(chip.nc, chip.chipIdReadBack) || reached == records::ChipState::Verified ||
+           reached == records::ChipState::Fusing;
+}
+
+bool rowStaysOpen(const ChipFacts& chip, records::ChipState reached)
+{
+    return !chip.passed && reached == records::ChipState::Writing && !chip.chipIdReadBack;
+}
+
+std::optional<records::ChipClosing> chipClosing(const ChipFacts& chip, records::ChipState reached)
+{
+    using records::ChipState;
+    if (rowStaysOpen(chip, reached))
+        return std::nullopt;
+    records::ChipClosing closing;
+    closing.lotHistoryCode = chip.lotHistoryCode;
+    if (chip.passed) {
+        closing.state = ChipState::Passed;
+        closing.ncWritten = true;
+        return closing;
+    }
+    closing.ncWritten = reached != ChipState::Taken && ncOnChip(chip, reached);
+    closing.state = closing.ncWritten ? ChipState::Failed : ChipState::Void;
+    closing.reason = chip.reason;
+    return closing;
+}
+
 }  // namespace velmar::production

@@ -28,4 +28,17 @@ bool ncReachedChip(const std::string& nc, const std::optional<std::string>& chip
 
 records::ChipRecord chipRecord(const ChipFacts& chip);
 
+// Whether the chip holds its number, given the last ledger state made durable: it reads the
+// number back, or its image was read back equal before the seat ended.
+bool ncOnChip(const ChipFacts& chip, records::ChipState reached);
+
+// Whether the chip's row must stay open when its seat ends: writes began, the chip failed and
+// its number could not be read back to show whether it reached the chip.
+bool rowStaysOpen(const ChipFacts& chip, records::ChipState reached);
+
+// How the chip's row closes when its seat ends, from the last state made durable: passed;
+// void when nothing was written or the chip reads back without its number; failed otherwise.
+// Nothing when the row stays open.
+std::optional<records::ChipClosing> chipClosing(const ChipFacts& chip, records::ChipState reached);
+
 }  // namespace velmar::production

@@ -8,13 +8,20 @@ namespace velmar::production {
 namespace {
 using Cause = JobOpenError::Cause;
 
-std::unique_ptr<records::RecordStore> openStore(const std::optional<std::string>& location)
+std::unique_ptr<records::RecordStore> openStore(const JobSettings& settings, OpenedJob& opened)
 {
-    const auto chosen = location ? location : records::defaultRecordLocation();
+    const auto chosen = settings.records ? settings.records : records::defaultRecordLocation();
     if (!chosen)
         throw JobOpenError(Cause::NoDataFolder, msg::kRecordsNoDataFolder.str());
+    const auto ifMissing = settings.records ? settings.ifMissing : records::IfMissing::CreateFileAndFolders;
     try {
-        return records::openRecordStore(*chosen);
+        bool created = false;
+        auto store = records::openRecordStore(*chosen, ifMissing, &created);
+        if (created)
+            opened.createdFile = *chosen;
+        return store;
+    } catch (const records::RecordLocationError& error) {
+        throw JobOpenError(Cause::LocationRefused, msg::kRecordsOpenFailed.str() + std::string(error.what()));
     } catch (const records::RecordStoreError& error) {
         throw JobOpenError(Cause::DatabaseUnopened, msg::kRecordsOpenFailed.str() + std::string(error.what()));
     }
@@ -32,11 +39,28 @@ std::optional<records::SerialSeries> beginSeries(ProductionJob& job, const JobSe
         throw JobOpenError(Cause::KeysWithoutSerials, error.what());
     }
 }
+
+// A row like the chips' written and rolled back, then the job's unfinished rows counted.
+void checkWritable(OpenedJob& opened, const JobSettings& settings)
+{
+    ProductionJob& job = opened.job;
+    try {
+        job.store->probeWritable({.job = job.job,
+                                  .station = job.station,
+                                  .seat = 1,
+                                  .reader = job.reader,
+                                  .command = settings.command,
+                                  .takeSerial = job.serials});
+        opened.unfinished = job.store->unfinished({.job = job.job}).size();
+    } catch (const records::RecordStoreError& error) {
+        throw JobOpenError(Cause::DatabaseFailed, msg::kRecordsFailed.str() + std::string(error.what()));
+    }
+}
 }  // namespace
 
 bool JobOpenError::settingsFault() const
 {
-    return m_cause == Cause::KeyFile || m_cause == Cause::SeriesCollides || m_cause == Cause::KeysWithoutSerials;
+    return m_cause == Cause::KeyFile || m_cause == Cause::LocationRefused || m_cause == Cause::SeriesCollides || m_cause == Cause::KeysWithoutSerials;
 }
 
 OpenedJob openJob(const JobSettings& settings)
@@ -53,10 +77,16 @@ OpenedJob openJob(const JobSettings& settings)
             throw JobOpenError(Cause::KeyFile, error.what());
         }
     }
-    job.store = openStore(settings.records);
+    job.store = openStore(settings, opened);
     if (settings.serials)
         opened.series = beginSeries(job, settings);
+    checkWritable(opened, settings);
     return opened;
+}
+
+std::string unfinishedText(std::size_t count)
+{
+    return msg::kLedgerUnfinishedAtStart + std::to_string(count) + msg::kLedgerUnfinishedTail;
 }
 
 }  // namespace velmar::production

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "production/ProductionJob.h"
+#include "records/RecordStore.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,12 +23,24 @@ struct JobSettings {
     bool serials = true;                         // false: records only, no series (velmar write)
     std::optional<std::uint64_t> serialStart{};  // a new series from here; nothing: the job's series if any
     std::uint64_t serialStep = 1;
+    // A records file that does not exist yet: the default location may make its own folder,
+    // a location the operator typed is created only in a folder that exists.
+    records::IfMissing ifMissing = records::IfMissing::CreateFileAndFolders;
+    std::string command{};  // "write", "gang", "station": what the write probe's row is like
 };
 
 // Why a job could not be opened; what() is the operator's text.
 class JobOpenError : public std::runtime_error {
 public:
-    enum class Cause { KeyFile, NoDataFolder, DatabaseUnopened, DatabaseFailed, SeriesCollides, KeysWithoutSerials };
+    enum class Cause {
+        KeyFile,
+        NoDataFolder,
+        LocationRefused,
+        DatabaseUnopened,
+        DatabaseFailed,
+        SeriesCollides,
+        KeysWithoutSerials
+    };
 
     JobOpenError(Cause cause, const std::string& text) : std::runtime_error(text), m_cause(cause) {}
     Cause cause() const { return m_cause; }
@@ -41,9 +54,16 @@ private:
 struct OpenedJob {
     ProductionJob job;
     std::optional<records::SerialSeries> series;  // the series the chips draw from, if any
+    std::optional<std::string> createdFile;       // the records file this opening created
+    std::size_t unfinished = 0;                   // the job's chips whose rows never closed
 };
 
+// Also checks, with a row written in a transaction that is rolled back, that the database
+// can be written, not only opened, so that a read-only database is found before any chip.
 // Throws JobOpenError.
 OpenedJob openJob(const JobSettings& settings);
+
+// "这个批次有未结束的芯片记录：2 条（…），继续运行": the warning given at the start of a run.
+std::string unfinishedText(std::size_t count);
 
 }  // namespace velmar::production

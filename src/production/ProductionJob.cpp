@@ -23,28 +23,55 @@ std::optional<records::SerialSeries> ProductionJob::beginSeries(std::optional<st
     return series;
 }
 
-std::optional<ChipIdentity> ProductionJob::nextChip(const BurnImage& base, std::string& error)
+std::optional<ChipIdentity> ProductionJob::openChip(const BurnImage& base, const ChipSigning& signing,
+                                                    std::string& error)
 {
+    const records::ChipStart start{.job = job,
+                                   .station = station,
+                                   .seat = signing.seat,
+                                   .reader = reader,
+                                   .command = signing.command,
+                                   .burnFileSha256 = signing.burnFileSha256,
+                                   .takeSerial = serials,
+                                   .fileNc = base.config[ConfigFieldId::IdentificationNumber]};
     ChipIdentity chip;
-    if (serials) {
-        try {
-            chip.serial = store->takeSerial(job, station);
-        } catch (const records::SerialSeriesError&) {
-            error = msg::kSerialExhausted.str() + job;
-            return std::nullopt;
-        } catch (const records::RecordStoreError& failure) {
-            error = msg::kRecordsFailed.str() + std::string(failure.what());
-            return std::nullopt;
-        }
+    try {
+        const records::ChipTicket ticket = store->openChip(start);
+        chip.serial = ticket.serial;
+        chip.row = ticket.id;
+    } catch (const records::SerialSeriesError&) {
+        error = msg::kSerialExhausted.str() + job;
+        return std::nullopt;
+    } catch (const records::RecordStoreError& failure) {
+        error = msg::kRecordsFailed.str() + std::string(failure.what());
+        return std::nullopt;
     }
     auto image = chipImage(base, chip.serial, keys.get());
     if (!image) {
         error = msg::kDiversifyNeedsSerials;
+        try {
+            records::ChipClosing closing;
+            closing.state = records::ChipState::Void;
+            closing.reason = error;
+            store->close(chip.row, closing);
+        } catch (const std::exception&) {
+            // The row stays taken: listed as unfinished, and nothing was written.
+        }
         return std::nullopt;
     }
     chip.image = std::move(*image);
     chip.nc = chip.image.config[ConfigFieldId::IdentificationNumber];
     return chip;
+}
+
+void ProductionJob::advance(long long row, records::ChipState state)
+{
+    store->advance(row, state);
+}
+
+void ProductionJob::close(long long row, const records::ChipClosing& closing)
+{
+    store->close(row, closing);
 }
 
 void ProductionJob::append(records::ChipRecord entry)
@@ -56,10 +83,9 @@ void ProductionJob::append(records::ChipRecord entry)
     store->append(entry);
 }
 
-std::string serialFateText(std::uint64_t serial, const std::optional<std::string>& chipIdReadBack)
+std::string serialFateText(std::uint64_t serial, bool written)
 {
     const std::string text = serialText(serial);
-    const bool written = ncReachedChip(text, chipIdReadBack);
     return msg::kSerialKeptByFailedChip.str() + text +
            (written ? msg::kSerialKeptSuffix : msg::kSerialSpentSuffix).get();
 }

@@ -20,6 +20,14 @@ struct ChipIdentity {
     BurnImage image;
     std::optional<std::uint64_t> serial;
     std::string nc;  // the identification number the image gives the chip
+    long long row = 0;  // the chip's row in the ledger, opened as taken
+};
+
+// What a chip's ledger row is signed with besides the job's own.
+struct ChipSigning {
+    int seat = 0;
+    std::string command;  // "write", "gang", "station"
+    std::string burnFileSha256;
 };
 
 class ProductionJob {
@@ -37,10 +45,16 @@ public:
     // DiversifyWithoutSerials when keys are set and the job ends up with no series.
     std::optional<records::SerialSeries> beginSeries(std::optional<std::uint64_t> start, std::uint64_t step);
 
-    // The next chip's identity from the burn file's image: its own serial number taken from
-    // the series (never given out again) and seeds derived from it. Nothing, with the
-    // operator's text in error, when no number could be taken.
-    std::optional<ChipIdentity> nextChip(const BurnImage& base, std::string& error);
+    // The next chip's identity from the burn file's image, with its ledger row opened as
+    // taken: its own serial number taken from the series in the same transaction (never
+    // given out again) and seeds derived from it. Nothing, with the operator's text in
+    // error, when the row could not be opened.
+    std::optional<ChipIdentity> openChip(const BurnImage& base, const ChipSigning& signing, std::string& error);
+
+    // Moves a chip's row one step on, or closes it; committed before returning. Throw
+    // records::RecordStoreError or records::LedgerError.
+    void advance(long long row, records::ChipState state);
+    void close(long long row, const records::ChipClosing& closing);
 
     // Appends the record, signed with time, station, reader and job. Throws
     // records::RecordStoreError.
@@ -55,6 +69,6 @@ public:
 
 // The reason's tail for a failed chip that was given a serial number: the number was
 // written to the chip (it keeps it) or never reached it (spent); never used again either way.
-std::string serialFateText(std::uint64_t serial, const std::optional<std::string>& chipIdReadBack);
+std::string serialFateText(std::uint64_t serial, bool written);
 
 }  // namespace velmar::production

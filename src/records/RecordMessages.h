@@ -161,5 +161,23 @@ inline constexpr Text kResolveNoImage{"派生种子要用 14 位十六进制的 
                                       "Deriving the seeds needs an ID number of 14 hex digits, which this row lacks"};
 inline constexpr Text kResolveRowRefused{"芯片记录不能改（另一个程序刚改过它？）：",
                                          "The chip row cannot be changed (has another program just changed it?): "};
+// The chip ledger during a run.
+inline constexpr Text kLedgerRowLeftOpen{
+    "；写入已开始，却读不回芯片的编号：这块芯片的记录保持未结束（velmar records unfinished 列出）",
+    "; writing had begun and the chip's number could not be read back, so its record stays unfinished "
+    "(velmar records unfinished lists it)"};
+inline constexpr Text kLedgerWritesHeld{"未写入：记录数据库记不下这块芯片的开始",
+                                        "nothing written: the record database could not note that the chip's writes begin"};
+inline constexpr Text kLedgerFusesHeld{"熔丝未烧：记录数据库记不下这一步",
+                                       "fuses not blown: the record database could not note that they come next"};
+inline constexpr Text kLedgerUnfinishedAtStart{"这个批次有未结束的芯片记录：", "This job has unfinished chip records: "};
+inline constexpr Text kLedgerUnfinishedTail{" 条（velmar records unfinished 列出），继续运行",
+                                            " (velmar records unfinished lists them); going on"};
+// "座子 2，编号 86000000000001：没有日志行": a chip that ended without one of its two records.
+inline constexpr Text kUnwitnessedSeat{"座子 ", "Seat "};
+inline constexpr Text kUnwitnessedNumber{"，编号 ", ", number "};
+inline constexpr Text kUnwitnessedNoLog{"：没有日志行", ": no log line"};
+inline constexpr Text kUnwitnessedNoRecord{"：没有数据库记录", ": no database record"};
+inline constexpr Text kUnwitnessedNoRecordToo{"，也没有数据库记录", ", nor a database record"};
 
 }  // namespace velmar::msg

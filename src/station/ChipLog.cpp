@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <filesystem>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -36,12 +37,31 @@ char lastByteOf(const std::string& path, off_t size)
     }
     return last;
 }
+
+// Makes a new file's name durable: fsync of the folder that holds it.
+bool syncFolderOf(const std::string& path)
+{
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const std::string name = folder.empty() ? "." : folder.string();
+    const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
 }  // namespace
 
 ChipLog::ChipLog(const std::string& path) : m_path(path)
 {
     // Non-blocking, so that a FIFO without a reader cannot hang the command before it is refused.
-    m_fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
+    // Created exclusively first, to learn whether the file is new: a new file's name reaches the
+    // disk only when its folder is synced, before any chip is logged.
+    constexpr int kFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    m_fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
+    const bool created = m_fd >= 0;
+    if (m_fd < 0 && errno == EEXIST)
+        m_fd = ::open(path.c_str(), kFlags);
     if (m_fd < 0 && errno == ENXIO)
         throw ChipLogError(msg::kCliLogOpenFailed + path + punct::kColon + msg::kCliLogNotRegular);
     if (m_fd < 0)
@@ -53,6 +73,12 @@ ChipLog::ChipLog(const std::string& path) : m_path(path)
         throw ChipLogError(msg::kCliLogOpenFailed + path + punct::kColon + msg::kCliLogNotRegular);
     }
     ::fcntl(m_fd, F_SETFL, O_APPEND);
+    if (created && !syncFolderOf(path)) {
+        const int error = errno;
+        ::close(m_fd);
+        m_fd = -1;
+        throw ChipLogError(msg::kCliLogOpenFailed + path + punct::kColon + std::strerror(error));
+    }
     if (info.st_size > 0 && lastByteOf(path, info.st_size) != '\n') {
         m_startNewLine = true;
         m_tornLineWarning = msg::kCliLogTornLine + path;

@@ -33,7 +33,7 @@ class ChipLog {
 public:
     // No log: every append does nothing.
     ChipLog() = default;
-    // Opens (creating it readable by its owner only) the file for appending. Throws
+    // Opens (creating it readable by its owner only, its folder synced when new) the file for appending. Throws
     // ChipLogError when it cannot be opened or is no regular file (a FIFO or
     // a device would block or swallow the records), before any chip is touched.
     explicit ChipLog(const std::string& path);

@@ -1,9 +1,12 @@
 #include "station/ChipRecorder.h"
 
 #include "production/ChipRecordBuilder.h"
+#include "production/SerialNumber.h"
 #include "records/RecordMessages.h"
 
 namespace velmar::station {
+
+using records::ChipState;
 
 ChipRecorder::ChipRecorder(ChipLog& log, production::ProductionJob& job, std::string sha, BurnImage base,
                            std::string command)
@@ -16,38 +19,99 @@ std::optional<BurnImage> ChipRecorder::imageFor(SeatOutcome& outcome)
     const std::lock_guard held(m_lock);
     if (!m_logError.empty() || !m_recordError.empty())
         return std::nullopt;
-    auto chip = m_job.nextChip(m_base, m_recordError);
+    const production::ChipSigning signing{.seat = outcome.seat, .command = m_command, .burnFileSha256 = m_sha};
+    auto chip = m_job.openChip(m_base, signing, m_recordError);
     if (!chip)
         return std::nullopt;
     outcome.serial = chip->serial;
     outcome.nc = chip->nc;
+    outcome.ledgerRow = chip->row;
+    outcome.ledgerState = ChipState::Taken;
     return std::move(chip->image);
+}
+
+bool ChipRecorder::beforeFirstWrite(SeatOutcome& outcome)
+{
+    {
+        const std::lock_guard held(m_lock);
+        if (!m_logError.empty() || !m_recordError.empty())
+            return false;
+    }
+    return advance(outcome, ChipState::Writing);
+}
+
+bool ChipRecorder::beforeFuses(SeatOutcome& outcome)
+{
+    return advance(outcome, ChipState::Verified) && advance(outcome, ChipState::Fusing);
+}
+
+bool ChipRecorder::advance(SeatOutcome& outcome, ChipState state)
+{
+    const std::lock_guard held(m_lock);
+    if (!outcome.ledgerRow)
+        return true;
+    try {
+        m_job.advance(*outcome.ledgerRow, state);
+    } catch (const std::exception& error) {
+        noteRecordError(error.what());
+        return false;
+    }
+    outcome.ledgerState = state;
+    return true;
 }
 
 bool ChipRecorder::record(const SeatOutcome& outcome)
 {
     const std::lock_guard held(m_lock);
-    if (!m_logError.empty() || !m_recordError.empty())
-        return false;
     const std::string reason = outcome.passed() ? "" : outcomeText(outcome);
     const ChipLogEntry entry{m_command,        outcome.seat, m_sha, outcome.chipId, outcome.lotHistoryCode,
                              outcome.passed(), reason};
-    if (!m_log.append(entry, &m_logError))
-        return false;
+    // Two witnesses: the record is kept whether or not the log line was.
+    std::string logError;
+    const bool logged = m_log.append(entry, &logError);
+    if (!logged && m_logError.empty())
+        m_logError = logError;
+    const bool recorded = keepRecord(outcome, reason);
+    if (logged && recorded)
+        return true;
+    const std::string number = outcome.serial ? production::serialText(*outcome.serial) : outcome.nc;
+    m_unwitnessed.push_back({outcome.seat, number, logged, recorded});
+    return false;
+}
+
+// A chip with a row closes it (or leaves it open); a seat left out before the run has no
+// row and gets a closed one.
+bool ChipRecorder::keepRecord(const SeatOutcome& outcome, const std::string& reason)
+{
+    const production::ChipFacts facts{.seat = outcome.seat,
+                                      .command = m_command,
+                                      .burnFileSha256 = m_sha,
+                                      .nc = outcome.nc,
+                                      .chipIdReadBack = outcome.chipId,
+                                      .lotHistoryCode = outcome.lotHistoryCode,
+                                      .passed = outcome.passed(),
+                                      .reason = reason};
     try {
-        m_job.append(production::chipRecord({.seat = outcome.seat,
-                                             .command = m_command,
-                                             .burnFileSha256 = m_sha,
-                                             .nc = outcome.nc,
-                                             .chipIdReadBack = outcome.chipId,
-                                             .lotHistoryCode = outcome.lotHistoryCode,
-                                             .passed = outcome.passed(),
-                                             .reason = reason}));
-    } catch (const records::RecordStoreError& error) {
-        m_recordError = msg::kRecordsFailed.str() + std::string(error.what());
+        if (!outcome.ledgerRow) {
+            m_job.append(production::chipRecord(facts));
+            return true;
+        }
+        // A chip that passed without fuses was read back equal: verified comes first.
+        if (facts.passed && outcome.ledgerState == ChipState::Writing)
+            m_job.advance(*outcome.ledgerRow, ChipState::Verified);
+        if (const auto closing = production::chipClosing(facts, outcome.ledgerState))
+            m_job.close(*outcome.ledgerRow, *closing);
+    } catch (const std::exception& error) {
+        noteRecordError(error.what());
         return false;
     }
     return true;
+}
+
+void ChipRecorder::noteRecordError(const std::string& what)
+{
+    if (m_recordError.empty())
+        m_recordError = msg::kRecordsFailed.str() + what;
 }
 
 bool ChipRecorder::failed() const
@@ -66,6 +130,27 @@ std::string ChipRecorder::recordError() const
 {
     const std::lock_guard held(m_lock);
     return m_recordError;
+}
+
+std::vector<UnwitnessedChip> ChipRecorder::unwitnessed() const
+{
+    const std::lock_guard held(m_lock);
+    return m_unwitnessed;
+}
+
+std::string unwitnessedText(const std::vector<UnwitnessedChip>& chips)
+{
+    std::string text;
+    for (const UnwitnessedChip& chip : chips) {
+        text += (text.empty() ? "" : "\n") + msg::kUnwitnessedSeat + std::to_string(chip.seat);
+        if (!chip.number.empty())
+            text += msg::kUnwitnessedNumber + chip.number;
+        if (!chip.logged)
+            text += msg::kUnwitnessedNoLog;
+        if (!chip.recorded)
+            text += (chip.logged ? msg::kUnwitnessedNoRecord : msg::kUnwitnessedNoRecordToo).str();
+    }
+    return text;
 }
 
 }  // namespace velmar::station

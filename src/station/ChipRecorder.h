@@ -1,9 +1,11 @@
 // Each chip's identity and records for velmar gang and the station: the chip's own image
-// (its serial number taken from the job's series just before it is written, seeds derived
-// from it) and, once its seat is settled, its log line and database record. Safe to use
-// from every seat's thread at once: one lock around the database and the log, so each
-// serial number goes to one chip and each record is written whole. After the first record
-// that cannot be kept, nothing more is given out or written.
+// (its ledger row opened, with its serial number, just before it is touched; seeds derived
+// from the number), each step of its ledger row made durable before the step it announces,
+// and, once its seat is settled, its log line and its row closed. The log and the database
+// are two witnesses: each is written even when the other fails, and a chip that ends
+// without both is noted by seat and number. Safe to use from every seat's thread at once:
+// one lock around the database and the log, so each serial number goes to one chip and each
+// record is written whole. After the first record that cannot be kept, no chip is started.
 #pragma once
 
 #include "burnfile/BurnFileLayout.h"
@@ -14,40 +16,64 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velmar::station {
+
+// A chip that ended without its log line, its database record, or both.
+struct UnwitnessedChip {
+    int seat = 0;
+    std::string number;  // its serial number, else the Nc it was to get; empty when none
+    bool logged = false;
+    bool recorded = false;
+};
 
 class ChipRecorder {
 public:
     // command names the command in the records ("gang", "station").
     ChipRecorder(ChipLog& log, production::ProductionJob& job, std::string sha, BurnImage base, std::string command);
 
-    // The image for the chip in outcome's seat (noting its serial number and Nc there);
-    // nothing when no serial number could be taken, which then is the recorder's failure.
+    // The image for the chip in outcome's seat, its row opened as taken (noting its serial
+    // number, Nc and row there); nothing when the row could not be opened, which then is the
+    // recorder's failure, or after an earlier failure.
     std::optional<BurnImage> imageFor(SeatOutcome& outcome);
 
-    // The chip's secure code opened it and its first write comes next.
-    void beforeFirstWrite(const SeatOutcome&) {}
-    // The chip passed and its fuses come next; false leaves them alone.
-    bool beforeFuses(const SeatOutcome&) { return true; }
+    // The chip's secure code opened it and its first write comes next: its row moves to
+    // writing. False, with nothing to be written, when that cannot be made durable or the
+    // recorder failed already.
+    bool beforeFirstWrite(SeatOutcome& outcome);
+    // The chip passed and its fuses come next: its row moves to verified and fusing. False
+    // leaves the fuses alone: the database could not be told.
+    bool beforeFuses(SeatOutcome& outcome);
 
-    // The seat's log line and database record; false when either could not be written.
+    // The seat's log line and the chip's row closed (or left open, when the chip may hold its
+    // number and cannot show it); false when either could not be written.
     bool record(const SeatOutcome& outcome);
 
     const std::string& sha() const { return m_sha; }
     bool failed() const;
     std::string logError() const;
     std::string recordError() const;
+    // The chips that ended without both records, in the order they ended.
+    std::vector<UnwitnessedChip> unwitnessed() const;
 
 private:
+    bool advance(SeatOutcome& outcome, records::ChipState state);
+    bool keepRecord(const SeatOutcome& outcome, const std::string& reason);
+    void noteRecordError(const std::string& what);
+
     ChipLog& m_log;
     production::ProductionJob& m_job;
     const std::string m_sha;
     const BurnImage m_base;
     const std::string m_command;
-    mutable std::mutex m_lock;  // guards m_log, m_job and the two errors
+    mutable std::mutex m_lock;  // guards m_log, m_job, the two errors and m_unwitnessed
     std::string m_logError;
     std::string m_recordError;
+    std::vector<UnwitnessedChip> m_unwitnessed;
 };
+
+// "座子 2，编号 86000000000001：没有日志行" for each chip, one per line.
+std::string unwitnessedText(const std::vector<UnwitnessedChip>& chips);
 
 }  // namespace velmar::station

@@ -5,7 +5,9 @@
 #include "driver/CheckedReader.h"
 #include "driver/Status.h"
 #include "production/ChipReadBack.h"
+#include "production/ChipRecordBuilder.h"
 #include "production/ProductionJob.h"
+#include "records/RecordMessages.h"
 #include "station/ChipRecorder.h"
 
 #include <stdexcept>
@@ -64,8 +66,12 @@ void settleRunSeat(ReaderDriver& driver, const SecureCodeWatch& watch, SeatOutco
         outcome.lotHistoryCode = readLotHistoryCode(driver);
     }
     // A failed chip keeps a number that reached it; one that did not is spent all the same.
-    if (outcome.serial && !outcome.passed())
-        outcome.reason += production::serialFateText(*outcome.serial, outcome.chipId);
+    // One whose writes began and that cannot be read back may hold it: its row stays open.
+    const production::ChipFacts facts{.nc = outcome.nc, .chipIdReadBack = outcome.chipId, .passed = outcome.passed()};
+    if (outcome.ledgerRow && production::rowStaysOpen(facts, outcome.ledgerState))
+        outcome.reason += msg::kLedgerRowLeftOpen;
+    else if (outcome.serial && !outcome.passed())
+        outcome.reason += production::serialFateText(*outcome.serial, production::ncOnChip(facts, outcome.ledgerState));
 }
 
 void settleLeftOutSeat(ReaderDriver& driver, SeatOutcome& outcome)
@@ -98,7 +104,7 @@ void runOneSeat(ReaderDriver& driver, Operator& op, SeatOutcome& outcome, const 
         own.seats = {};
         own.seats[chip::seatIndex(outcome.seat)] = true;
         own.imageFor = [&](int) { return run.recorder.imageFor(outcome); };
-        own.beforeFirstWrite = [&](int) { run.recorder.beforeFirstWrite(outcome); };
+        own.beforeFirstWrite = [&](int) { return run.recorder.beforeFirstWrite(outcome); };
         own.beforeFuses = [&](int) { return run.recorder.beforeFuses(outcome); };
         own.seatEnded = [&](const GangSeatResult& result) {
             settleRunSeat(driver, watch, outcome, result);

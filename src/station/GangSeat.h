@@ -6,6 +6,7 @@
 #include "config/SecureCodeCounter.h"
 #include "gang/GangBurnFields.h"
 #include "gang/GangRun.h"
+#include "records/ChipState.h"
 #include "station/SecureCodeWatch.h"
 
 #include <cstdint>
@@ -31,6 +32,8 @@ struct SeatOutcome {
     std::optional<std::string> lotHistoryCode;
     std::optional<std::uint64_t> serial;  // the serial number taken for this chip
     std::string nc;                       // the identification number it was to get
+    std::optional<long long> ledgerRow;   // the chip's ledger row, once opened
+    records::ChipState ledgerState = records::ChipState::Taken;  // the row's last durable state
 
     bool passed() const { return run && result.passed() && !codeRefused; }
 };
