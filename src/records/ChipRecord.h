@@ -36,35 +36,35 @@ struct ChipRecord {
 
 // What a chip's row starts with, before anything is written to the chip.
 struct ChipStart {
-    std::string job;
-    std::string station;
+    std::string job{};
+    std::string station{};
     int seat = 0;
-    std::string reader;
-    std::string command;
-    std::string burnFileSha256;
+    std::string reader{};
+    std::string command{};
+    std::string burnFileSha256{};
     bool takeSerial = false;  // the chip gets the job's next serial number
-    std::string fileNc;       // the Nc the chip gets without one: the burn file's
+    std::string fileNc{};     // the Nc the chip gets without one: the burn file's
 };
 
 // The row opened for a chip.
 struct ChipTicket {
-    long long id = 0;                     // for advance() and close()
-    std::optional<std::uint64_t> serial;  // the number taken, when asked for
-    std::string nc;                       // the Nc the chip is to get: the serial's 14 hex digits, else fileNc
+    long long id = 0;                       // for advance() and close()
+    std::optional<std::uint64_t> serial{};  // the number taken, when asked for
+    std::string nc{};                       // the Nc the chip is to get: the serial's 14 hex digits, else fileNc
 };
 
 // How a chip's row closes.
 struct ChipClosing {
     ChipState state = ChipState::Failed;  // passed, failed, void or lost
     bool ncWritten = false;               // the ticket's Nc reached the chip: always for passed, never for void
-    std::optional<std::string> lotHistoryCode;
-    std::string reason;  // why it failed or was lost
+    std::optional<std::string> lotHistoryCode{};
+    std::string reason{};  // why it failed or was lost
 };
 
 // Which records a listing shows.
 struct RecordFilter {
-    std::optional<std::string> job;
-    std::optional<long long> since;                      // records at or after this time
+    std::optional<std::string> job{};
+    std::optional<long long> since{};                    // records at or after this time
     std::optional<std::string> nc = std::nullopt;        // rows of a chip that was to get this ID number (either case)
     std::optional<std::uint64_t> serial = std::nullopt;  // rows of this serial number
 };
