@@ -13,5 +13,6 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-wq
 # postgresql: the private database server of the record store tests.
 # bash-completion: its helpers, which velmar's completion uses, for the completion tests.
 # clang-format: the sources' format check; Debian 12's is version 14, the one scripts/format.sh takes.
+# jq: the crash campaign reads the record listings as JSON.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth pcscd vsmartcard-vpcd
-  clang libclang-rt-14-dev dpkg-dev file appstream desktop-file-utils postgresql bash-completion clang-format)
+  clang libclang-rt-14-dev dpkg-dev file appstream desktop-file-utils postgresql bash-completion clang-format jq)

@@ -88,6 +88,8 @@ const std::vector<OptionSpec>& optionTable()
         {.name = "--csv"},
         {.name = "--serial-start", .value = ValueKind::Word},
         {.name = "--serial-step", .value = ValueKind::Word},
+        {.name = "--serial", .value = ValueKind::Word},
+        {.name = "--lost"},
         {.name = "--diversify", .value = ValueKind::File},
         {.name = "--accept-risks"},
         {.name = "--parallel"},
