@@ -93,8 +93,6 @@ const std::vector<OptionSpec>& optionTable()
         {.name = "--diversify", .value = ValueKind::File},
         {.name = "--accept-risks"},
         {.name = "--parallel"},
-        {.name = "--serial", .value = ValueKind::Word},
-        {.name = "--lost"},
     };
     return options;
 }
