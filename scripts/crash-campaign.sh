@@ -5,6 +5,7 @@
 #
 # Usage: crash-campaign.sh --velmar PATH [--rounds N] [--seed S] [--sqlite|--postgres|--both]
 #                          [--work DIR] [--keep] [--minutes M] [--faults KIND,...]
+#                          [--pace mixed|fast|real]
 # Faults: SIGKILL; pg_ctl stop -m immediate (PostgreSQL); the SQLite file removed or made
 # immutable; the log's file system filled up (a 64 KiB tmpfs of the campaign's own, when it may
 # mount one); two SIGTERMs while fuses are blown.
@@ -20,6 +21,7 @@ work=""
 keep=0
 only_faults=() # with --faults K1,K2, only these kinds (to reproduce one)
 minutes=0 # with --minutes M, no round starts after M minutes (each backend gets half)
+pace=mixed # the simulated reader's pace: half the runs at the hardware's pace, or all fast or real
 while [ $# -gt 0 ]; do
   case "$1" in
     --rounds) rounds=$2; shift ;;
@@ -32,10 +34,12 @@ while [ $# -gt 0 ]; do
     --keep) keep=1 ;;
     --minutes) minutes=$2; shift ;;
     --faults) IFS=, read -r -a only_faults <<<"$2"; shift ;;
+    --pace) pace=$2; shift ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift
 done
+case "$pace" in mixed | fast | real) ;; *) echo "--pace: mixed, fast or real" >&2; exit 2 ;; esac
 [ -x "$velmar" ] || { echo "--velmar PATH: the velmar executable is needed" >&2; exit 2; }
 command -v jq >/dev/null || { echo "jq is needed (Debian package jq)" >&2; exit 2; }
 RANDOM=$seed
@@ -176,7 +180,11 @@ pick_fault() {
 
 start_run() {
   local reader="sim:$sim" log=$work/run.log
-  [ $((RANDOM % 2)) -eq 0 ] && reader="sim:$sim?timing=real"
+  local coin=$((RANDOM % 2)) # drawn whatever the pace, so that a seed makes the same other choices
+  case "$pace" in
+    real) reader="sim:$sim?timing=real" ;;
+    mixed) [ $coin -eq 0 ] && reader="sim:$sim?timing=real" ;;
+  esac
   [ "$fault" = logfull ] && log=$work/full/run.log
   local common=("$work/master.txt" --secure-code "$code" --seats all --user-zones --blow-fuses --yes
     --log "$log" --records "$(records_location)" --job "$job" --serial-start "$serial_start")
