@@ -78,7 +78,7 @@ int runFuseBlow(CommandContext& context)
         throw CommandError(exitcode::kUsage, msg::kSecFuseBlownAtFactory);
     if (!context.call.has("--yes"))
         throw CommandError(exitcode::kUsage, msg::kCliBlowNeedsYes);
-    const auto code = secureCodeFor(context.call, true);
+    const auto code = secureCodeFor(context, true);
     // A signal from here on lets the fuse and its read-back finish before the command ends.
     const StopOnSignal stop;
 

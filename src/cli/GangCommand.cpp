@@ -243,7 +243,7 @@ int runGang(CommandContext& context)
     const bool blowFuses = context.call.has("--blow-fuses");
     if (blowFuses && !context.call.has("--yes"))
         throw CommandError(exitcode::kUsage, msg::kCliBlowNeedsYes);
-    const auto code = secureCodeFor(context.call, true);
+    const auto code = secureCodeFor(context, true);
     const bool force = context.call.has("--force");
     const auto log = openChipLogFor(context.call, context.out);
     const StopOnSignal stop;

@@ -71,12 +71,14 @@ std::string helpText()
                         "The command opens the reader's port, selects the seat and powers the chip, and\n"
                         "powers the chip off and closes the port when it is done, also after a failure.\n"
                         "\n"
-                        "Secure code (write password 7): HEX6 is exactly six hex digits. To keep it out of\n"
-                        "shell history and process lists, put it in the environment variable ") +
+                        "Secure code (write password 7): HEX6 is exactly six hex digits. Other users see\n"
+                        "--secure-code HEX6 in the process list, so velmar warns about it. Keep it off the\n"
+                        "command line: --secure-code-file FILE (a file only its owner can read), or the\n"
+                        "environment variable ") +
             kSecureCodeVariable +
-            "\n"
-            "and give --secure-code - ; write, gang and fuse blow also take it from there when\n"
-            "--secure-code is absent. Before presenting it, velmar reads its attempts counter\n"
+            " (also with --secure-code -); a command that needs the\n"
+            "code and has none asks for it on a terminal, without showing what is typed.\n"
+            "Before presenting it, velmar reads its attempts counter\n"
             "and refuses (exit 4) when the chip has one attempt or none left; --force presents\n"
             "it all the same.\n"
             "\n"

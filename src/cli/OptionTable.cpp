@@ -73,6 +73,7 @@ const std::vector<OptionSpec>& optionTable()
         },
         {.name = "--output", .shortName = "-o", .value = ValueKind::File},
         {.name = "--secure-code", .value = ValueKind::SecureCode},
+        {.name = "--secure-code-file", .value = ValueKind::File},
         {.name = "--force"},
         {.name = "--user-zones"},
         {.name = "--seats", .value = ValueKind::SeatList},

@@ -42,7 +42,7 @@ int runRead(CommandContext& context)
     const auto output = context.call.value("--output");
     if (output && output->empty())
         throw CommandError(exitcode::kUsage, msg::kCliOptionNeedsValue + std::string("--output"));
-    const auto code = secureCodeFor(context.call, false);
+    const auto code = secureCodeFor(context, false);
 
     ReaderSession session(context.readerSpec);
     session.selectAndPower(context.seat);

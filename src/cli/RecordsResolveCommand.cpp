@@ -266,7 +266,7 @@ int resolveFromChip(CommandContext& context)
     const bool blowFuses = context.call.has("--blow-fuses");
     if (blowFuses && !context.call.has("--yes"))
         throw CommandError(exitcode::kUsage, msg::kCliBlowNeedsYes);
-    const auto code = secureCodeFor(context.call, true);
+    const auto code = secureCodeFor(context, true);
     const auto serial = serialOption(context.call);
     const auto keys = keysOption(context.call);
     const BurnFileInput file = loadBurnFile(context.operands.at(0), context.out);

@@ -3,12 +3,19 @@
 #include "cli/ExitCodes.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "common/PrivateFile.h"
+#include "common/Punctuation.h"
 #include "config/ConfigZoneMap.h"
 #include "config/SecureCode.h"
 #include "driver/Status.h"
 #include "station/GangSeat.h"
 
+#include <openssl/crypto.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <termios.h>
+#include <unistd.h>
 
 namespace velmar::cli {
 
@@ -20,25 +27,88 @@ std::optional<SecureCode> parseSecureCode(std::string_view text)
     return SecureCode{(*bytes)[0], (*bytes)[1], (*bytes)[2]};
 }
 
-std::optional<SecureCode> secureCodeFor(const Invocation& call, bool required)
-{
-    const auto option = call.value("--secure-code");
-    if (!option && !required)
-        return std::nullopt;
+namespace {
+constexpr std::size_t kMaxSecureCodeFileBytes = 64;
+
+// Wipes a text that held a code when it goes out of scope.
+struct WipedText {
     std::string text;
-    if (option && *option != "-") {
-        text = *option;
-    } else {
-        const char* variable = std::getenv(kSecureCodeVariable);
-        if (!variable || !*variable)
-            throw CommandError(exitcode::kUsage,
-                               option ? msg::kCliSecureCodeVariableMissing : msg::kCliSecureCodeMissing);
-        text = variable;
-    }
+    ~WipedText() { OPENSSL_cleanse(text.data(), text.size()); }
+};
+
+SecureCode parsedOrRefused(std::string_view text)
+{
     const auto code = parseSecureCode(text);
     if (!code)
         throw CommandError(exitcode::kUsage, msg::kCliSecureCodeFormat);
-    return code;
+    return *code;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+SecureCode codeFromFile(const std::string& path)
+{
+    WipedText file;
+    try {
+        file.text = readPrivateFile(path, kMaxSecureCodeFileBytes);
+    } catch (const PrivateFileError& refusal) {
+        throw CommandError(exitcode::kUsage,
+                           msg::kCliSecureCodeFileRefused.str() + path + punct::kColon.get() + refusal.what());
+    }
+    return parsedOrRefused(trimmed(file.text));
+}
+
+// Asks on the terminal with echo off; nothing when stdin is no terminal or nothing was typed.
+std::optional<SecureCode> codeFromPrompt()
+{
+    if (!::isatty(STDIN_FILENO))
+        return std::nullopt;
+    termios saved{};
+    if (::tcgetattr(STDIN_FILENO, &saved) != 0)
+        return std::nullopt;
+    termios silent = saved;
+    silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    std::fputs(msg::kCliSecureCodePrompt.get(), stderr);
+    std::fflush(stderr);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    WipedText typed;
+    typed.text.resize(64);
+    const bool read = std::fgets(typed.text.data(), static_cast<int>(typed.text.size()), stdin) != nullptr;
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    std::fputs("\n", stderr);
+    if (!read)
+        return std::nullopt;
+    return parsedOrRefused(trimmed(typed.text.c_str()));
+}
+}  // namespace
+
+std::optional<SecureCode> secureCodeFor(CommandContext& context, bool required)
+{
+    const auto option = context.call.value("--secure-code");
+    const auto file = context.call.value("--secure-code-file");
+    if (option && file)
+        throw CommandError(exitcode::kUsage, msg::kCliSecureCodeTwoSources);
+    if (file)
+        return codeFromFile(*file);
+    if (option && *option != "-") {
+        context.out.warning(msg::kCliSecureCodeOnCommandLine.get());
+        return parsedOrRefused(*option);
+    }
+    if (!option && !required)
+        return std::nullopt;
+    if (const char* variable = std::getenv(kSecureCodeVariable); variable && *variable)
+        return parsedOrRefused(variable);
+    if (option)
+        throw CommandError(exitcode::kUsage, msg::kCliSecureCodeVariableMissing);
+    if (auto typed = codeFromPrompt())
+        return typed;
+    throw CommandError(exitcode::kUsage, msg::kCliSecureCodeMissing);
 }
 
 AttemptsCounter readSecureCodeCounter(ReaderDriver& driver)

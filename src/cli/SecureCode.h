@@ -1,12 +1,13 @@
 // The secure code (write password 7): where velmar takes it from, and presenting it to a
 // chip without spending the chip's last attempt.
 //
-// A code is exactly six hex digits. It comes from --secure-code HEX6; "--secure-code -"
-// takes it from the environment variable VELMAR_SECURE_CODE, and so does a command that
-// needs a code when the option is absent. The variable keeps the code out of shell history
-// and process lists.
+// A code is exactly six hex digits. It comes, in this order, from --secure-code-file FILE (a
+// file only its owner can read), from --secure-code HEX6 (with a warning: other users see it in
+// the process list), from the environment variable VELMAR_SECURE_CODE ("--secure-code -", or
+// no option), or from a prompt on the terminal that does not echo what is typed.
 #pragma once
 
+#include "cli/Command.h"
 #include "cli/CommandLine.h"
 #include "cli/TerminalOperator.h"
 #include "config/SecureCodeCounter.h"
@@ -27,8 +28,9 @@ using SecureCode = std::array<std::uint8_t, 3>;
 std::optional<SecureCode> parseSecureCode(std::string_view text);
 
 // The code for this command; nothing when none was given and none is required. Throws
-// CommandError (bad usage) for a malformed code or a missing required one.
-std::optional<SecureCode> secureCodeFor(const Invocation& call, bool required);
+// CommandError (bad usage) for a malformed code, a missing required one, both options, or a
+// code file that is not private.
+std::optional<SecureCode> secureCodeFor(CommandContext& context, bool required);
 
 // The attempts counter, read as the window program reads it (config/SecureCodeCounter.h).
 using velmar::AttemptsCounter;

@@ -170,7 +170,7 @@ int runSimInsert(CommandContext& context)
     const chip::ChipType* type = chip::chipTypeByName(*typeName);
     if (!type)
         throw CommandError(exitcode::kUsage, msg::kCliUnknownChipType + *typeName);
-    const auto code = secureCodeFor(context.call, false);
+    const auto code = secureCodeFor(context, false);
     const std::string folder = stateFolderOf(context.readerSpec);
     if (heldElsewhere(folder)) {
         if (seatHoldsChip(folder, context.seat))

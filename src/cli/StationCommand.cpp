@@ -114,7 +114,7 @@ int runStation(CommandContext& context)
     const bool blowFuses = context.call.has("--blow-fuses");
     if (blowFuses && !context.call.has("--yes"))
         throw CommandError(exitcode::kUsage, msg::kCliBlowNeedsYes);
-    const auto code = secureCodeFor(context.call, true);
+    const auto code = secureCodeFor(context, true);
     auto log = openChipLogFor(context.call, context.out);
     const StopOnSignal stop;
     const BurnFileInput file = readBurnFileToProgram(path);

@@ -13,7 +13,7 @@ namespace velmar::cli {
 int runVerify(CommandContext& context)
 {
     const BurnFileInput file = loadBurnFile(context.operands.at(0), context.out);
-    const auto code = secureCodeFor(context.call, false);
+    const auto code = secureCodeFor(context, false);
 
     ReaderSession session(context.readerSpec);
     session.selectAndPower(context.seat);

@@ -121,7 +121,7 @@ std::string recordChip(station::ChipLog& log, WriteLedger& ledger, const ChipLog
 
 int runWrite(CommandContext& context)
 {
-    const auto code = secureCodeFor(context.call, true);
+    const auto code = secureCodeFor(context, true);
     const auto log = openChipLogFor(context.call, context.out);
     // A signal from here on lets the chip's writes, check and record finish first.
     const StopOnSignal stop;

@@ -36,6 +36,12 @@ inline constexpr Text kStatusChipType{"芯片：", "Chip: "};
 inline constexpr Text kStatusChipUnknown{"芯片：未读", "Chip: not read"};
 
 // ---- Files (shared by every file command) ---------------------------------------------------
+// A file that holds a secret (master keys, a secure code), refused for what it is.
+inline constexpr Text kPrivateFileNotRegular{"不是普通文件", "not a regular file"};
+inline constexpr Text kPrivateFileNotPrivate{"别人也能读写，请用 chmod 600 只给所有者读写",
+                                             "others can read or write it; use chmod 600 so that only its owner can"};
+inline constexpr Text kPrivateFileNotOwned{"不属于当前用户", "not owned by the current user"};
+inline constexpr Text kPrivateFileTooLarge{"文件太大", "file too large"};
 inline constexpr Text kOpeningFileError{"Openning file error", "Openning file error"};
 inline constexpr Text kAllocatingFail{"Allocating fail", "Allocating fail"};
 inline constexpr Text kReadingFileError{"Reading file error", "Reading file error"};
@@ -254,8 +260,19 @@ inline constexpr Text kCliBadHexData{"数据必须是成对的十六进制数字
 inline constexpr Text kCliSecureCodeFormat{"安全码必须正好是 6 位十六进制数字",
                                            "The secure code must be exactly 6 hex digits"};
 inline constexpr Text kCliSecureCodeMissing{
-    "缺少安全码：用 --secure-code 给出，或放在环境变量 VELMAR_SECURE_CODE 里",
-    "Missing secure code: give it with --secure-code or in the environment variable VELMAR_SECURE_CODE"};
+    "缺少安全码：用 --secure-code-file 给出只有所有者能读的文件，或放在环境变量 VELMAR_SECURE_CODE "
+    "里，或在终端上运行以便输入",
+    "Missing secure code: give a file only its owner can read with --secure-code-file, put it in the environment "
+    "variable VELMAR_SECURE_CODE, or run on a terminal to type it"};
+inline constexpr Text kCliSecureCodeOnCommandLine{
+    "警告：--secure-code 写在命令行上，本机其他用户能在进程列表里看到；请改用 --secure-code-file 或环境变量 "
+    "VELMAR_SECURE_CODE",
+    "Warning: --secure-code on the command line is seen by other users of this machine in the process list; use "
+    "--secure-code-file or the environment variable VELMAR_SECURE_CODE instead"};
+inline constexpr Text kCliSecureCodeTwoSources{"--secure-code 和 --secure-code-file 只能给一个",
+                                               "Give either --secure-code or --secure-code-file, not both"};
+inline constexpr Text kCliSecureCodeFileRefused{"安全码文件不能用：", "Secure code file cannot be used: "};
+inline constexpr Text kCliSecureCodePrompt{"安全码（输入时不显示）：", "Secure code (not shown): "};
 inline constexpr Text kCliSecureCodeVariableMissing{
     "--secure-code - 要从环境变量 VELMAR_SECURE_CODE 取安全码，但它没有设置",
     "--secure-code - takes the secure code from the environment variable VELMAR_SECURE_CODE, but it is not set"};

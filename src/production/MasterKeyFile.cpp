@@ -2,22 +2,18 @@
 
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "common/PrivateFile.h"
 #include "common/Punctuation.h"
 #include "records/RecordMessages.h"
 
 #include <openssl/crypto.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace velmar::production {
 
 namespace {
-constexpr off_t kMaxKeyFileBytes = 4096;
+constexpr std::size_t kMaxKeyFileBytes = 4096;
 
 [[noreturn]] void refuse(const std::string& path, const std::string& why)
 {
@@ -25,49 +21,13 @@ constexpr off_t kMaxKeyFileBytes = 4096;
 }
 
 // Reads the whole file after checking what it is; the text is wiped by the caller.
-std::string readPrivateFile(const std::string& path)
+std::string readKeyFile(const std::string& path)
 {
-    // O_NONBLOCK: a FIFO in its place is refused below instead of hanging the open.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        refuse(path, errno == ELOOP ? msg::kKeyFileNotRegular.get() : std::strerror(errno));
-    struct stat info {};
-    std::string text;
-    const auto closeAndRefuse = [&](const std::string& why) {
-        ::close(fd);
-        refuse(path, why);
-    };
-    if (::fstat(fd, &info) != 0)
-        closeAndRefuse(std::strerror(errno));
-    if (!S_ISREG(info.st_mode))
-        closeAndRefuse(msg::kKeyFileNotRegular.str());
-    if (info.st_uid != ::geteuid())
-        closeAndRefuse(msg::kKeyFileNotOwned.str());
-    if ((info.st_mode & 0077) != 0)
-        closeAndRefuse(msg::kKeyFileNotPrivate.str());
-    if (info.st_size > kMaxKeyFileBytes)
-        closeAndRefuse(msg::kKeyFileTooLarge.str());
-    text.resize(static_cast<std::size_t>(kMaxKeyFileBytes) + 1);
-    std::size_t used = 0;
-    while (used < text.size()) {
-        const ssize_t got = ::read(fd, text.data() + used, text.size() - used);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            OPENSSL_cleanse(text.data(), text.size());
-            closeAndRefuse(std::strerror(errno));
-        }
-        if (got == 0)
-            break;
-        used += static_cast<std::size_t>(got);
+    try {
+        return readPrivateFile(path, kMaxKeyFileBytes);
+    } catch (const PrivateFileError& refusal) {
+        refuse(path, refusal.what());
     }
-    ::close(fd);
-    if (used > static_cast<std::size_t>(kMaxKeyFileBytes)) {
-        OPENSSL_cleanse(text.data(), text.size());
-        refuse(path, msg::kKeyFileTooLarge.str());
-    }
-    text.resize(used);
-    return text;
 }
 
 std::string lineError(int line, const char* what)
@@ -85,7 +45,7 @@ MasterKeys::~MasterKeys()
 
 std::unique_ptr<MasterKeys> MasterKeys::load(const std::string& path)
 {
-    std::string text = readPrivateFile(path);
+    std::string text = readKeyFile(path);
     try {
         auto keys = parse(text, path);
         OPENSSL_cleanse(text.data(), text.size());

@@ -54,11 +54,6 @@ inline constexpr Text kSerialKeptSuffix{" 已写入这块芯片，不再使用",
 inline constexpr Text kSerialSpentSuffix{" 已取用但没有写入芯片，不再使用",
                                          " was taken but not written to a chip, and is not used again"};
 inline constexpr Text kKeyFileRefused{"密钥文件不能用：", "Key file cannot be used: "};
-inline constexpr Text kKeyFileNotRegular{"不是普通文件", "not a regular file"};
-inline constexpr Text kKeyFileNotPrivate{"别人也能读写，请用 chmod 600 只给所有者读写",
-                                         "others can read or write it; use chmod 600 so that only its owner can"};
-inline constexpr Text kKeyFileNotOwned{"不属于当前用户", "not owned by the current user"};
-inline constexpr Text kKeyFileTooLarge{"文件太大", "file too large"};
 inline constexpr Text kKeyFileLine{"第 ", "line "};
 inline constexpr Text kKeyFileBadLine{" 行要写成 G0 到 G3，空格，再加 32 位十六进制数的主密钥",
                                       " must be G0 to G3, a space, then a master key of 32 hex digits"};

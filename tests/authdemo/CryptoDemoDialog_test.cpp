@@ -306,7 +306,7 @@ TEST_F(CryptoDemoMasterKey, AnUnusableKeyFileOrAMissingSetLeavesGcEmptyAndSaysWh
     const std::string path = keyFile(0644);
     click(id::kComputeGc);
     ASSERT_EQ(log->size(), 1u);
-    EXPECT_EQ(log->back(), message(msg::kKeyFileRefused.str() + path + "：" + msg::kKeyFileNotPrivate.get()));
+    EXPECT_EQ(log->back(), message(msg::kKeyFileRefused.str() + path + "：" + msg::kPrivateFileNotPrivate.get()));
     EXPECT_EQ(text(id::kGc), "");
 
     keyFile(0600);

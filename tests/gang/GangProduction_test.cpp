@@ -5,6 +5,7 @@
 #include "common/ControlIds.h"
 #include "common/Digest.h"
 #include "common/FieldExchange.h"
+#include "common/Messages.h"
 #include "driver/Status.h"
 #include "gang/CGangProductionDlg.h"
 #include "gang/CGangProgramDlg.h"
@@ -187,7 +188,7 @@ TEST_F(GangProductionFixture, SettingsThatCannotBeUsedRefuseTheRunBeforeAnySeat)
         {[&] { options.serialStart = "12345"; }, std::string(msg::kGangSerialBadStart) + "12345"},
         {[&] { options.serialStart = "00000000009fff"; }, std::string(msg::kSerialCollides) + "burn.txt"},
         {[&] { options.serialStart = "0000000000C000", options.keyFile = keyFile(0644); },
-         std::string(msg::kKeyFileRefused) + dir.file("master.keys") + "：" + msg::kKeyFileNotPrivate.get()},
+         std::string(msg::kKeyFileRefused) + dir.file("master.keys") + "：" + msg::kPrivateFileNotPrivate.get()},
         {[&] { options.job = "no-series", options.keyFile = keyFile(); }, msg::kGangDiversifyNeedsSerials.str()},
         {[&] { options.records = folderAsFile; }, msg::kRecordsOpenFailed.str()},
     };
