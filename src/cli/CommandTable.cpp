@@ -168,15 +168,17 @@ const std::vector<Command>& commandTable()
         },
         {
             .path = "records resolve",
-            .synopsis = "FILE --secure-code HEX6 [--serial HEX14] [--job J] [--diversify KEYFILE] [--user-zones]\n"
-                        "      [--blow-fuses --yes] | --serial HEX14 --lost [--job J]",
+            .synopsis = "FILE --secure-code HEX6 [--serial HEX14 | --row ID] [--job J] [--diversify KEYFILE]\n"
+                        "      [--user-zones] [--blow-fuses --yes] | (--serial HEX14 | --row ID) --lost [--job J]",
             .summary =
                 "close an unfinished chip's record from the chip in the seat: compared with the burn file\n"
                 "      (its serial number, seeds derived again), it becomes passed, failed or void; --lost closes\n"
-                "      the record of a chip that cannot be found. Nothing is written to the chip but, with\n"
-                "      --blow-fuses --yes, the fuses its run left unblown",
-            .options = {"--seat", "--secure-code", "--secure-code-file", "--serial", "--job", "--diversify",
-                        "--user-zones", "--blow-fuses", "--yes", "--lost"},
+                "      the record of a chip that cannot be found; --row names a record by the ID records unfinished\n"
+                "      shows (a job without serial numbers). --diversify must name the key set the job derived\n"
+                "      the seeds from. Nothing is written to the chip but, with --blow-fuses --yes, the fuses\n"
+                "      its run left unblown",
+            .options = {"--seat", "--secure-code", "--secure-code-file", "--serial", "--row", "--job", "--diversify", "--user-zones",
+                        "--blow-fuses", "--yes", "--lost"},
             .maxOperands = 1,
             .run = &runRecordsResolve,
             .operand = ValueKind::File,

@@ -90,6 +90,7 @@ const std::vector<OptionSpec>& optionTable()
         {.name = "--serial-start", .value = ValueKind::Word},
         {.name = "--serial-step", .value = ValueKind::Word},
         {.name = "--serial", .value = ValueKind::Word},
+        {.name = "--row", .value = ValueKind::Word},
         {.name = "--lost"},
         {.name = "--diversify", .value = ValueKind::File},
         {.name = "--accept-risks"},

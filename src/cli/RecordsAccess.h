@@ -29,10 +29,4 @@ std::optional<std::string> recordLocationFor(const Invocation& call);
 
 std::string stationFor(const Invocation& call);
 
-// "2026-12-16T18:40:00Z".
-std::string utcText(long long unixTime);
-
-// "YYYY-MM-DD" (midnight) or "YYYY-MM-DDTHH:MM:SSZ", as UTC; nothing for anything else.
-std::optional<long long> parseUtc(const std::string& text);
-
 }  // namespace velmar::cli

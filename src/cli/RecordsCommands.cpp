@@ -4,6 +4,7 @@
 #include "cli/ExitCodes.h"
 #include "cli/RecordsAccess.h"
 #include "common/Placeholders.h"
+#include "common/UtcTime.h"
 #include "production/SerialNumber.h"
 #include "records/RecordMessages.h"
 

@@ -1,5 +1,5 @@
 // velmar records resolve: closes a chip's unfinished row from the chip itself. The seated
-// chip's ID number finds its row (or --serial names it); the chip is compared with the image
+// chip's ID number finds its row (or --row or --serial names it); the chip is compared with the image
 // that row was written from, and the row closes as passed, failed or void. --lost closes a
 // row whose chip cannot be found. Nothing is written to the chip but, when asked, the fuses
 // its run left unblown, and only once it compared equal.
@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <set>
 #include <tuple>
 
@@ -55,6 +56,51 @@ std::optional<std::uint64_t> serialOption(const Invocation& call)
     if (!serial)
         throw CommandError(exitcode::kUsage, msg::kResolveBadSerial.str() + *text);
     return serial;
+}
+
+std::optional<long long> rowOption(const Invocation& call)
+{
+    const auto text = call.value("--row");
+    if (!text)
+        return std::nullopt;
+    long long id = 0;
+    const char* end = text->data() + text->size();
+    const auto [at, error] = std::from_chars(text->data(), end, id);
+    if (error != std::errc() || at != end || id <= 0)
+        throw CommandError(exitcode::kUsage, msg::kResolveBadRow.str() + *text);
+    return id;
+}
+
+// The row the options name: --row by its number, --serial by its serial number (in --job);
+// with neither, the one the chip's number finds.
+struct RowChoice {
+    std::optional<long long> id;
+    std::optional<std::uint64_t> serial;
+    bool named() const { return id || serial; }
+};
+
+RowChoice rowChoice(const Invocation& call)
+{
+    const RowChoice choice{rowOption(call), serialOption(call)};
+    if (choice.id && choice.serial)
+        throw CommandError(exitcode::kUsage, msg::kResolveRowOrSerial.str());
+    return choice;
+}
+
+records::RecordFilter rowFilter(const Invocation& call, const RowChoice& choice)
+{
+    records::RecordFilter filter;
+    filter.job = call.value("--job");
+    filter.serial = choice.serial;
+    filter.id = choice.id;
+    return filter;
+}
+
+std::string noRowText(const RowChoice& choice)
+{
+    if (choice.id)
+        return fillPlaceholders(msg::kResolveNoRowForId.view(), {std::to_string(*choice.id)});
+    return fillPlaceholders(msg::kResolveNoRowForSerial.view(), {production::serialText(*choice.serial)});
 }
 
 std::string serialOrDash(const ChipRecord& row)
@@ -120,16 +166,11 @@ void closeRow(CommandContext& context, RecordStore& store, const ChipRecord& row
 
 int resolveLost(CommandContext& context)
 {
-    const auto serial = serialOption(context.call);
-    if (!serial || !context.operands.empty())
+    const RowChoice choice = rowChoice(context.call);
+    if (!choice.named() || !context.operands.empty())
         throw CommandError(exitcode::kUsage, msg::kResolveLostUsage.str());
     const auto store = openRecordsToRead(context.call);
-    records::RecordFilter filter;
-    filter.job = context.call.value("--job");
-    filter.serial = serial;
-    const ChipRecord row =
-        theRow(context, *store, filter,
-               fillPlaceholders(msg::kResolveNoRowForSerial.view(), {production::serialText(*serial)}));
+    const ChipRecord row = theRow(context, *store, rowFilter(context.call, choice), noRowText(choice));
     records::ChipClosing closing;
     closing.state = ChipState::Lost;
     // Only a row that got as far as verified knows its number reached the chip.
@@ -187,10 +228,25 @@ std::string failureReason(const ChipComparison& comparison)
     return reason;
 }
 
+// The seeds are derived again only from the key set the row's run derived them from (or not
+// at all when it did not); a row older than the key set fingerprint is taken as given.
+void refuseOtherKeySet(const ChipRecord& row, const production::MasterKeys* keys)
+{
+    const std::string given = keys ? keys->fingerprint() : std::string();
+    if (!row.keySet || *row.keySet == given)
+        return;
+    if (given.empty())
+        throw CommandError(exitcode::kUsage, msg::kResolveNeedsKeySet.str());
+    if (row.keySet->empty())
+        throw CommandError(exitcode::kUsage, msg::kResolveNoKeySet.str());
+    throw CommandError(exitcode::kUsage, fillPlaceholders(msg::kResolveOtherKeySet.view(), {given, *row.keySet}));
+}
+
 // What the chip's row is compared against: the burn file as its run read it, with the row's
 // serial number and, with keys, the seeds derived from it.
 BurnImage rowImage(const BurnFileInput& file, const ChipRecord& row, const production::MasterKeys* keys)
 {
+    refuseOtherKeySet(row, keys);
     const std::string sha = sha256Hex(file.bytes);
     if (sha != row.burnFileSha256)
         throw CommandError(exitcode::kUsage,
@@ -227,18 +283,14 @@ void blowAndPass(CommandContext& context, RecordStore& store, const ChipRecord& 
     closeRow(context, store, row, {ChipState::Passed, true, chip.lotHistoryCode, ""}, msg::kResolveClosedPassed);
 }
 
-// The unfinished row --serial names, else the one whose number the chip carries.
-ChipRecord rowOfChip(CommandContext& context, RecordStore& store, const SeatedChip& chip,
-                     std::optional<std::uint64_t> serial)
+// The unfinished row --row or --serial names, else the one whose number the chip carries.
+ChipRecord rowOfChip(CommandContext& context, RecordStore& store, const SeatedChip& chip, const RowChoice& choice)
 {
-    records::RecordFilter filter;
-    filter.job = context.call.value("--job");
-    filter.serial = serial;
-    if (!serial)
-        filter.nc = chip.nc;
-    return theRow(context, store, filter,
-                  serial ? fillPlaceholders(msg::kResolveNoRowForSerial.view(), {production::serialText(*serial)})
-                         : fillPlaceholders(msg::kResolveNoRowForChip.view(), {chip.nc}));
+    records::RecordFilter filter = rowFilter(context.call, choice);
+    if (choice.named())
+        return theRow(context, store, filter, noRowText(choice));
+    filter.nc = chip.nc;
+    return theRow(context, store, filter, fillPlaceholders(msg::kResolveNoRowForChip.view(), {chip.nc}));
 }
 
 // Closes the row as the comparison decided; the exit code.
@@ -267,7 +319,7 @@ int resolveFromChip(CommandContext& context)
     if (blowFuses && !context.call.has("--yes"))
         throw CommandError(exitcode::kUsage, msg::kCliBlowNeedsYes);
     const auto code = secureCodeFor(context, true);
-    const auto serial = serialOption(context.call);
+    const RowChoice choice = rowChoice(context.call);
     const auto keys = keysOption(context.call);
     const BurnFileInput file = loadBurnFile(context.operands.at(0), context.out);
     const auto store = openRecordsToRead(context.call);
@@ -276,7 +328,7 @@ int resolveFromChip(CommandContext& context)
     session.selectAndPower(context.seat);
     ReaderDriver& driver = session.driver();
     const SeatedChip chip = reportSeatedChip(context, driver);
-    const ChipRecord row = rowOfChip(context, *store, chip, serial);
+    const ChipRecord row = rowOfChip(context, *store, chip, choice);
     const BurnImage image = rowImage(file, row, keys.get());
     const std::string& rowNc = image.config[ConfigFieldId::IdentificationNumber];
     const bool carriesNc = hexTextEquals(chip.nc, rowNc);

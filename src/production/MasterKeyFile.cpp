@@ -1,5 +1,6 @@
 #include "production/MasterKeyFile.h"
 
+#include "common/Digest.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
 #include "common/PrivateFile.h"
@@ -14,6 +15,7 @@ namespace velmar::production {
 
 namespace {
 constexpr std::size_t kMaxKeyFileBytes = 4096;
+constexpr std::size_t kFingerprintBytes = 8;
 
 [[noreturn]] void refuse(const std::string& path, const std::string& why)
 {
@@ -41,6 +43,22 @@ MasterKeys::~MasterKeys()
     for (auto& key : m_keys)
         if (key)
             OPENSSL_cleanse(key->data(), key->size());
+}
+
+std::string MasterKeys::fingerprint() const
+{
+    // A prefix of its own, so that the digest is of nothing else this program hashes.
+    std::string material = "velmar key set";
+    for (int set = 0; set < kSeedSets; ++set) {
+        const auto& slot = key(set);
+        if (!slot)
+            continue;
+        material += static_cast<char>('0' + set);
+        material.append(reinterpret_cast<const char*>(slot->data()), slot->size());
+    }
+    const Sha256Digest digest = sha256(material);
+    OPENSSL_cleanse(material.data(), material.size());
+    return toHex(std::span<const std::uint8_t>(digest.data(), kFingerprintBytes));
 }
 
 std::unique_ptr<MasterKeys> MasterKeys::load(const std::string& path)

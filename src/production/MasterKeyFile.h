@@ -40,6 +40,11 @@ public:
     // The master key of set n, when the file names it.
     const std::optional<MasterKey>& key(int set) const { return m_keys[static_cast<std::size_t>(set)]; }
 
+    // Tells key sets apart without giving a key away: 16 hex digits of SHA-256 over the sets
+    // named and their keys. Two files with the same sets and keys have the same fingerprint,
+    // whatever their order, blanks or comments.
+    std::string fingerprint() const;
+
 private:
     std::array<std::optional<MasterKey>, kSeedSets> m_keys;
 };

@@ -33,7 +33,8 @@ std::optional<ChipIdentity> ProductionJob::openChip(const BurnImage& base, const
                                    .command = signing.command,
                                    .burnFileSha256 = signing.burnFileSha256,
                                    .takeSerial = serials,
-                                   .fileNc = base.config[ConfigFieldId::IdentificationNumber]};
+                                   .fileNc = base.config[ConfigFieldId::IdentificationNumber],
+                                   .keySet = keys ? keys->fingerprint() : std::string()};
     ChipIdentity chip;
     try {
         const records::ChipTicket ticket = store->openChip(start);

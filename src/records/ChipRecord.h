@@ -32,6 +32,9 @@ struct ChipRecord {
     std::optional<std::uint64_t> serial;  // the serial number taken for the chip
     ChipState state = ChipState::Failed;  // the last state: one of the open ones while unfinished
     std::string run;                      // the run that opened the row; empty for appended records
+    // The fingerprint of the master keys its seeds were derived from (MasterKeys::fingerprint),
+    // "" when they were not derived; nothing for a row older than the fingerprint.
+    std::optional<std::string> keySet;
 };
 
 // What a chip's row starts with, before anything is written to the chip.
@@ -44,6 +47,7 @@ struct ChipStart {
     std::string burnFileSha256{};
     bool takeSerial = false;  // the chip gets the job's next serial number
     std::string fileNc{};     // the Nc the chip gets without one: the burn file's
+    std::string keySet{};     // the fingerprint of the master keys its seeds are derived from; "" for none
 };
 
 // The row opened for a chip.
@@ -67,6 +71,7 @@ struct RecordFilter {
     std::optional<long long> since{};                    // records at or after this time
     std::optional<std::string> nc = std::nullopt;        // rows of a chip that was to get this ID number (either case)
     std::optional<std::uint64_t> serial = std::nullopt;  // rows of this serial number
+    std::optional<long long> id = std::nullopt;          // the row of this number
 };
 
 // The chips of one seat in one job, by how their rows stand.

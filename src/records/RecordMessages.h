@@ -110,8 +110,20 @@ inline constexpr Text kResolveSeveralJobs{
     "几个批次都有这块芯片的未完成记录：%1；请用 --job 指定批次，没有改动",
     "Several jobs have an unfinished row for this chip: %1; choose one with --job; nothing changed"};
 inline constexpr Text kResolveSeveralRows{
-    "批次 %1 有几条未完成记录都带这个 ID 号（记录 %2），从芯片分不出哪条是它的，没有改动",
+    "批次 %1 有几条未完成记录都带这个 ID 号（记录 %2），从芯片分不出哪条是它的；请用 --row 指定记录，没有改动",
     "Several unfinished rows of job %1 carry this ID number (rows %2); the chip cannot tell which one is its own; "
+    "choose one with --row; nothing changed"};
+inline constexpr Text kResolveNoRowForId{"记录 %1 不是未完成的芯片记录，没有改动",
+                                         "Row %1 is not an unfinished chip row; nothing changed"};
+inline constexpr Text kResolveNeedsKeySet{
+    "这个批次的种子是用主密钥派生的：请用 --diversify 给出它的密钥文件，没有改动",
+    "The job derived the seeds from a key set: give its key file with --diversify; nothing changed"};
+inline constexpr Text kResolveNoKeySet{
+    "这个批次的种子没有派生（用的是烧录文件里的种子）：请去掉 --diversify，没有改动",
+    "The job derived no seeds (it wrote the burn file's): leave out --diversify; nothing changed"};
+inline constexpr Text kResolveOtherKeySet{
+    "--diversify 的密钥文件不是这个批次派生种子用的那一套（指纹 %1，记录的 %2），没有改动",
+    "The key file of --diversify is not the key set the job derived the seeds from (fingerprint %1, the row's %2); "
     "nothing changed"};
 inline constexpr Text kResolveOtherBurnFile{
     "烧录文件不是这条记录烧写时用的文件（SHA-256 不同），没有改动：记录的 %1，文件的 %2",
@@ -145,8 +157,11 @@ inline constexpr Text kResolveLostReason{"芯片找不到，用 records resolve 
 inline constexpr Text kResolveFusesUnfinished{
     "熔丝没有全部烧断，记录仍是 fusing，可以再试：熔丝=",
     "The fuses are not all blown; the row stays fusing and may be tried again: fuses="};
-inline constexpr Text kResolveLostUsage{"--lost 要和 --serial 一起用，不带烧录文件",
-                                        "--lost needs --serial and no burn file"};
+inline constexpr Text kResolveLostUsage{"--lost 要和 --serial 或 --row 一起用，不带烧录文件",
+                                        "--lost needs --serial or --row and no burn file"};
+inline constexpr Text kResolveRowOrSerial{"--row 和 --serial 只能用一个", "Choose only one of --row and --serial"};
+inline constexpr Text kResolveBadRow{"--row 要写成 records unfinished 列出的记录号：",
+                                     "--row must be a row number as records unfinished lists it: "};
 inline constexpr Text kResolveNeedsFile{
     "缺少烧录文件：按芯片核对要用这块芯片烧写时的烧录文件",
     "Missing burn file: checking the chip needs the burn file it was programmed from"};

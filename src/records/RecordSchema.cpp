@@ -39,8 +39,15 @@ void addLedger(SqlConnection& sql)
     sql.query("CREATE INDEX velmar_chips_state ON velmar_chips (state)");
 }
 
+// Each row names the master keys its seeds were derived from by their fingerprint ('' for
+// none); the rows before it hold NULL: not known.
+void addKeySet(SqlConnection& sql)
+{
+    sql.query("ALTER TABLE velmar_chips ADD COLUMN key_set TEXT");
+}
+
 // Step n brings version n - 1 to version n.
-constexpr void (*kSteps[kSchemaVersion])(SqlConnection&) = {&createFirstTables, &addLedger};
+constexpr void (*kSteps[kSchemaVersion])(SqlConnection&) = {&createFirstTables, &addLedger, &addKeySet};
 
 void refuseNewer(int version)
 {

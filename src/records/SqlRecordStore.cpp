@@ -33,7 +33,7 @@ void WriteTransaction::commit()
 
 namespace {
 constexpr char kRowColumns[] = "id, time, station, seat, reader, command, job, burn_file_sha256, nc, "
-                               "lot_history_code, state, reason, serial, run";
+                               "lot_history_code, state, reason, serial, run, key_set";
 constexpr char kOpenStates[] = "('taken', 'writing', 'verified', 'fusing')";
 constexpr char kClosedStates[] = "('passed', 'failed', 'void', 'lost')";
 
@@ -99,6 +99,7 @@ ChipRecord recordOf(const SqlRow& row)
     if (row[12])
         record.serial = static_cast<std::uint64_t>(number(row[12]));
     record.run = textOf(row[13]);
+    record.keySet = row[14];
     return record;
 }
 
@@ -262,10 +263,10 @@ private:
         const long long time = now();
         const auto inserted = m_sql->query(
             "INSERT INTO velmar_chips (time, opened, station, seat, reader, command, job, burn_file_sha256, serial, "
-            "planned_nc, state, reason, run) VALUES ($1, $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, '', $11) "
-            "RETURNING id",
+            "planned_nc, state, reason, run, key_set) VALUES ($1, $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, '', $11, "
+            "$12) RETURNING id",
             {time, start.station, static_cast<long long>(start.seat), start.reader, start.command, start.job,
-             start.burnFileSha256, serial, plannedNc, std::string(stateName(state)), m_run});
+             start.burnFileSha256, serial, plannedNc, std::string(stateName(state)), m_run, start.keySet});
         return number(inserted.at(0).at(0));
     }
 
@@ -302,6 +303,10 @@ private:
         if (filter.serial) {
             parameters.emplace_back(signedOf(*filter.serial));
             sql += " AND serial = $" + std::to_string(parameters.size());
+        }
+        if (filter.id) {
+            parameters.emplace_back(*filter.id);
+            sql += " AND id = $" + std::to_string(parameters.size());
         }
         sql += std::string(" ORDER BY ") + order;
         std::vector<ChipRecord> records;

@@ -2,6 +2,7 @@
 
 #include "common/Messages.h"
 #include "common/Punctuation.h"
+#include "common/UtcTime.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,15 +17,6 @@
 namespace velmar::station {
 
 namespace {
-std::string utcTimestamp(long long unixTime)
-{
-    const std::time_t when = static_cast<std::time_t>(unixTime);
-    std::tm parts{};
-    ::gmtime_r(&when, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-    return text;
-}
 // The last byte of a file of the given size; a line end when it cannot be read.
 char lastByteOf(const std::string& path, off_t size)
 {
@@ -97,7 +89,7 @@ std::string ChipLog::formatLine(const ChipLogEntry& entry, long long unixTime)
         return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json();
     };
     nlohmann::ordered_json line = nlohmann::ordered_json::object();
-    line["time"] = utcTimestamp(unixTime);
+    line["time"] = utcText(unixTime);
     line["command"] = entry.command;
     line["seat"] = entry.seat;
     line["burnFileSha256"] = entry.burnFileSha256;

@@ -5,6 +5,8 @@
 #include "VirtualCardRig.h"
 #include "cli/SecureCode.h"
 #include "common/HexText.h"
+#include "common/Messages.h"
+#include "common/Punctuation.h"
 #include "support/BurnFileText.h"
 #include "support/TempDir.h"
 #include "support/WaitFor.h"
@@ -117,7 +119,8 @@ TEST_F(VelmarPcsc, StationProgramsEachCardAsItIsPutIn)
                                log, "--records", dir.file("records.sqlite"), "--job", "pcsc-line", "--serial-start",
                                "00000000000001"},
                               output));
-    ASSERT_TRUE(waitFor([&] { return count(readFile(output), "：等待芯片") >= 4; })) << readFile(output);
+    ASSERT_TRUE(waitFor([&] { return count(readFile(output), punct::kColon.str() + msg::kStationWaiting.str()) >= 4; }))
+        << readFile(output);
     const auto recorded = [&] { return count(readFile(log), "\n"); };
 
     // Cards go in one after another; seat 2's card is taken out and a second one put in.

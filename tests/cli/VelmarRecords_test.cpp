@@ -82,16 +82,18 @@ TEST_F(VelmarRecordsTest, UnfinishedChipsAsTextJsonAndCsv)
     EXPECT_EQ(rows[1].at("station").asString(), "line-3");
     EXPECT_GT(rows[1].at("id").asNumber(), 0);
     EXPECT_THAT(rows[1].at("time").asString(), HasSubstr("T"));
-    EXPECT_TRUE(velmarJson({"records", "unfinished", "--records", records, "--job", "other"}, 0)
-                    .at("unfinished")
-                    .asArray()[0]
-                    .at("serial")
-                    .isNull());
+    // A chip without a serial number is found by its row's id (records resolve --row): each
+    // form shows it.
+    const auto other = velmarJson({"records", "unfinished", "--records", records, "--job", "other"}, 0);
+    const auto& withoutSerial = other.at("unfinished").asArray()[0];
+    EXPECT_TRUE(withoutSerial.at("serial").isNull());
+    const std::string id = std::to_string(withoutSerial.at("id").asNumber());
+    EXPECT_THAT(text[2], HasSubstr("taken  " + id + "  "));
 
     const auto csv = linesOf(velmar({"records", "unfinished", "--records", records, "--csv"}).out);
     ASSERT_EQ(csv.size(), 4u);
     EXPECT_EQ(csv[0], "time,station,seat,reader,command,job,burnFileSha256,serial,state,id,run");
-    EXPECT_THAT(csv[3], HasSubstr(",line-3,4,sim,station,other,ab,,taken,"));
+    EXPECT_THAT(csv[3], HasSubstr(",line-3,4,sim,station,other,ab,,taken," + id + ","));
 
     EXPECT_THAT(velmar({"records", "unfinished", "--records", records, "--job", "none"}).out,
                 HasSubstr("没有未完成的芯片"));

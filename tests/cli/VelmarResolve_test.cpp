@@ -5,7 +5,9 @@
 #include "VelmarFixture.h"
 
 #include "common/Digest.h"
+#include "production/MasterKeyFile.h"
 #include "records/RecordStore.h"
+#include "records/SqlConnection.h"
 
 #include <sys/stat.h>
 
@@ -49,12 +51,15 @@ public:
         return velmar(arguments);
     }
 
-    // The row of the chip with this serial number in job, moved on to state, as a run that
-    // died there leaves it.
-    long long openRow(const std::string& job, std::uint64_t serial, ChipState state) const
+    // The row of the chip with this serial number (or, without, of a job without a series) in
+    // job, moved on to state, as a run that died there leaves it; keySet is the fingerprint of
+    // the keys its run derived the seeds from.
+    long long openRow(const std::string& job, std::optional<std::uint64_t> serial, ChipState state,
+                      const std::string& keySet = "") const
     {
         auto store = records::openRecordStore(records);
-        store->beginSeries(job, serial, 1);
+        if (serial)
+            store->beginSeries(job, *serial, 1);
         records::ChipStart start;
         start.job = job;
         start.station = "line-1";
@@ -62,7 +67,8 @@ public:
         start.reader = "sim";
         start.command = "station";
         start.burnFileSha256 = sha256Hex(readFile(master));
-        start.takeSerial = true;
+        start.takeSerial = serial.has_value();
+        start.keySet = keySet;
         const auto ticket = store->openChip(start);
         for (ChipState step : {ChipState::Writing, ChipState::Verified, ChipState::Fusing}) {
             if (step > state)
@@ -80,6 +86,29 @@ public:
                 if (row.id == id)
                     return std::string(records::stateName(row.state));
         return "none";
+    }
+
+    std::string keySetOfKeyFile() const { return production::MasterKeys::load(keyFile)->fingerprint(); }
+
+    // The row as a version that kept no key set left it: not known.
+    void forgetKeySet(long long id) const
+    {
+        records::openSqlite(records, false)->query("UPDATE velmar_chips SET key_set = NULL WHERE id = $1", {id});
+    }
+
+    // Programs the chip in seat 1 in a job without a serial series, recorded in the database
+    // resolve reads, and loses it after every write: its row stays open in writing. The row.
+    long long programLostWithoutSerials() const
+    {
+        EXPECT_EQ(velmar({"sim", "fault", "--seat", "1", "lose-chip=40"}).exitCode, 0);
+        EXPECT_NE(velmar({"gang", master, "--seats", "1", "--records", records, "--secure-code", kFactorySecureCode,
+                          "--job", "plain"})
+                      .exitCode,
+                  0);
+        EXPECT_EQ(velmar({"sim", "fault", "--seat", "1", "none"}).exitCode, 0);
+        const auto rows = records::openRecordStore(records)->unfinished({});
+        EXPECT_FALSE(rows.empty());
+        return rows.empty() ? 0 : rows.back().id;
     }
 
     std::string seatFileText() const { return readFile(sim::SimulatedTransport(simFolder).seatFile(1)); }
@@ -128,9 +157,78 @@ const ResolveCase kCases[] = {
     {"VerifiedChipWithDerivedSeedsPasses",
      [](VelmarResolveTest& t) {
          EXPECT_EQ(t.program("0c000000000010", {"--diversify", t.keyFile}).exitCode, 0);
-         return t.openRow("lot", 0x0c000000000010, ChipState::Verified);
+         return t.openRow("lot", 0x0c000000000010, ChipState::Verified, t.keySetOfKeyFile());
      },
      fromChipAnd({"--diversify", "KEYS"}), 0, "记录已关闭：通过", "passed", true, 0x07},
+    {"RowWithDerivedSeedsNeedsItsKeySet",
+     [](VelmarResolveTest& t) {
+         EXPECT_EQ(t.program("0c000000000011", {"--diversify", t.keyFile}).exitCode, 0);
+         return t.openRow("lot", 0x0c000000000011, ChipState::Verified, t.keySetOfKeyFile());
+     },
+     kFromChip, 2, "请用 --diversify 给出它的密钥文件，没有改动", "verified", true, 0x07},
+    {"RowWithoutDerivedSeedsRefusesAKeySet",
+     [](VelmarResolveTest& t) {
+         EXPECT_EQ(t.program("0c000000000012").exitCode, 0);
+         return t.openRow("lot", 0x0c000000000012, ChipState::Verified);
+     },
+     fromChipAnd({"--diversify", "KEYS"}), 2, "请去掉 --diversify，没有改动", "verified", true, 0x07},
+    {"RowOfAnotherKeySetIsRefused",
+     [](VelmarResolveTest& t) {
+         EXPECT_EQ(t.program("0c000000000013", {"--diversify", t.keyFile}).exitCode, 0);
+         return t.openRow("lot", 0x0c000000000013, ChipState::Writing, "0123456789abcdef");
+     },
+     fromChipAnd({"--diversify", "KEYS"}), 2, "记录的 0123456789abcdef", "writing", true, 0x07},
+    {"RowOlderThanKeySetsTakesTheKeysGiven",
+     [](VelmarResolveTest& t) {
+         EXPECT_EQ(t.program("0c000000000014", {"--diversify", t.keyFile}).exitCode, 0);
+         const long long row = t.openRow("lot", 0x0c000000000014, ChipState::Verified);
+         t.forgetKeySet(row);
+         return row;
+     },
+     fromChipAnd({"--diversify", "KEYS"}), 0, "记录已关闭：通过", "passed", true, 0x07},
+    {"RowsWithoutSerialsAskForTheRow",
+     [](VelmarResolveTest& t) {
+         t.programLostWithoutSerials();
+         return t.programLostWithoutSerials();
+     },
+     kFromChip, 2, "请用 --row 指定记录", "writing", true, 0x07},
+    {"RowWithoutSerialResolvedByItsId",
+     [](VelmarResolveTest& t) {
+         t.programLostWithoutSerials();
+         return t.programLostWithoutSerials();
+     },
+     fromChipAnd({"--row", "ROW"}), 0, "记录已关闭：通过", "passed", true, 0x07},
+    {"RowWithoutSerialLostByItsId",
+     [](VelmarResolveTest& t) { return t.openRow("plain", std::nullopt, ChipState::Writing); },
+     {"--row", "ROW", "--lost"},
+     0,
+     "记录已关闭：丢失",
+     "lost",
+     true,
+     0x07},
+    {"RowAndSerialTogetherAreRefused",
+     [](VelmarResolveTest& t) { return t.openRow("lot", 0x0c000000000015, ChipState::Writing); },
+     {"--row", "ROW", "--serial", "0c000000000015", "--lost"},
+     2,
+     "--row 和 --serial 只能用一个",
+     "writing",
+     true,
+     0x07},
+    {"ClosedRowIsNotResolvedByItsId",
+     [](VelmarResolveTest& t) {
+         const long long row = t.openRow("plain", std::nullopt, ChipState::Taken);
+         records::openRecordStore(t.records)->close(row, {ChipState::Void, false, std::nullopt, "test"});
+         return row;
+     },
+     {"--row", "ROW", "--lost"},
+     2,
+     "不是未完成的芯片记录，没有改动",
+     "void",
+     true,
+     0x07},
+    {"RowThatIsNotANumberIsRefused",
+     [](VelmarResolveTest& t) { return t.openRow("plain", std::nullopt, ChipState::Writing); },
+     fromChipAnd({"--row", "1x"}), 2, "--row 要写成 records unfinished 列出的记录号：1x", "writing", true, 0x07},
     {"PartlyWrittenChipFailsNamingTheFields",
      [](VelmarResolveTest& t) {
          // The chip is lost after its number is written and before its issuer code is.
@@ -204,7 +302,10 @@ TEST_P(VelmarResolveCases, ClosesTheRowAsTheChipSaysAndWritesNothingElse)
 
     std::vector<std::string> arguments{"records", "resolve", "--records", records};
     for (const std::string& option : c.options)
-        arguments.push_back(option == "FILE" ? master : option == "KEYS" ? keyFile : option);
+        arguments.push_back(option == "FILE"   ? master
+                            : option == "KEYS" ? keyFile
+                            : option == "ROW"  ? std::to_string(row)
+                                               : option);
     const ProcessResult result = velmar(arguments);
     EXPECT_EQ(result.exitCode, c.exitCode) << result.out << result.err;
     EXPECT_THAT(result.out + result.err, HasSubstr(c.says));
@@ -264,4 +365,32 @@ TEST_F(VelmarResolveTest, OnPostgresTheChosenJobsRowCloses)
     const auto open = store->unfinished({});
     ASSERT_EQ(open.size(), 1u);
     EXPECT_EQ(open[0].job, "lot-b");
+}
+
+// The key set a gang run derived the seeds from reaches the chip's row: resolve asks for it,
+// and takes it.
+TEST_F(VelmarResolveTest, RowOfAGangRunWithDerivedSeedsKnowsItsKeySet)
+{
+    ASSERT_EQ(velmar({"sim", "fault", "--seat", "1", "lose-chip=40"}).exitCode, 0);
+    EXPECT_NE(velmar({"gang", master, "--seats", "1", "--records", records, "--secure-code", kFactorySecureCode,
+                      "--job", "lot", "--serial-start", "0c000000000110", "--diversify", keyFile})
+                  .exitCode,
+              0);
+    ASSERT_EQ(velmar({"sim", "fault", "--seat", "1", "none"}).exitCode, 0);
+    const auto open = records::openRecordStore(records)->unfinished({});
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0].keySet, keySetOfKeyFile());
+
+    const std::vector<std::string> resolve{"records",          "resolve",   master, "--secure-code",
+                                           kFactorySecureCode, "--records", records};
+    const ProcessResult refused = velmar(resolve);
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_THAT(refused.err, HasSubstr("--diversify"));
+    EXPECT_EQ(stateOf(open[0].id), "writing");
+
+    std::vector<std::string> withKeys = resolve;
+    withKeys.insert(withKeys.end(), {"--diversify", keyFile});
+    const ProcessResult result = velmar(withKeys);
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(stateOf(open[0].id), "passed");
 }

@@ -67,6 +67,26 @@ TEST(MasterKeyFile, ReadsTheSetsItNames)
     EXPECT_FALSE(keys->key(3));
 }
 
+// A row names the key set its seeds came from: the same sets and keys in another layout give
+// the same fingerprint; another key, or the same key for another set, does not.
+TEST(MasterKeyFile, FingerprintTellsKeySetsApart)
+{
+    const std::string key0 = kKey0;
+    const auto fingerprint = [](const std::string& text) { return MasterKeys::parse(text, "keys.txt")->fingerprint(); };
+    const std::string base = fingerprint("G0 " + key0 + "\nG2 " + kKey2 + "\n");
+    EXPECT_EQ(base.size(), 16u);
+    EXPECT_TRUE(isHexText(base));
+    EXPECT_EQ(fingerprint(std::string("# keys\r\ng2\t") + kKey2 + "\r\n\n  G0 " + key0 + " \n"), base);
+    const std::string others[] = {
+        "G0 " + key0 + "\n",
+        "G0 " + key0 + "\nG3 " + kKey2 + "\n",
+        "G0 " + key0.substr(0, 31) + "e\nG2 " + kKey2 + "\n",
+        "G1 " + key0 + "\nG2 " + kKey2 + "\n",
+    };
+    for (const std::string& text : others)
+        EXPECT_NE(fingerprint(text), base) << text;
+}
+
 TEST(MasterKeyFile, RefusesWhatOthersCouldReadOrWhatIsNotAFile)
 {
     TempDir dir;

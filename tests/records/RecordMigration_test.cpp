@@ -1,7 +1,8 @@
-// A record database made before the chip ledger, on SQLite and on the tests' PostgreSQL: its
-// records, counts and serial series come through the migration whole, the ledger works on
-// it, and the schema version is read without waiting for a writer. The old tables are made
-// here with the statements the record store used before the ledger.
+// A record database made before the chip ledger, and one made by the ledger before rows named
+// their key set, on SQLite and on the tests' PostgreSQL: its records, counts and serial series
+// come through the migration whole, the ledger works on it, and the schema version is read
+// without waiting for a writer. The old tables are made here with the statements the record
+// store used at the time.
 #include "LedgerFixture.h"
 #include "records/RecordSchema.h"
 
@@ -40,6 +41,32 @@ protected:
                    "lot_history_code, result, reason) VALUES (1002, 'line-1', 2, 'sim', 'gang', 'lot', 'ab', "
                    "'00000000000011', NULL, 'failed', '校验错误')");
     }
+
+    // The same, brought to the ledger as version 2 did, with the third number's chip left in
+    // writing by a run of that version. Returns the open row's id.
+    long long makeVersion2Database() const
+    {
+        makeOldDatabase();
+        auto sql = GetParam() == Backend::Sqlite ? openSqlite(location, false) : openPostgres(location);
+        sql->query("ALTER TABLE velmar_chips RENAME COLUMN result TO state");
+        sql->query("ALTER TABLE velmar_chips ADD COLUMN opened BIGINT");
+        sql->query("ALTER TABLE velmar_chips ADD COLUMN serial BIGINT");
+        sql->query("ALTER TABLE velmar_chips ADD COLUMN planned_nc TEXT");
+        sql->query("ALTER TABLE velmar_chips ADD COLUMN run TEXT");
+        sql->query("UPDATE velmar_chips SET opened = time, planned_nc = nc");
+        sql->query(
+            "CREATE UNIQUE INDEX velmar_chips_job_serial ON velmar_chips (job, serial) WHERE serial IS NOT NULL");
+        sql->query("CREATE INDEX velmar_chips_state ON velmar_chips (state)");
+        sql->setSchemaVersion(2);
+        const auto inserted = sql->query(
+            "INSERT INTO velmar_chips (time, opened, station, seat, reader, command, job, burn_file_sha256, serial, "
+            "planned_nc, state, reason, run) VALUES ($1, $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, '', $11) "
+            "RETURNING id",
+            {1003LL, std::string("line-1"), 3LL, std::string("sim"), std::string("station"), std::string("lot"),
+             std::string("ab"), 18LL, std::string("00000000000012"), std::string("writing"),
+             std::string("0123456789abcdef")});
+        return std::stoll(inserted.at(0).at(0).value());
+    }
 };
 }  // namespace
 
@@ -71,6 +98,41 @@ TEST_P(RecordMigrationTest, OldRecordsAndSeriesComeThroughAndTheLedgerWorks)
     EXPECT_EQ(open()->unfinished({}).at(0).serial, 19u);
     store->append(record("lot", 4, true, 1003));
     EXPECT_EQ(open()->list({"lot", std::nullopt}).size(), 3u) << "opened again: migrated once";
+}
+
+// A row of version 2 does not know its key set (nothing, not ""); rows opened after the
+// migration keep theirs, "" for none.
+TEST_P(RecordMigrationTest, LedgerOfVersion2GainsKeySets)
+{
+    const long long oldRow = makeVersion2Database();
+    auto store = open();
+    EXPECT_EQ(connect()->schemaVersion(), kSchemaVersion);
+    const auto open = store->unfinished({});
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0].id, oldRow);
+    EXPECT_EQ(open[0].serial, 18u);
+    EXPECT_EQ(open[0].state, ChipState::Writing);
+    EXPECT_EQ(open[0].run, "0123456789abcdef");
+    EXPECT_EQ(open[0].keySet, std::nullopt);
+    EXPECT_EQ(store->list({}).size(), 2u);
+
+    ChipStart derived = chipStart(1, true, "lot");
+    derived.keySet = "00112233445566ff";
+    const ChipTicket withKeys = store->openChip(derived);
+    EXPECT_EQ(withKeys.serial, 19u);
+    const ChipTicket withoutKeys = store->openChip(chipStart(2, false, "lot"));
+    for (const auto& [id, keySet] :
+         {std::pair{withKeys.id, std::optional<std::string>("00112233445566ff")},
+          std::pair{withoutKeys.id, std::optional<std::string>("")}, std::pair{oldRow, std::optional<std::string>()}}) {
+        RecordFilter filter;
+        filter.id = id;
+        const auto rows = store->unfinished(filter);
+        ASSERT_EQ(rows.size(), 1u) << id;
+        EXPECT_EQ(rows[0].keySet, keySet) << id;
+    }
+    store->advance(oldRow, ChipState::Verified);
+    store->close(oldRow, {ChipState::Passed, true, std::nullopt, ""});
+    EXPECT_EQ(store->list({}).back().nc, "00000000000012");
 }
 
 TEST_P(RecordMigrationTest, NewerDatabaseIsRefused)

@@ -1,6 +1,7 @@
 // The record store on SQLite and on the tests' PostgreSQL alike: records and their filters,
 // per-seat counts, serial series (continued, refused on a collision, used up), serial numbers
 // drawn by two connections at once, and a database that cannot be reached.
+#include "LedgerFixture.h"
 #include "PrivatePostgres.h"
 #include "records/RecordLocation.h"
 #include "records/RecordStore.h"
@@ -13,40 +14,21 @@
 #include <thread>
 
 using namespace velmar::records;
+using velmar::test::Backend;
+using velmar::test::record;
 using velmar::test::TempDir;
 
 namespace {
-enum class Backend { Sqlite, Postgres };
-
-class RecordStoreTest : public ::testing::TestWithParam<Backend> {
+class RecordStoreTest : public velmar::test::LedgerTest {
 protected:
+    // The SQLite file in a folder not made yet: opening the store makes both.
     void SetUp() override
     {
-        location =
-            GetParam() == Backend::Sqlite ? dir.file("data/records.sqlite") : velmar::test::freshPostgresDatabase();
+        LedgerTest::SetUp();
+        if (GetParam() == Backend::Sqlite)
+            location = dir.file("data/records.sqlite");
     }
-    std::unique_ptr<RecordStore> open() { return openRecordStore(location); }
-
-    TempDir dir;
-    std::string location;
 };
-
-ChipRecord record(const std::string& job, int seat, bool passed, long long time)
-{
-    ChipRecord r;
-    r.time = time;
-    r.station = "station-a";
-    r.seat = seat;
-    r.reader = "sim";
-    r.command = "gang";
-    r.job = job;
-    r.burnFileSha256 = std::string(64, 'a');
-    r.nc = "00000000000001";
-    r.lotHistoryCode = std::nullopt;
-    r.passed = passed;
-    r.reason = passed ? "" : "校验错误";
-    return r;
-}
 }  // namespace
 
 TEST_P(RecordStoreTest, RecordsComeBackWholeAndFiltered)
@@ -170,7 +152,7 @@ TEST_P(RecordStoreTest, TwoConnectionsAtOnceNeverShareANumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RecordStoreTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
-                         [](const auto& info) { return info.param == Backend::Sqlite ? "Sqlite" : "Postgres"; });
+                         velmar::test::backendName);
 
 TEST(RecordStoreFailures, UnreachableDatabasesAreErrors)
 {
