@@ -136,14 +136,15 @@ const std::vector<Command>& commandTable()
         },
         {
             .path = "sim fault",
-            .synopsis = "--seat N refuse-writes|fail-reads=N|lose-chip=N|none ...",
+            .synopsis = "--seat N refuse-writes|fail-reads=N|lose-chip=N|hold-fuses|none ...",
             .summary = "make a simulated seat misbehave (writes answered 69 00, every Nth read failing, the chip\n"
-                       "      lost after N commands), for trying the error paths; none clears them",
+                       "      lost after N commands, each fuse write held until a file seatN.release appears\n"
+                       "      in the state folder), for trying the error paths; none clears them",
             .options = {"--seat"},
             .minOperands = 1,
-            .maxOperands = 3,
+            .maxOperands = 4,
             .run = &runSimFault,
-            .operandWords = {"refuse-writes", "fail-reads=", "lose-chip=", "none"},
+            .operandWords = {"refuse-writes", "fail-reads=", "lose-chip=", "hold-fuses", "none"},
         },
         {
             .path = "records list",

@@ -8,11 +8,12 @@ namespace velmar::cli {
 
 namespace exitcode {
 inline constexpr int kSuccess = 0;
-inline constexpr int kMismatch = 1;     // a verify mismatch; some seats failed
-inline constexpr int kUsage = 2;        // bad usage or a bad file
-inline constexpr int kReader = 3;       // a reader or chip failure
-inline constexpr int kSecureCode = 4;   // a refused secure code or a guarded attempts counter
-inline constexpr int kUnwitnessed = 5;  // a chip ended without its log line or its database record
+inline constexpr int kMismatch = 1;      // a verify mismatch; some seats failed
+inline constexpr int kUsage = 2;         // bad usage or a bad file
+inline constexpr int kReader = 3;        // a reader or chip failure
+inline constexpr int kSecureCode = 4;    // a refused secure code or a guarded attempts counter
+inline constexpr int kUnwitnessed = 5;   // a chip ended without its log line or its database record
+inline constexpr int kSecondSignal = 6;  // a second SIGINT/SIGTERM ended the run with chips at work
 }  // namespace exitcode
 
 // Ends a command with an exit code and a message for the operator.

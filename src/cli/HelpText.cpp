@@ -99,6 +99,8 @@ std::string helpText()
             "  3  a reader or chip failure, or the reader in use by another program\n"
             "  4  a refused secure code, or an attempts counter with one attempt or none left\n"
             "  5  a chip ended without its log line or its database record (named on stderr)\n"
+            "  6  a second SIGINT or SIGTERM ended the run with chips at work: fuses being blown\n"
+            "     were finished and recorded first; stderr names every chip whose record is open\n"
             "  130, 143  stopped by SIGINT or SIGTERM once the seat in progress was done\n"
             "In a gang run a seat whose code was refused or whose counter was guarded makes the\n"
             "exit code 4; otherwise any failed seat makes it 1.\n";

@@ -20,6 +20,7 @@
 #include "production/ChipIdentity.h"
 #include "production/SerialNumber.h"
 #include "records/RecordMessages.h"
+#include "station/ChipsAtWork.h"
 
 #include <algorithm>
 #include <array>
@@ -274,6 +275,9 @@ std::unique_ptr<production::MasterKeys> keysOption(const Invocation& call)
 void blowAndPass(CommandContext& context, RecordStore& store, const ChipRecord& row, ReaderDriver& driver,
                  const SeatedChip& chip)
 {
+    const station::FuseStepHold fuseStep;  // a second signal waits until the fuses are done and recorded
+    if (!fuseStep.entered())
+        throw CommandError(exitcode::kSecondSignal, msg::kSecondSignalEnding.str());
     advanceTo(store, row, ChipState::Fusing);
     const std::uint8_t after = blowRemainingFuses(driver, context.op, chip.fuses);
     context.out.set("fusesAfter", fuseText(after));

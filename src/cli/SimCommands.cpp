@@ -77,6 +77,8 @@ std::string faultsText(const sim::SeatFaults& faults)
         add("fail-reads=" + std::to_string(faults.failReadsEvery));
     if (faults.loseChipAfter > 0)
         add("lose-chip=" + std::to_string(faults.loseChipAfter));
+    if (faults.holdFuses)
+        add("hold-fuses");
     return text.empty() ? "none" : text;
 }
 
@@ -96,6 +98,8 @@ void applyFaultWord(const std::string& word, sim::SeatFaults& faults)
         faults.failReadsEvery = number;
     else if (name == "lose-chip" && count)
         faults.loseChipAfter = number;
+    else if (word == "hold-fuses")
+        faults.holdFuses = true;
     else
         throw CommandError(exitcode::kUsage, msg::kCliBadFault + word);
 }

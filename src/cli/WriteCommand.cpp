@@ -13,9 +13,11 @@
 #include "common/Punctuation.h"
 #include "config/ConfigZoneWrite.h"
 #include "production/ChipRecordBuilder.h"
+#include "production/SerialNumber.h"
 #include "records/RecordMessages.h"
 #include "station/ChipLog.h"
 #include "station/ChipRecorder.h"
+#include "station/ChipsAtWork.h"
 
 namespace velmar::cli {
 
@@ -58,11 +60,13 @@ production::ChipFacts factsOf(const ChipLogEntry& entry, const BurnImage& image)
 }
 
 // The chip's ledger row: opened as taken before the chip is touched, moved to writing
-// before its first write, closed when it ends.
+// before its first write, closed when it ends; told to ChipsAtWork, for a second signal.
 struct WriteLedger {
     production::ProductionJob& job;
     long long row = 0;
     records::ChipState reached = records::ChipState::Taken;
+
+    ~WriteLedger() { station::ChipsAtWork::process().forget(this); }
 
     void open(const BurnImage& image, int seat, const std::string& sha)
     {
@@ -71,6 +75,8 @@ struct WriteLedger {
         if (!chip)
             throw CommandError(exitcode::kReader, error);
         row = chip->row;
+        const std::string number = chip->serial ? production::serialText(*chip->serial) : chip->nc;
+        station::ChipsAtWork::process().opened(this, row, {.seat = seat, .number = number});
     }
 
     // Throws CommandError, with nothing written, when the step cannot be made durable.
@@ -82,6 +88,7 @@ struct WriteLedger {
             throw CommandError(exitcode::kReader, msg::kRecordsFailed.str() + error.what());
         }
         reached = records::ChipState::Writing;
+        station::ChipsAtWork::process().advanced(this, row, reached);
     }
 
     // Closes the row as the chip ended, or leaves it open; false when that failed.
@@ -90,8 +97,10 @@ struct WriteLedger {
         try {
             if (facts.passed && reached == records::ChipState::Writing)
                 job.advance(row, records::ChipState::Verified);
-            if (const auto closing = production::chipClosing(facts, reached))
+            if (const auto closing = production::chipClosing(facts, reached)) {
                 job.close(row, *closing);
+                station::ChipsAtWork::process().closed(this, row);
+            }
         } catch (const std::exception& error) {
             failure = msg::kRecordsFailed.str() + error.what();
             return false;

@@ -192,5 +192,14 @@ inline constexpr Text kUnwitnessedNumber{"，编号 ", ", number "};
 inline constexpr Text kUnwitnessedNoLog{"：没有日志行", ": no log line"};
 inline constexpr Text kUnwitnessedNoRecord{"：没有数据库记录", ": no database record"};
 inline constexpr Text kUnwitnessedNoRecordToo{"，也没有数据库记录", ", nor a database record"};
+// A second SIGINT or SIGTERM: the chips it leaves with their records open.
+inline constexpr Text kSecondSignalEnding{
+    "再次收到停止信号：立即结束；正在烧熔丝的座子先烧完并记下",
+    "Stop signal again: ending now; seats blowing their fuses finish and record them first"};
+inline constexpr Text kFuseStepFinished{"：熔丝已烧完，记录已结束", ": fuses finished, record closed"};
+inline constexpr Text kOpenRowState{"：记录未结束，状态 ", ": record left open, state "};
+inline constexpr Text kOpenRowsListed{
+    "这些芯片由 velmar records unfinished 列出，用 velmar records resolve 结束",
+    "velmar records unfinished lists these chips; velmar records resolve closes them"};
 
 }  // namespace velmar::msg

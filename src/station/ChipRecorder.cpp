@@ -3,6 +3,7 @@
 #include "production/ChipRecordBuilder.h"
 #include "production/SerialNumber.h"
 #include "records/RecordMessages.h"
+#include "station/ChipsAtWork.h"
 
 namespace velmar::station {
 
@@ -12,6 +13,13 @@ ChipRecorder::ChipRecorder(ChipLog& log, production::ProductionJob& job, std::st
                            std::string command)
     : m_log(log), m_job(job), m_sha(std::move(sha)), m_base(std::move(base)), m_command(std::move(command))
 {
+}
+
+ChipRecorder::~ChipRecorder()
+{
+    for (std::size_t held = m_seatsInFuseStep.size(); held > 0; --held)
+        ChipsAtWork::process().leaveFuseStep();
+    ChipsAtWork::process().forget(this);
 }
 
 std::optional<BurnImage> ChipRecorder::imageFor(SeatOutcome& outcome)
@@ -27,6 +35,8 @@ std::optional<BurnImage> ChipRecorder::imageFor(SeatOutcome& outcome)
     outcome.nc = chip->nc;
     outcome.ledgerRow = chip->row;
     outcome.ledgerState = ChipState::Taken;
+    const std::string number = chip->serial ? production::serialText(*chip->serial) : chip->nc;
+    ChipsAtWork::process().opened(this, chip->row, {.seat = outcome.seat, .number = number});
     return std::move(chip->image);
 }
 
@@ -42,7 +52,23 @@ bool ChipRecorder::beforeFirstWrite(SeatOutcome& outcome)
 
 bool ChipRecorder::beforeFuses(SeatOutcome& outcome)
 {
-    return advance(outcome, ChipState::Verified) && advance(outcome, ChipState::Fusing);
+    // Entered before fusing is durable, so that no moment has the row fusing and the seat
+    // outside the count; a process that is ending blows no fuse it has not begun.
+    if (!ChipsAtWork::process().enterFuseStep())
+        return false;
+    if (!advance(outcome, ChipState::Verified) || !advance(outcome, ChipState::Fusing)) {
+        ChipsAtWork::process().leaveFuseStep();
+        return false;
+    }
+    const std::lock_guard held(m_lock);
+    m_seatsInFuseStep.insert(outcome.seat);
+    return true;
+}
+
+void ChipRecorder::leaveFuseStep(int seat)
+{
+    if (m_seatsInFuseStep.erase(seat) > 0)
+        ChipsAtWork::process().leaveFuseStep();
 }
 
 bool ChipRecorder::advance(SeatOutcome& outcome, ChipState state)
@@ -57,6 +83,7 @@ bool ChipRecorder::advance(SeatOutcome& outcome, ChipState state)
         return false;
     }
     outcome.ledgerState = state;
+    ChipsAtWork::process().advanced(this, *outcome.ledgerRow, state);
     return true;
 }
 
@@ -72,6 +99,7 @@ bool ChipRecorder::record(const SeatOutcome& outcome)
     if (!logged && m_logError.empty())
         m_logError = logError;
     const bool recorded = keepRecord(outcome, reason);
+    leaveFuseStep(outcome.seat);
     if (logged && recorded)
         return true;
     const std::string number = outcome.serial ? production::serialText(*outcome.serial) : outcome.nc;
@@ -97,10 +125,14 @@ bool ChipRecorder::keepRecord(const SeatOutcome& outcome, const std::string& rea
             return true;
         }
         // A chip that passed without fuses was read back equal: verified comes first.
-        if (facts.passed && outcome.ledgerState == ChipState::Writing)
+        if (facts.passed && outcome.ledgerState == ChipState::Writing) {
             m_job.advance(*outcome.ledgerRow, ChipState::Verified);
-        if (const auto closing = production::chipClosing(facts, outcome.ledgerState))
+            ChipsAtWork::process().advanced(this, *outcome.ledgerRow, ChipState::Verified);
+        }
+        if (const auto closing = production::chipClosing(facts, outcome.ledgerState)) {
             m_job.close(*outcome.ledgerRow, *closing);
+            ChipsAtWork::process().closed(this, *outcome.ledgerRow);
+        }
     } catch (const std::exception& error) {
         noteRecordError(error.what());
         return false;

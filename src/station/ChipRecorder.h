@@ -6,6 +6,7 @@
 // without both is noted by seat and number. Safe to use from every seat's thread at once:
 // one lock around the database and the log, so each serial number goes to one chip and each
 // record is written whole. After the first record that cannot be kept, no chip is started.
+// Its open rows and its seats in their fuse step are told to ChipsAtWork, for a second signal.
 #pragma once
 
 #include "burnfile/BurnFileLayout.h"
@@ -15,6 +16,7 @@
 
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,10 @@ class ChipRecorder {
 public:
     // command names the command in the records ("gang", "station").
     ChipRecorder(ChipLog& log, production::ProductionJob& job, std::string sha, BurnImage base, std::string command);
+    // Lets go of the fuse steps of seats never recorded and of its open rows in ChipsAtWork.
+    ~ChipRecorder();
+    ChipRecorder(const ChipRecorder&) = delete;
+    ChipRecorder& operator=(const ChipRecorder&) = delete;
 
     // The image for the chip in outcome's seat, its row opened as taken (noting its serial
     // number, Nc and row there); nothing when the row could not be opened, which then is the
@@ -42,12 +48,14 @@ public:
     // writing. False, with nothing to be written, when that cannot be made durable or the
     // recorder failed already.
     bool beforeFirstWrite(SeatOutcome& outcome);
-    // The chip passed and its fuses come next: its row moves to verified and fusing. False
-    // leaves the fuses alone: the database could not be told.
+    // The chip passed and its fuses come next: its row moves to verified and fusing, and the
+    // seat is in its fuse step until record(). False leaves the fuses alone: the database
+    // could not be told, or a second signal closed the fuse step.
     bool beforeFuses(SeatOutcome& outcome);
 
     // The seat's log line and the chip's row closed (or left open, when the chip may hold its
-    // number and cannot show it); false when either could not be written.
+    // number and cannot show it), which ends the seat's fuse step; false when either could
+    // not be written.
     bool record(const SeatOutcome& outcome);
 
     const std::string& sha() const { return m_sha; }
@@ -60,6 +68,7 @@ public:
 private:
     bool advance(SeatOutcome& outcome, records::ChipState state);
     bool keepRecord(const SeatOutcome& outcome, const std::string& reason);
+    void leaveFuseStep(int seat);
     void noteRecordError(const std::string& what);
 
     ChipLog& m_log;
@@ -67,10 +76,11 @@ private:
     const std::string m_sha;
     const BurnImage m_base;
     const std::string m_command;
-    mutable std::mutex m_lock;  // guards m_log, m_job, the two errors and m_unwitnessed
+    mutable std::mutex m_lock;  // guards m_log, m_job, the two errors, m_unwitnessed and the fuse step's seats
     std::string m_logError;
     std::string m_recordError;
     std::vector<UnwitnessedChip> m_unwitnessed;
+    std::set<int> m_seatsInFuseStep;  // guarded by m_lock
 };
 
 // "座子 2，编号 86000000000001：没有日志行" for each chip, one per line.

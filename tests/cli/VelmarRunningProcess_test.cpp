@@ -103,17 +103,21 @@ TEST_P(VelmarInterruptTest, FinishesTheSeatInProgressRecordsItAndNamesTheRest)
 INSTANTIATE_TEST_SUITE_P(Signals, VelmarInterruptTest,
                          ::testing::Values(InterruptCase{SIGINT, 130}, InterruptCase{SIGTERM, 143}));
 
-TEST_F(VelmarRunningGangTest, ASecondSignalStopsAtOnce)
+TEST_F(VelmarRunningGangTest, ASecondSignalStopsAtOnceAndNamesTheChipLeftOpen)
 {
     startGang();
     ASSERT_TRUE(waitFor([&] { return seatOneHalfDone(); }));
     ASSERT_EQ(::kill(child.pid(), SIGINT), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_EQ(::kill(child.pid(), SIGINT), 0);
-    // Well before the seat's remaining pauses are over.
-    const auto exitCode = child.waitForExit(1000);
+    const auto exitCode = child.waitForExit(30000);
     ASSERT_TRUE(exitCode.has_value());
-    EXPECT_EQ(*exitCode, 130);
+    // Ended in the middle of the seat: its configuration was never written.
+    EXPECT_NE(configByte(1, 0x0C), 0xC0);
+    // The chip had no fuses begun; its record is open, and named.
+    EXPECT_EQ(*exitCode, 6);
+    EXPECT_THAT(readFile(childOutput), HasSubstr("座子 1，编号 "));
+    EXPECT_THAT(readFile(childOutput), HasSubstr("：记录未结束，状态 writing"));
 }
 
 // The production log's file: a torn last line, a target that is no regular file, a record

@@ -42,7 +42,7 @@ const DamageCase kDamages[] = {
     {"fuse line deleted", [](const std::string& text) { return withoutLine(text, "fuses"); }, "缺少熔丝行"},
     {"user zone line deleted", [](const std::string& text) { return withoutLine(text, "zone 2"); }, "用户区 2 不完整"},
     {"second type line", [](const std::string& text) { return text + "type AT88SC0104\n"; },
-     "第19行：芯片类型给了两次"},
+     "第20行：芯片类型给了两次"},
     {"configuration line twice", [](const std::string& text) { return text + text.substr(text.find("config 20"), 75); },
      "已由前面的行给出"},
     {"unknown line", [](const std::string& text) { return text + "fusse 00\n"; }, "不认识的行：fusse"},

@@ -322,15 +322,16 @@ TEST_F(FaultFixture, ChipIsLostAfterSoManyCommandsUntilThePortIsOpenedAgain)
 
 TEST_F(FaultFixture, FaultsAreKeptAsReadableKeysInTheSeatFile)
 {
-    setFaults(2, {.refuseWrites = true, .failReadsEvery = 5, .loseChipAfter = 40});
+    setFaults(2, {.refuseWrites = true, .failReadsEvery = 5, .loseChipAfter = 40, .holdFuses = true});
     const std::string text = test::readFile(dir.file("seat2.chip"));
     EXPECT_NE(text.find("\nfault-refuse-writes yes\n"), std::string::npos);
     EXPECT_NE(text.find("\nfault-fail-reads-every 5\n"), std::string::npos);
     EXPECT_NE(text.find("\nfault-lose-chip-after 40\n"), std::string::npos);
+    EXPECT_NE(text.find("\nfault-hold-fuses yes\n"), std::string::npos);
     reader->Close_Serial_Port(1);
     sim::SimulatedTransport again(dir.path());
     ASSERT_TRUE(again.load(nullptr));
-    EXPECT_EQ(again.seatFaults(2), (sim::SeatFaults{true, 5, 40}));
+    EXPECT_EQ(again.seatFaults(2), (sim::SeatFaults{true, 5, 40, true}));
     EXPECT_EQ(again.seatFaults(1), sim::SeatFaults{});
 }
 

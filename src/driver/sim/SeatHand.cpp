@@ -2,6 +2,8 @@
 
 #include "driver/sim/SeatFileIo.h"
 
+#include <chrono>
+#include <thread>
 #include <unistd.h>
 
 namespace velmar::sim {
@@ -39,6 +41,13 @@ std::optional<SeatState> takeInsertRequest(const std::string& folder, int seat)
 bool takeRemoveRequest(const std::string& folder, int seat)
 {
     return ::unlink(requestFile(folder, seat, "remove").c_str()) == 0;
+}
+
+void waitForRelease(const std::string& folder, int seat)
+{
+    constexpr auto kLookEvery = std::chrono::milliseconds(5);
+    while (::unlink(requestFile(folder, seat, "release").c_str()) != 0)
+        std::this_thread::sleep_for(kLookEvery);
 }
 
 }  // namespace velmar::sim

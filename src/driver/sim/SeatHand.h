@@ -21,4 +21,8 @@ bool requestRemove(const std::string& folder, int seat, std::string* error);
 std::optional<SeatState> takeInsertRequest(const std::string& folder, int seat);
 bool takeRemoveRequest(const std::string& folder, int seat);
 
+// A seat held after a fuse write (SeatFaults::holdFuses) goes on once "seatN.release"
+// appears; waits for it and takes it.
+void waitForRelease(const std::string& folder, int seat);
+
 }  // namespace velmar::sim

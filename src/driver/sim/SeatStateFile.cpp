@@ -15,6 +15,7 @@ constexpr int kBytesPerLine = 32;
 constexpr char kRefuseWrites[] = "fault-refuse-writes";
 constexpr char kFailReadsEvery[] = "fault-fail-reads-every";
 constexpr char kLoseChipAfter[] = "fault-lose-chip-after";
+constexpr char kHoldFuses[] = "fault-hold-fuses";
 
 std::string hexWord(int value, int digits)
 {
@@ -54,6 +55,7 @@ void formatFaults(std::ostringstream& out, const SeatFaults& faults)
     out << kRefuseWrites << " " << (faults.refuseWrites ? "yes" : "no") << "\n";
     out << kFailReadsEvery << " " << faults.failReadsEvery << "\n";
     out << kLoseChipAfter << " " << faults.loseChipAfter << "\n";
+    out << kHoldFuses << " " << (faults.holdFuses ? "yes" : "no") << "\n";
 }
 
 // Parses a fault key's value; nothing when the key is no fault key, else whether it parsed.
@@ -65,6 +67,8 @@ std::optional<bool> parseFault(const std::string& key, const std::string& value,
         return parseCount(value, faults.failReadsEvery);
     if (key == kLoseChipAfter)
         return parseCount(value, faults.loseChipAfter);
+    if (key == kHoldFuses)
+        return parseYesNo(value, faults.holdFuses);
     return std::nullopt;
 }
 }  // namespace

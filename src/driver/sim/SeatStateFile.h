@@ -28,6 +28,10 @@ struct SeatFaults {
     bool refuseWrites = false;  // user-zone, configuration and fuse writes answer 69 00
     int failReadsEvery = 0;     // every Nth read (user zone, configuration, fuse) fails; 0 never
     int loseChipAfter = 0;      // the chip is gone after this many commands; 0 never
+    // After each fuse write that changed the fuse byte (saved), the seat waits until a file
+    // "seatN.release" appears in the state folder and takes it: a hand that holds a chip
+    // half fused for as long as it likes.
+    bool holdFuses = false;
 
     bool operator==(const SeatFaults&) const = default;
 };

@@ -170,6 +170,11 @@ bool isWrite(const Apdu& command)
     return command.ins == 0xB0 ||
            (command.ins == 0xB4 && (command.p1 == 0x00 || command.p1 == 0x01 || command.p1 == 0x08));
 }
+
+bool isFuseWrite(const Apdu& command)
+{
+    return command.ins == 0xB4 && command.p1 == 0x01;
+}
 }  // namespace
 
 int SimulatedTransport::applyFaults(int number, const Apdu& command, CardAnswer& answer, bool& answered)
@@ -239,6 +244,7 @@ int SimulatedTransport::transmitToSeat(int number, const Apdu& command, CardAnsw
     if (!m_open)
         return status::kPortNotOpen;
     bool changed = false;
+    bool holdAfterFuse = false;
     {
         const std::lock_guard held(m_seatLocks[chip::seatIndex(number)]);
         SeatState& selected = seat(number);
@@ -255,9 +261,12 @@ int SimulatedTransport::transmitToSeat(int number, const Apdu& command, CardAnsw
             answer = selected.chip->execute(command, &changed);
         if (changed && !save(number, nullptr))
             return status::kStateSaveFailed;
+        holdAfterFuse = changed && isFuseWrite(command) && selected.faults.holdFuses;
     }
     // The seat is free while the modelled time passes, for a hand that takes its chip.
     spend(m_timing.commandTime(command, answer, changed));
+    if (holdAfterFuse)
+        waitForRelease(m_folder, number);
     return status::kOk;
 }
 
