@@ -4,8 +4,9 @@
 #include "common/Messages.h"
 #include "common/Placeholders.h"
 #include "common/Punctuation.h"
-#include "config/SecureCode.h"
 #include "config/SecureCodeCounter.h"
+#include "driver/CheckedReader.h"
+#include "driver/ChipFacts.h"
 #include "driver/Status.h"
 #include "production/ChipResolution.h"
 #include "records/RecordMessages.h"
@@ -35,15 +36,18 @@ std::string fuseText(std::uint8_t fuses)
     return toHex(std::span<const std::uint8_t>(&fuses, 1));
 }
 
-// The seat's line for a closed row; a row that could not be written says why instead.
+// The seat's line for a closed row; a row or log line that could not be written says why
+// instead.
 void showClosed(const Recovery& r, const ChipClosing& closing, bool written)
 {
-    if (!written)
-        r.job.board.failed(r.seat, r.job.records.recordError());
-    else if (closing.state == ChipState::Passed)
+    if (!written) {
+        const std::string recordError = r.job.records.recordError();
+        r.job.board.failed(r.seat, recordError.empty() ? r.job.records.logError() : recordError);
+    } else if (closing.state == ChipState::Passed) {
         r.job.board.passed(r.seat, r.chip.nc + msg::kStationRecovered);
-    else
+    } else {
         r.job.board.failed(r.seat, closing.reason + msg::kStationRecovered);
+    }
 }
 
 void close(const Recovery& r, const ChipClosing& closing)
@@ -59,8 +63,9 @@ bool advanceTo(const Recovery& r, ChipState target)
     return true;
 }
 
-// The secure code opens the chip for the comparison (a fused chip shows nothing more for it);
-// the attempts counter is checked first, as for a new chip. The refusal's text, else empty.
+// The secure code opens the chip for the comparison (a fused chip shows nothing more for it),
+// presented quietly as the gang run presents it, after the attempts counter's guard. The
+// refusal's text, else empty.
 std::string openChip(const Recovery& r, FuseStage stage)
 {
     if (stage == FuseStage::Fused)
@@ -71,9 +76,17 @@ std::string openChip(const Recovery& r, FuseStage stage)
         return failure;
     if (const auto refusal = counterGuardRefusal(*counter))
         return *refusal;
-    if (presentSecureCode(r.driver, r.op, r.job.request.adminPassword) != SecureCodeOutcome::Presented)
-        return msg::kCliSecureCodeRefused.str();
-    return {};
+    const auto code = hexToBytes(r.job.request.adminPassword);
+    if (!code || code->size() != 3)
+        return msg::kSecureCodeIncomplete.str();
+    CheckedReader reader(r.driver);
+    std::uint8_t left = 0;
+    const int presented = reader.Verify_Password(chip::kSecureCodeIndex, 0, code->data(), &left);
+    if (presented == status::kOk)
+        return {};
+    if (presented == status::kNotAuthorised)
+        return msg::kCliSecureCodeRefused + counterText(left);
+    return reader.lastFailure();
 }
 
 // The chip verified and its run was blowing fuses: the row says fusing before the first
@@ -102,10 +115,11 @@ void closeAfterComparing(const Recovery& r, const production::ChipComparison& co
         close(r, {ChipState::Failed, carriesNc, r.chip.lotHistoryCode, production::failureReason(comparison)});
         return;
     case Resolution::FuseThenPass: fuseAndPass(r); return;
-    case Resolution::Passed:
+    case Resolution::Passed: break;
+    // Verdicts given before comparing only: the row is left as it stands.
     case Resolution::Compare:
     case Resolution::Void:
-    case Resolution::NotTheChip: break;
+    case Resolution::NotTheChip: r.job.board.failed(r.seat, msg::kSeatWorkFailed.str()); return;
     }
     if (advanceTo(r, ChipState::Verified))
         close(r, {ChipState::Passed, true, r.chip.lotHistoryCode, ""});
