@@ -14,23 +14,13 @@
 
 namespace velmar::cli {
 
-namespace {
-constexpr std::uint16_t kUserZoneLineBytes = chip::kBurnUserZoneBytes;
-}  // namespace
-
 std::array<std::string, kUserZoneLines> readUserZoneLines(ReaderDriver& driver)
 {
-    std::array<std::string, kUserZoneLines> lines;
-    CheckedReader reader(driver);
-    for (int zone = 0; zone < kUserZoneLines; ++zone) {
-        const std::string zoneNumber = std::to_string(zone);
-        std::array<std::uint8_t, kUserZoneLineBytes> bytes{};
-        if (reader.naming(zoneNumber).Select_Zone(0, static_cast<std::uint8_t>(zone)) != status::kOk ||
-            reader.naming(zoneNumber).Read_User_Zone(0, kUserZoneLineBytes, 0, bytes.data()) != status::kOk)
-            throw CommandError(exitcode::kReader, reader.lastFailure());
-        lines[static_cast<std::size_t>(zone)] = toHex(bytes);
+    try {
+        return readUserZoneImage(driver);
+    } catch (const ChipReadError& error) {
+        throw CommandError(exitcode::kReader, error.what());
     }
-    return lines;
 }
 
 std::string burnFileReadError(const std::string& path, const FileReadFailure& failure)

@@ -178,8 +178,8 @@ const std::vector<Command>& commandTable()
                 "      shows (a job without serial numbers). --diversify must name the key set the job derived\n"
                 "      the seeds from. Nothing is written to the chip but, with --blow-fuses --yes, the fuses\n"
                 "      its run left unblown",
-            .options = {"--seat", "--secure-code", "--secure-code-file", "--serial", "--row", "--job", "--diversify", "--user-zones",
-                        "--blow-fuses", "--yes", "--lost"},
+            .options = {"--seat", "--secure-code", "--secure-code-file", "--serial", "--row", "--job", "--diversify",
+                        "--user-zones", "--blow-fuses", "--yes", "--lost"},
             .maxOperands = 1,
             .run = &runRecordsResolve,
             .operand = ValueKind::File,

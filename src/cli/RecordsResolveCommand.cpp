@@ -4,9 +4,9 @@
 // row whose chip cannot be found. Nothing is written to the chip but, when asked, the fuses
 // its run left unblown, and only once it compared equal.
 #include "cli/ChipAccess.h"
-#include "cli/ChipResolution.h"
 #include "cli/Command.h"
 #include "cli/ExitCodes.h"
+#include "cli/FieldDifferences.h"
 #include "cli/ReaderSession.h"
 #include "cli/RecordsAccess.h"
 #include "cli/SecureCode.h"
@@ -18,6 +18,7 @@
 #include "common/Punctuation.h"
 #include "config/ConfigControls.h"
 #include "production/ChipIdentity.h"
+#include "production/ChipResolution.h"
 #include "production/SerialNumber.h"
 #include "records/RecordMessages.h"
 #include "station/ChipsAtWork.h"
@@ -31,9 +32,32 @@
 namespace velmar::cli {
 
 namespace {
+using production::blowRemainingFuses;
+using production::ChipComparison;
+using production::compareWithImage;
+using production::failureReason;
+using production::FuseStage;
+using production::fuseStage;
+using production::readSeatedChip;
+using production::Resolution;
+using production::resolveAfterComparing;
+using production::resolveBeforeComparing;
+using production::SeatedChip;
+using production::stepsTo;
 using records::ChipRecord;
 using records::ChipState;
 using records::RecordStore;
+
+// Runs reads or fuses of the chip; a failed call as the command's error.
+template <typename Action>
+auto onChip(Action action)
+{
+    try {
+        return action();
+    } catch (const ChipReadError& error) {
+        throw CommandError(exitcode::kReader, error.what());
+    }
+}
 
 // Runs a change of the database; its failures as the command's errors.
 template <typename Action>
@@ -149,12 +173,8 @@ ChipRecord theRow(CommandContext& context, RecordStore& store, const records::Re
 // Moves the row forward one step at a time until it stands at target.
 void advanceTo(RecordStore& store, const ChipRecord& row, ChipState target)
 {
-    constexpr std::array<ChipState, 4> kOpenSteps{ChipState::Taken, ChipState::Writing, ChipState::Verified,
-                                                  ChipState::Fusing};
-    const auto from = std::find(kOpenSteps.begin(), kOpenSteps.end(), row.state);
-    const auto to = std::find(kOpenSteps.begin(), kOpenSteps.end(), target);
-    for (auto step = from + 1; step <= to && step < kOpenSteps.end(); ++step)
-        inDatabase([&] { store.advance(row.id, *step); });
+    for (const ChipState step : stepsTo(row.state, target))
+        inDatabase([&] { store.advance(row.id, step); });
 }
 
 void closeRow(CommandContext& context, RecordStore& store, const ChipRecord& row, const records::ChipClosing& closing,
@@ -188,7 +208,7 @@ std::string fuseText(std::uint8_t fuses)
 
 SeatedChip reportSeatedChip(CommandContext& context, ReaderDriver& driver)
 {
-    const SeatedChip chip = readSeatedChip(driver);
+    const SeatedChip chip = onChip([&] { return readSeatedChip(driver); });
     context.out.line(
         fillPlaceholders(msg::kResolveChip.view(), {chip.nc, chip.lotHistoryCode.value_or("-"), fuseText(chip.fuses)}));
     json::Value shown = json::Value::object();
@@ -219,14 +239,6 @@ void reportComparison(CommandContext& context, const ChipComparison& comparison)
         context.out.line(msg::kResolveNotCompared + text);
     context.out.set("differences", differencesJson(comparison.differences));
     context.out.set("notCompared", std::move(notCompared));
-}
-
-std::string failureReason(const ChipComparison& comparison)
-{
-    std::string reason = msg::kResolveFailedReason;
-    for (std::size_t i = 0; i < comparison.differences.size(); ++i)
-        reason += (i ? punct::kSemicolon.str() : "") + differenceLine(comparison.differences[i]);
-    return reason;
 }
 
 // The seeds are derived again only from the key set the row's run derived them from (or not
@@ -279,7 +291,7 @@ void blowAndPass(CommandContext& context, RecordStore& store, const ChipRecord& 
     if (!fuseStep.entered())
         throw CommandError(exitcode::kSecondSignal, msg::kSecondSignalEnding.str());
     advanceTo(store, row, ChipState::Fusing);
-    const std::uint8_t after = blowRemainingFuses(driver, context.op, chip.fuses);
+    const std::uint8_t after = onChip([&] { return blowRemainingFuses(driver, context.op, chip.fuses); });
     context.out.set("fusesAfter", fuseText(after));
     if (fuseStage(after) != FuseStage::Fused)
         throw CommandError(exitcode::kReader, msg::kResolveFusesUnfinished + fuseText(after));
@@ -353,8 +365,8 @@ int resolveFromChip(CommandContext& context)
     if (stage != FuseStage::Fused)
         presentGuardedSecureCode(driver, context.op, *code, false);
     context.op.nameBar(config::kProgressBar, msg::kCliVerifyingBar);
-    const ChipComparison comparison =
-        compareWithImage(driver, context.op, image, chip.fuses, context.call.has("--user-zones"));
+    const ChipComparison comparison = onChip(
+        [&] { return compareWithImage(driver, context.op, image, chip.fuses, context.call.has("--user-zones")); });
     reportComparison(context, comparison);
 
     const int exitCode = closeAfterComparing(

@@ -352,6 +352,15 @@ inline constexpr Text kStationWorking{"正在烧写", "Programming"};
 inline constexpr Text kStationPassed{"通过", "Passed"};
 inline constexpr Text kStationFailed{"失败", "Failed"};
 inline constexpr Text kStationTakeOut{"，请取出芯片", ", take the chip out"};
+inline constexpr Text kStationAlreadyPassed{"已通过，请取出", "Already passed, take it out"};
+// A chip of an unfinished record, seated again: its record completed from the chip.
+inline constexpr Text kStationRecovered{"（按芯片补完记录）", " (record completed from the chip)"};
+inline constexpr Text kStationChipIdUnreadable{"读不出芯片的 ID 号，没有烧写：",
+                                               "The chip's ID number could not be read; nothing was written: "};
+inline constexpr Text kStationRecoveryNeedsFuses{
+    "芯片校验正确，但熔丝没有全部烧断，而这块芯片烧写时要烧熔丝；本次运行不烧熔丝，记录没有改动",
+    "The chip verifies, but its fuses are not all blown and its run was blowing them; this run does not blow fuses; "
+    "its record is unchanged"};
 // The window program's production station.
 inline constexpr Text kStationTitle{"生产工位", "Production station"};
 inline constexpr Text kStationStart{"开始", "Start"};

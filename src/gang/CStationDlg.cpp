@@ -58,7 +58,8 @@ QString tileStyle(StationBoard::State state)
 {
     switch (state) {
     case StationBoard::State::Working: return "background:#2f6fd6;color:white;";
-    case StationBoard::State::Passed: return "background:#2e9e44;color:white;";
+    case StationBoard::State::Passed:
+    case StationBoard::State::AlreadyPassed: return "background:#2e9e44;color:white;";
     case StationBoard::State::Failed: return "background:#c62828;color:white;";
     case StationBoard::State::Waiting: break;
     }
@@ -73,6 +74,8 @@ QString tileText(const StationBoard::SeatView& view)
         return QString::fromUtf8(msg::kStationPassed.get()) + "\n" + QString::fromStdString(view.detail);
     case StationBoard::State::Failed:
         return QString::fromUtf8(msg::kStationFailed.get()) + "\n" + QString::fromStdString(view.detail);
+    case StationBoard::State::AlreadyPassed:
+        return QString::fromUtf8(msg::kStationAlreadyPassed.get()) + "\n" + QString::fromStdString(view.detail);
     case StationBoard::State::Waiting: break;
     }
     return QString::fromUtf8(msg::kStationWaiting.get());

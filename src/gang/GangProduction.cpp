@@ -1,5 +1,6 @@
 #include "gang/GangProduction.h"
 
+#include "common/Placeholders.h"
 #include "driver/Status.h"
 #include "gang/GangBurnFields.h"
 #include "production/ChipReadBack.h"
@@ -54,8 +55,10 @@ std::optional<production::ProductionJob> GangProduction::openJob(Operator& op, c
         production::OpenedJob opened = production::openJob(*settings);
         if (opened.createdFile)
             op.message(msg::kRecordsFileCreated.str() + *opened.createdFile);
-        if (opened.unfinished > 0)
-            op.message(production::unfinishedText(opened.unfinished));
+        // Unfinished chips are the operator's to settle first: going on is asked, No by default.
+        if (opened.unfinished > 0 &&
+            !op.confirm(fillPlaceholders(msg::kLedgerUnfinishedQuestion.view(), {std::to_string(opened.unfinished)})))
+            return std::nullopt;
         return std::move(opened.job);
     } catch (const production::JobOpenError& error) {
         // The dialog names its own setting where velmar names its option.

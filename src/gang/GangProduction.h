@@ -41,8 +41,8 @@ public:
 
     // The same for a job of the caller's own (the production station's): the database, the
     // key file and the series opened. Nothing, after telling the operator why, when any of
-    // it fails. Tells the operator of a records file it created and of the job's unfinished
-    // chips, then goes on.
+    // it fails. Tells the operator of a records file it created; when the job has unfinished
+    // chips, asks whether to go on (No by default) and gives nothing unless Yes.
     static std::optional<production::ProductionJob> openJob(Operator& op, const GangProductionOptions& options,
                                                             const GangBurnFields& fields);
 

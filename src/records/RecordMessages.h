@@ -182,6 +182,9 @@ inline constexpr Text kLedgerWritesHeld{
     "nothing written: the record database could not note that the chip's writes begin"};
 inline constexpr Text kLedgerFusesHeld{"熔丝未烧：记录数据库记不下这一步",
                                        "fuses not blown: the record database could not note that they come next"};
+inline constexpr Text kLedgerUnfinishedQuestion{
+    "这个批次有 %1 条未结束的芯片记录（velmar records unfinished 列出），仍要开始吗？",
+    "This job has %1 unfinished chip records (velmar records unfinished lists them). Start all the same?"};
 inline constexpr Text kLedgerUnfinishedAtStart{"这个批次有未结束的芯片记录：",
                                                "This job has unfinished chip records: "};
 inline constexpr Text kLedgerUnfinishedTail{" 条（velmar records unfinished 列出），继续运行",

@@ -1,5 +1,6 @@
 #include "station/ChipRecorder.h"
 
+#include "production/ChipIdentity.h"
 #include "production/ChipRecordBuilder.h"
 #include "production/SerialNumber.h"
 #include "records/RecordMessages.h"
@@ -138,6 +139,61 @@ bool ChipRecorder::keepRecord(const SeatOutcome& outcome, const std::string& rea
         return false;
     }
     return true;
+}
+
+std::optional<KnownChip> ChipRecorder::known(const std::string& nc)
+{
+    const std::lock_guard held(m_lock);
+    const records::RecordFilter filter{.job = m_job.job, .nc = nc};
+    try {
+        KnownChip chip{.unfinished = m_job.store->unfinished(filter)};
+        for (const records::ChipRecord& row : m_job.store->list(filter))
+            chip.passed = chip.passed || row.passed;
+        return chip;
+    } catch (const std::exception& error) {
+        noteRecordError(error.what());
+        return std::nullopt;
+    }
+}
+
+std::optional<BurnImage> ChipRecorder::imageOfRow(const records::ChipRecord& row) const
+{
+    return production::chipImage(m_base, row.serial, m_job.keys.get());
+}
+
+bool ChipRecorder::advanceRow(long long row, ChipState state)
+{
+    const std::lock_guard held(m_lock);
+    try {
+        m_job.advance(row, state);
+    } catch (const std::exception& error) {
+        noteRecordError(error.what());
+        return false;
+    }
+    return true;
+}
+
+bool ChipRecorder::closeRow(int seat, const records::ChipRecord& row, const std::string& chipId,
+                            const records::ChipClosing& closing)
+{
+    const std::lock_guard held(m_lock);
+    const bool passed = closing.state == ChipState::Passed;
+    const std::optional<std::string> nc = closing.ncWritten ? std::optional(chipId) : std::nullopt;
+    const ChipLogEntry entry{m_command, seat, m_sha, nc, closing.lotHistoryCode, passed, closing.reason};
+    std::string logError;
+    const bool logged = m_log.append(entry, &logError);
+    if (!logged && m_logError.empty())
+        m_logError = logError;
+    bool recorded = true;
+    try {
+        m_job.close(row.id, closing);
+    } catch (const std::exception& error) {
+        noteRecordError(error.what());
+        recorded = false;
+    }
+    if (!logged || !recorded)
+        m_unwitnessed.push_back({seat, row.serial ? production::serialText(*row.serial) : chipId, logged, recorded});
+    return logged && recorded;
 }
 
 void ChipRecorder::noteRecordError(const std::string& what)

@@ -30,6 +30,12 @@ struct UnwitnessedChip {
     bool recorded = false;
 };
 
+// What the job's ledger holds for a chip's ID number.
+struct KnownChip {
+    std::vector<records::ChipRecord> unfinished;  // rows never closed, oldest first
+    bool passed = false;                          // a closed row of it passed
+};
+
 class ChipRecorder {
 public:
     // command names the command in the records ("gang", "station").
@@ -57,6 +63,21 @@ public:
     // number and cannot show it), which ends the seat's fuse step; false when either could
     // not be written.
     bool record(const SeatOutcome& outcome);
+
+    // Whether each chip gets its own number (a serial series), so that a chip's ID number
+    // finds its own row.
+    bool chipsOwnNumbers() const { return m_job.serials; }
+    // The job's rows for the ID number; nothing when the database cannot be read, which then
+    // is the recorder's failure.
+    std::optional<KnownChip> known(const std::string& nc);
+    // The image the row's chip was written from: the base with its serial number and seeds.
+    std::optional<BurnImage> imageOfRow(const records::ChipRecord& row) const;
+    // A chip of an unfinished row, seated again (chipId read from it): its row moved on, or
+    // closed with its log line (both witnesses, as record() writes them). False when it could
+    // not be written.
+    bool advanceRow(long long row, records::ChipState state);
+    bool closeRow(int seat, const records::ChipRecord& row, const std::string& chipId,
+                  const records::ChipClosing& closing);
 
     const std::string& sha() const { return m_sha; }
     bool failed() const;

@@ -50,6 +50,13 @@ void StationBoard::failed(int seat, const std::string& reason)
     m_results.push_back(seatLine(seat, m_seats.at(chip::seatIndex(seat))));
 }
 
+void StationBoard::alreadyPassed(int seat, const std::string& chipId)
+{
+    const std::lock_guard held(m_lock);
+    m_seats.at(chip::seatIndex(seat)) = Seat{State::AlreadyPassed, 0, chipId};
+    m_results.push_back(seatLine(seat, m_seats.at(chip::seatIndex(seat))));
+}
+
 StationBoard::SeatView StationBoard::view(int seat) const
 {
     const std::lock_guard held(m_lock);
@@ -89,6 +96,7 @@ std::string StationBoard::seatLine(int seat, const Seat& line) const
     case State::Working: return text + msg::kStationWorking + " " + std::to_string(line.percent) + "%";
     case State::Passed: return text + msg::kStationPassed + " " + line.detail;
     case State::Failed: return text + msg::kStationFailed + " " + line.detail + msg::kStationTakeOut;
+    case State::AlreadyPassed: return text + line.detail + " " + msg::kStationAlreadyPassed;
     }
     return text;
 }

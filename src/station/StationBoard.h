@@ -1,5 +1,6 @@
 // What a production station shows: one line per seat (waiting for a chip, working with its
-// progress, passed with the chip's number, failed with the reason) and the totals with the
+// progress, passed with the chip's number, failed with the reason, a chip that had passed
+// before and is not programmed again) and the totals with the
 // chips per hour. Seats' threads change it; the faces read it; all under one lock.
 #pragma once
 
@@ -25,7 +26,7 @@ std::string totalsText(const StationTotals& totals);
 
 class StationBoard {
 public:
-    enum class State { Waiting, Working, Passed, Failed };
+    enum class State { Waiting, Working, Passed, Failed, AlreadyPassed };
 
     StationBoard();
 
@@ -35,6 +36,8 @@ public:
     // A chip that is done; counted in the totals.
     void passed(int seat, const std::string& chipId);
     void failed(int seat, const std::string& reason);
+    // A chip whose number's record passed already: left alone, not counted again.
+    void alreadyPassed(int seat, const std::string& chipId);
 
     // What a seat shows: its state, its progress while working, the chip's number when it
     // passed or the reason when it failed.

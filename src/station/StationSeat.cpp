@@ -3,6 +3,7 @@
 #include "driver/DriverFactory.h"
 #include "driver/Status.h"
 #include "gang/GangControls.h"
+#include "station/ChipRecovery.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -46,6 +47,9 @@ std::optional<bool> chipPresent(const StationJob& job, ReaderDriver& driver, int
 void programChip(const StationJob& job, int seat, ReaderDriver& driver, Operator& op)
 {
     job.board.working(seat);
+    // A chip the job has met before is settled from its record, never given a new number.
+    if (settleKnownChip(job, seat, driver, op))
+        return;
     SeatOutcome outcome;
     outcome.seat = seat;
     // A chip already begun is finished even after a stop: no stop check is given.

@@ -59,7 +59,7 @@ protected:
             ASSERT_EQ(velmar({"sim", "remove", "--seat", std::to_string(seat)}).exitCode, 0);
     }
 
-    void startStation(std::vector<std::string> options)
+    std::vector<std::string> stationArguments(const std::vector<std::string>& options) const
     {
         std::vector<std::string> arguments{"--reader",      "sim:" + simFolder,
                                            "station",       master,
@@ -69,8 +69,22 @@ protected:
                                            "--records",     database,
                                            "--secure-code", kFactorySecureCode};
         arguments.insert(arguments.end(), options.begin(), options.end());
-        ASSERT_TRUE(station.start(VELMAR_EXECUTABLE, arguments, childOutput));
+        return arguments;
+    }
+
+    void startStation(const std::vector<std::string>& options)
+    {
+        ASSERT_TRUE(station.start(VELMAR_EXECUTABLE, stationArguments(options), childOutput));
         ASSERT_TRUE(waitFor([&] { return everySeatWaits(); }));
+    }
+
+    // Interrupts the station and waits for it to end as an interrupted station does.
+    static void interrupt(ChildProcess& running)
+    {
+        ASSERT_EQ(::kill(running.pid(), SIGINT), 0);
+        const auto exitCode = running.waitForExit(20000);
+        ASSERT_TRUE(exitCode.has_value());
+        EXPECT_EQ(*exitCode, 130);
     }
 
     void insert(int seat)
@@ -222,4 +236,48 @@ TEST_F(VelmarStationTest, AChipPulledMidRunFailsOnlyItsSeat)
     EXPECT_EQ(records(3), 1u);
     EXPECT_EQ(seatFile(3).chip->fuses(), 0x00);
     EXPECT_EQ(records(4), 0u);
+}
+
+// A chip whose run died after its writes is settled from its record when it is seated in the
+// station: compared with its row's image, fused as the station blows fuses, its row closed
+// passed, and no new number taken. Seated in a station again, it is shown as passed before
+// and left alone.
+TEST_F(VelmarStationTest, AChipOfAnUnfinishedRecordIsSettledNotProgrammedAgain)
+{
+    insert(1);
+    ASSERT_EQ(velmar({"sim", "fault", "--seat", "1", "lose-chip=40"}).exitCode, 0);
+    EXPECT_NE(velmar({"gang", master, "--seats", "1", "--records", database, "--job", "again", "--secure-code",
+                      kFactorySecureCode, "--serial-start", "0b000000000001"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(velmar({"sim", "fault", "--seat", "1", "none"}).exitCode, 0);
+    const auto unfinished = [&] {
+        return velmarJson({"records", "unfinished", "--records", database, "--job", "again"}, 0)
+            .at("unfinished")
+            .asArray();
+    };
+    ASSERT_EQ(unfinished().size(), 1u);
+
+    ASSERT_TRUE(station.start(VELMAR_EXECUTABLE, stationArguments({"--job", "again"}), childOutput));
+    const std::string settled =
+        seatLine(1, msg::kStationPassed) + " 0b000000000001" + msg::kStationRecovered.in(Language::Chinese);
+    ASSERT_TRUE(waitFor([&] { return contains(readFile(childOutput), settled); })) << readFile(childOutput);
+    interrupt(station);
+    EXPECT_EQ(seatFile(1).chip->fuses(), 0x00);
+    EXPECT_TRUE(unfinished().empty());
+    const auto list = listed("again");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].at("result").asString(), "passed");
+    EXPECT_EQ(list[0].at("nc").asString(), "0b000000000001");
+    EXPECT_EQ(records(1), 1u);
+
+    ChildProcess again;
+    ASSERT_TRUE(again.start(VELMAR_EXECUTABLE, stationArguments({"--job", "again"}), childOutput));
+    const std::string leftAlone = std::string(msg::kCliSeat.in(Language::Chinese)) + "1" +
+                                  punct::kColon.in(Language::Chinese) + "0b000000000001 " +
+                                  msg::kStationAlreadyPassed.in(Language::Chinese);
+    ASSERT_TRUE(waitFor([&] { return contains(readFile(childOutput), leftAlone); })) << readFile(childOutput);
+    interrupt(again);
+    EXPECT_EQ(listed("again").size(), 1u);
+    EXPECT_EQ(records(1), 1u);
 }

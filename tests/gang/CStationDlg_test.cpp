@@ -11,9 +11,12 @@
 #include "gang/GangProduction.h"
 #include "gang/GangProductionSettings.h"
 #include "gang/StationControls.h"
+#include "records/RecordMessages.h"
+#include "records/RecordStore.h"
 
 #include "common/ControlIds.h"
 #include "common/FieldExchange.h"
+#include "common/Placeholders.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -215,6 +218,63 @@ TEST_F(StationDialogFixture, ClosingStopsAndWaits)
         EXPECT_FALSE(text.startsWith(QString::fromUtf8(msg::kStationWorking.get()))) << text.toStdString();
     }
 }
+
+// Chips programmed by an earlier run are not programmed again: each tile says the chip passed
+// before and is to be taken out, and the totals do not count them twice.
+TEST_F(StationDialogFixture, ChipsThatPassedBeforeAreShownAsSuchAndLeftAlone)
+{
+    CStationDlg dialog(*m_reader, fields, &op);
+    QTest::keyClicks(dialog.secureCodeEdit(), QString::fromLatin1(kFactorySecureCode));
+    ASSERT_TRUE(dialog.OnStart());
+    for (int seat = 1; seat <= 4; ++seat)
+        QTRY_VERIFY_WITH_TIMEOUT(settled(tile(dialog, seat)), kGenerousMs);
+    const QString firstNumber = tile(dialog, 1).section('\n', 1);
+    dialog.OnStop();
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.running(), kGenerousMs);
+
+    ASSERT_TRUE(dialog.OnStart());
+    const QString again = QString::fromUtf8(msg::kStationAlreadyPassed.get()) + "\n";
+    for (int seat = 1; seat <= 4; ++seat)
+        QTRY_VERIFY_WITH_TIMEOUT(tile(dialog, seat).startsWith(again), kGenerousMs);
+    EXPECT_EQ(tile(dialog, 1), again + firstNumber);
+    dialog.OnStop();
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.running(), kGenerousMs);
+    EXPECT_EQ(records::openRecordStore(dir.file("records.sqlite"))->list({}).size(), 4u);
+}
+
+class StationUnfinishedChips : public StationDialogFixture, public ::testing::WithParamInterface<bool> {};
+
+// A job with unfinished chips starts only when the operator says Yes to going on; No (the
+// default) starts nothing and takes no number.
+TEST_P(StationUnfinishedChips, StartAsksWhetherToGoOn)
+{
+    const bool goOn = GetParam();
+    {
+        auto store = records::openRecordStore(dir.file("records.sqlite"));
+        store->beginSeries("burn.txt", 0x0a000000000001, 1);
+        store->openChip(
+            {.job = "burn.txt", .station = "station-1", .seat = 2, .command = "station", .takeSerial = true});
+    }
+    op.confirmAnswers = {goOn};
+    CStationDlg dialog(*m_reader, fields, &op);
+    QTest::keyClicks(dialog.secureCodeEdit(), QString::fromLatin1(kFactorySecureCode));
+    EXPECT_EQ(dialog.OnStart(), goOn);
+    EXPECT_EQ(dialog.running(), goOn);
+    ASSERT_FALSE(log->empty());
+    EXPECT_EQ(log->front(), "confirm " + fillPlaceholders(msg::kLedgerUnfinishedQuestion.view(), {"1"}));
+    if (goOn) {
+        dialog.OnStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.running(), kGenerousMs);
+        return;
+    }
+    auto store = records::openRecordStore(dir.file("records.sqlite"));
+    EXPECT_EQ(store->unfinished({}).size(), 1u);
+    EXPECT_TRUE(store->list({}).empty());
+    EXPECT_EQ(*log, Transcript{log->front()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, StationUnfinishedChips, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Yes" : "No"); });
 
 }  // namespace
 }  // namespace velmar::test

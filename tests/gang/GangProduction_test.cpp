@@ -6,6 +6,7 @@
 #include "common/Digest.h"
 #include "common/FieldExchange.h"
 #include "common/Messages.h"
+#include "common/Placeholders.h"
 #include "driver/Status.h"
 #include "gang/CGangProductionDlg.h"
 #include "gang/CGangProgramDlg.h"
@@ -160,6 +161,34 @@ TEST_F(GangProductionFixture, AFailedSeatIsRecordedWithItsReasonAndItsNumber)
     EXPECT_TRUE(stored[2].passed);
     EXPECT_EQ(stored[2].nc, "0000000000b002");
 }
+
+class GangUnfinishedChips : public GangProductionFixture, public ::testing::WithParamInterface<bool> {};
+
+// A job with unfinished chips runs only when the operator says Yes to going on; No (the
+// default) touches no seat and takes no number.
+TEST_P(GangUnfinishedChips, StartAsksWhetherToGoOn)
+{
+    const bool goOn = GetParam();
+    load(sampleBurnFile());
+    options.serialStart = "0000000000C000";
+    {
+        auto store = records::openRecordStore(options.records);
+        store->beginSeries("burn.txt", 0xC000, 1);
+        store->openChip({.job = "burn.txt", .station = "station-1", .seat = 1, .command = "gang", .takeSerial = true});
+        store->openChip({.job = "burn.txt", .station = "station-1", .seat = 2, .command = "gang", .takeSerial = true});
+    }
+    const std::string ncBefore = chipField(1, ConfigFieldId::IdentificationNumber);
+    op.confirmAnswers = {goOn};
+    runDialog({1});
+    EXPECT_EQ(linesStartingWith(*log, "confirm"),
+              Transcript{"confirm " + fillPlaceholders(msg::kLedgerUnfinishedQuestion.view(), {"2"})});
+    EXPECT_EQ(lines("SelectSeat").empty(), !goOn);
+    EXPECT_EQ(storedRecords().size(), goOn ? 1u : 0u);
+    EXPECT_EQ(chipField(1, ConfigFieldId::IdentificationNumber), goOn ? "0000000000c002" : ncBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, GangUnfinishedChips, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Yes" : "No"); });
 
 TEST_F(GangProductionFixture, OffTheRunIsThePlainRunAndNothingIsRecorded)
 {

@@ -2,10 +2,13 @@
 // totals as data, each chip's record, and a seat that cannot be selected for a while.
 #include "station/StationEngine.h"
 
+#include "common/Messages.h"
+#include "common/Punctuation.h"
 #include "driver/DriverFactory.h"
 #include "driver/ForwardingReaderDriver.h"
 #include "driver/Status.h"
 #include "gang/GangFixture.h"
+#include "production/ChipResolution.h"
 #include "production/JobOpening.h"
 #include "records/RecordStore.h"
 #include "support/WaitFor.h"
@@ -69,6 +72,7 @@ protected:
     std::string records() const { return dir.file("records.sqlite"); }
 
     std::vector<records::ChipRecord> stored() const { return records::openRecordStore(records())->list({}); }
+    std::vector<records::ChipRecord> unfinished() const { return records::openRecordStore(records())->unfinished({}); }
 
     static bool settled(StationEngine& engine, int seat)
     {
@@ -142,6 +146,127 @@ TEST_F(StationEngineFixture, ASeatThatCannotBeSelectedForAWhileLeavesItsChipAlon
     engine.requestStop();
     ASSERT_TRUE(engine.waitFinished(kGenerous));
     EXPECT_EQ(stored().size(), 1u);
+}
+
+// A chip whose run died: its row opened in the station's job, the chip in seat 1 programmed
+// from the row's image (or from one that differs in its issuer code), fused or not, and the
+// row left in state, as the run left it.
+struct UnfinishedChip {
+    const char* name;
+    records::ChipState rowState;
+    bool chipFused;
+    bool chipDiffers;
+    bool stationBlowsFuses;
+    StationBoard::State shown;
+    records::ChipState rowAfter;
+    std::uint8_t fusesAfter;  // the chip's FAB, CMA and PER bits
+};
+
+class StationRecoveryTest : public StationEngineFixture, public ::testing::WithParamInterface<UnfinishedChip> {
+protected:
+    // The row's number, now on the chip in seat 1.
+    std::string seatChipOfUnfinishedRow(const UnfinishedChip& chip)
+    {
+        production::OpenedJob opened = production::openJob({.job = "burn.txt",
+                                                            .station = "station-1",
+                                                            .reader = "sim",
+                                                            .records = records(),
+                                                            .serialStart = 0x0a000000000001});
+        std::string error;
+        const auto identity = opened.job.openChip(
+            fields.image, {.seat = 1, .command = "station", .burnFileSha256 = fields.sha256}, error);
+        EXPECT_TRUE(identity) << error;
+        BurnImage written = identity->image;
+        if (chip.chipDiffers)
+            written.config[ConfigFieldId::IssuerCode] = "00112233445566778899aabbccddeeff";
+        GangRunRequest request = seatsRequest({1}, false, chip.chipFused);
+        request.imageFor = [&](int) { return written; };
+        EXPECT_TRUE(run(request).seats.at(0).passed());
+        for (const records::ChipState step : production::stepsTo(records::ChipState::Taken, chip.rowState))
+            opened.job.advance(identity->row, step);
+        return identity->nc;
+    }
+
+    std::uint8_t chipFuses() { return fuseByte(1) & chip::kOurFuseBits; }
+};
+
+// The chip is not programmed as a new one: no new number is taken, and its own row closes as
+// the chip shows it (compared with the row's image; fuses finished only when the station
+// blows fuses; a fused chip is never written).
+TEST_P(StationRecoveryTest, TheRowClosesFromTheChipAndNoNewNumberIsTaken)
+{
+    const UnfinishedChip& chip = GetParam();
+    const std::string nc = seatChipOfUnfinishedRow(chip);
+    station::StationSetup started = setup({1});
+    started.request.blowFuses = chip.stationBlowsFuses;
+    started.request.fusesConfirmed = chip.stationBlowsFuses;
+    StationEngine engine(*m_reader);
+    engine.start(std::move(started));
+    ASSERT_TRUE(waitFor([&] { return settled(engine, 1); }, 120));
+    engine.requestStop();
+    ASSERT_TRUE(engine.waitFinished(kGenerous));
+
+    const StationBoard::SeatView seat = engine.board().view(1);
+    EXPECT_EQ(seat.state, chip.shown) << seat.detail;
+    // The station leaves its seats powered off.
+    ASSERT_EQ(m_reader->SelectSeat(1), 0);
+    ASSERT_EQ(m_reader->Chip_Power_On(), 0);
+    EXPECT_EQ(configByte(1, 0x19), 0x0a) << "the chip keeps its number";
+    EXPECT_EQ(chipFuses(), chip.fusesAfter);
+    const auto open = unfinished();
+    const auto closed = stored();
+    ASSERT_EQ(open.size() + closed.size(), 1u) << "no new row: no number taken";
+    const records::ChipRecord& row = open.empty() ? closed.front() : open.front();
+    EXPECT_EQ(row.state, chip.rowAfter) << row.reason;
+    if (chip.rowAfter == records::ChipState::Passed) {
+        EXPECT_EQ(row.nc, nc);
+        EXPECT_NE(seat.detail.find(nc), std::string::npos) << seat.detail;
+    }
+    if (chip.rowAfter == records::ChipState::Failed) {
+        EXPECT_NE(row.reason.find("00112233445566778899aabbccddeeff"), std::string::npos) << row.reason;
+    }
+    EXPECT_EQ(engine.totals().passed, chip.shown == StationBoard::State::Passed ? 1 : 0);
+}
+
+using records::ChipState;
+constexpr std::uint8_t kUnfused = chip::kOurFuseBits;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StationRecoveryTest,
+    ::testing::Values(UnfinishedChip{"WrittenChipPasses", ChipState::Writing, false, false, false,
+                                     StationBoard::State::Passed, ChipState::Passed, kUnfused},
+                      UnfinishedChip{"VerifiedChipIsFusedWhenTheStationBlowsFuses", ChipState::Verified, false, false,
+                                     true, StationBoard::State::Passed, ChipState::Passed, 0},
+                      UnfinishedChip{"ChipThatDiffersFails", ChipState::Writing, false, true, true,
+                                     StationBoard::State::Failed, ChipState::Failed, kUnfused},
+                      UnfinishedChip{"FusedChipPassesWithNothingWritten", ChipState::Fusing, true, false, false,
+                                     StationBoard::State::Passed, ChipState::Passed, 0},
+                      UnfinishedChip{"UnfusedChipOfAFusingRowWaitsForAStationThatBlowsFuses", ChipState::Fusing, false,
+                                     false, false, StationBoard::State::Failed, ChipState::Fusing, kUnfused}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A chip whose number's row passed already is shown as such, not counted, and not
+// programmed again.
+TEST_F(StationEngineFixture, AChipThatPassedBeforeIsLeftAlone)
+{
+    {
+        StationEngine first(*m_reader);
+        first.start(setup({1}));
+        ASSERT_TRUE(waitFor([&] { return settled(first, 1); }, 120));
+        ASSERT_EQ(first.board().state(1), StationBoard::State::Passed);
+        first.requestStop();
+        ASSERT_TRUE(first.waitFinished(kGenerous));
+    }
+    StationEngine again(*m_reader);
+    again.start(setup({1}));
+    ASSERT_TRUE(waitFor([&] { return again.board().state(1) == StationBoard::State::AlreadyPassed; }, 120));
+    EXPECT_EQ(again.board().view(1).detail, "0a000000000001");
+    EXPECT_EQ(again.board().lines().front(),
+              msg::kCliSeat.str() + "1" + punct::kColon.str() + "0a000000000001 " + msg::kStationAlreadyPassed.str());
+    again.requestStop();
+    ASSERT_TRUE(again.waitFinished(kGenerous));
+    EXPECT_EQ(again.totals().passed, 0);
+    EXPECT_EQ(stored().size(), 1u);
+    EXPECT_TRUE(unfinished().empty());
 }
 
 }  // namespace

@@ -1,17 +1,18 @@
-#include "cli/ChipResolution.h"
+#include "production/ChipResolution.h"
 
-#include "cli/ChipAccess.h"
-#include "cli/ExitCodes.h"
+#include "common/Punctuation.h"
 #include "config/ChipVerify.h"
 #include "config/ConfigControls.h"
 #include "driver/CheckedReader.h"
 #include "driver/ChipFacts.h"
 #include "driver/Status.h"
 #include "production/ChipReadBack.h"
+#include "records/RecordMessages.h"
 
 #include <algorithm>
+#include <array>
 
-namespace velmar::cli {
+namespace velmar::production {
 
 using records::ChipState;
 
@@ -29,11 +30,11 @@ SeatedChip readSeatedChip(ReaderDriver& driver)
     SeatedChip chip;
     const auto nc = readChipId(reader);
     if (!nc)
-        throw CommandError(exitcode::kReader, reader.lastFailure());
+        throw ChipReadError(reader.lastFailure());
     chip.nc = *nc;
     chip.lotHistoryCode = readLotHistoryCode(reader);
     if (reader.Read_Fuse(&chip.fuses) != status::kOk)
-        throw CommandError(exitcode::kReader, reader.lastFailure());
+        throw ChipReadError(reader.lastFailure());
     return chip;
 }
 
@@ -45,9 +46,9 @@ ChipComparison compareWithImage(ReaderDriver& driver, Operator& op, const BurnIm
     const ReaderFailures failures = runZoneReads(driver, op, chipVerifyReads(), found.config, {});
     op.progress(config::kProgressBar, 0);
     if (failures.any())
-        throw CommandError(exitcode::kReader, failures.lines());
+        throw ChipReadError(failures.lines());
     if (userZones)
-        found.userZones = readUserZoneLines(driver);
+        found.userZones = readUserZoneImage(driver);
 
     ChipComparison comparison;
     comparison.userZonesCompared = userZones;
@@ -85,6 +86,24 @@ Resolution resolveAfterComparing(ChipState state, FuseStage stage, bool matches,
     return state == ChipState::Fusing ? Resolution::NeedsFuses : Resolution::Passed;
 }
 
+std::vector<ChipState> stepsTo(ChipState from, ChipState target)
+{
+    constexpr std::array kOpenSteps{ChipState::Taken, ChipState::Writing, ChipState::Verified, ChipState::Fusing};
+    const auto start = std::find(kOpenSteps.begin(), kOpenSteps.end(), from);
+    const auto end = std::find(kOpenSteps.begin(), kOpenSteps.end(), target);
+    if (start == kOpenSteps.end() || end == kOpenSteps.end() || end <= start)
+        return {};
+    return {start + 1, end + 1};
+}
+
+std::string failureReason(const ChipComparison& comparison)
+{
+    std::string reason = msg::kResolveFailedReason;
+    for (std::size_t i = 0; i < comparison.differences.size(); ++i)
+        reason += (i ? punct::kSemicolon.str() : "") + differenceLine(comparison.differences[i]);
+    return reason;
+}
+
 std::uint8_t blowRemainingFuses(ReaderDriver& driver, Operator& op, std::uint8_t fuses)
 {
     CheckedReader reader(driver);
@@ -92,13 +111,13 @@ std::uint8_t blowRemainingFuses(ReaderDriver& driver, Operator& op, std::uint8_t
         if (chip::isBlown(fuses, fuse))
             continue;
         if (reader.Write_Fuse(chip::code(fuse)) != status::kOk)
-            throw CommandError(exitcode::kReader, reader.lastFailure());
+            throw ChipReadError(reader.lastFailure());
         op.pause(chip::kFusePauseMs);
     }
     std::uint8_t after = 0;
     if (reader.Read_Fuse(&after) != status::kOk)
-        throw CommandError(exitcode::kReader, reader.lastFailure());
+        throw ChipReadError(reader.lastFailure());
     return after;
 }
 
-}  // namespace velmar::cli
+}  // namespace velmar::production
