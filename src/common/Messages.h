@@ -222,7 +222,10 @@ inline constexpr Text kWriteTextTooShort{
 inline constexpr Text kBlowFuseQuestion{"熔丝烧断后不能恢复。确要烧断%1芯片的 %2 熔丝吗？",
                                         "A blown fuse cannot be undone. Blow the %2 fuse of the chip on %1?"};
 inline constexpr Text kChosenSeat{"当前座子", "the current seat"};
-inline constexpr Text kFuseCodeName{"代码 %1", "code %1"};  // a fuse code without a name
+inline constexpr Text kFuseCodeUnknown{
+    "熔丝代码只能是 06（FAB）、04（CMA）或 00（PER），%1 不是熔丝代码（读熔丝显示的是熔丝字节），没有烧写熔丝",
+    "A fuse code is 06 (FAB), 04 (CMA) or 00 (PER); %1 is none of them (\"Read fuses\" shows the fuse byte, not a "
+    "code). No fuse was blown"};
 inline constexpr Text kFuseOutOfOrder{
     "熔丝要按 FAB、CMA、PER 的顺序烧断：%1 之前须先烧断 %2，没有烧写熔丝",
     "Fuses are blown in the order FAB, CMA, PER: %2 must be blown before %1; no fuse was blown"};
