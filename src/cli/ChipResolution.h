@@ -27,6 +27,10 @@ struct SeatedChip {
     std::uint8_t fuses = 0;
 };
 
+// The fuse byte of the chip in the selected seat; throws CommandError (reader failure) when it
+// cannot be read.
+std::uint8_t readFuseByte(ReaderDriver& driver);
+
 // Reads the chip in the selected seat; throws CommandError (reader failure) when the ID number
 // or the fuse byte cannot be read.
 SeatedChip readSeatedChip(ReaderDriver& driver);

@@ -318,6 +318,10 @@ inline constexpr Text kCliShapeProblems{"烧录文件格式不规范，问题数
 inline constexpr Text kCliFieldsHeading{"字段：", "Fields:"};
 inline constexpr Text kCliExpected{"：应为 ", ": expected "};
 inline constexpr Text kCliFound{"，实为 ", ", found "};
+inline constexpr Text kVerifyFusedSecretsUnreadable{
+    "PER 熔丝已烧断：芯片的密码、会话密钥和种子读不回来（校验超级密码后也一样），只比较读得出的部分",
+    "The PER fuse is blown: the chip's passwords, session keys and secret seeds cannot be read back (not even "
+    "after its secure code), so only what can be read is compared"};
 inline constexpr Text kCliSecretDiffers{"：不同（密码和密钥不显示）", ": differs (passwords and keys are not shown)"};
 inline constexpr Text kCliNotSimulated{
     "sim 命令只用于模拟读写器（--reader sim 或 sim:目录）",
