@@ -414,7 +414,7 @@
     </message>
     <message>
         <source>配置区管理员密码</source>
-        <translation>Configuration zone admin password</translation>
+        <translation>Secure code</translation>
     </message>
     <message>
         <source>座子1</source>

@@ -200,14 +200,11 @@ void CMainFrame::createStatusBar()
         pane->setObjectName(QStringLiteral("indicator%1").arg(QString::fromLatin1(indicator)));
         statusBar()->addPermanentWidget(pane);
     }
+    // A tip shown on hover replaces "Ready" until the pointer leaves; the reader's label stays
+    // the one made above and follows the driver through its listener.
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
         if (text.isEmpty())
             statusBar()->showMessage(QStringLiteral("Ready"));
-        m_readerStatus = new QLabel(this);
-        m_readerStatus->setObjectName(QStringLiteral("readerStatus"));
-        statusBar()->addPermanentWidget(m_readerStatus);
-        showReaderState(m_driver->state());
-        m_driver->setListener([this](const ReaderState& state) { showReaderState(state); });
     });
 }
 

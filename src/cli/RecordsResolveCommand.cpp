@@ -4,6 +4,7 @@
 // row whose chip cannot be found. Nothing is written to the chip but, when asked, the fuses
 // its run left unblown, and only once it compared equal.
 #include "cli/ChipAccess.h"
+#include "cli/ChipComparisonReport.h"
 #include "cli/Command.h"
 #include "cli/ExitCodes.h"
 #include "cli/FieldDifferences.h"
@@ -217,28 +218,6 @@ SeatedChip reportSeatedChip(CommandContext& context, ReaderDriver& driver)
     shown.set("fuses", fuseText(chip.fuses));
     context.out.set("chip", std::move(shown));
     return chip;
-}
-
-// The differences as the verify command lists them, and what could not be compared.
-void reportComparison(CommandContext& context, const ChipComparison& comparison)
-{
-    context.out.line(comparison.differences.empty() ? msg::kVerifyOk : msg::kVerifyError);
-    for (const FieldDifference& difference : comparison.differences)
-        context.out.line("  " + differenceLine(difference));
-    json::Value notCompared = json::Value::array();
-    std::string text;
-    for (const auto& [compared, what, key] :
-         {std::tuple{comparison.secretsCompared, &msg::kResolveSecretsHidden, "secrets"},
-          std::tuple{comparison.userZonesCompared, &msg::kResolveUserZonesSkipped, "userZones"}}) {
-        if (compared)
-            continue;
-        notCompared.push(key);
-        text += (text.empty() ? "" : punct::kSemicolon.str()) + what->str();
-    }
-    if (!text.empty())
-        context.out.line(msg::kResolveNotCompared + text);
-    context.out.set("differences", differencesJson(comparison.differences));
-    context.out.set("notCompared", std::move(notCompared));
 }
 
 // The seeds are derived again only from the key set the row's run derived them from (or not

@@ -1,12 +1,14 @@
-// velmar verify: reads the chip back and lists every field that differs from a burn file.
+// velmar verify: reads the chip back and lists every field that differs from a burn file, and
+// what a fused chip no longer shows.
 #include "cli/ChipAccess.h"
+#include "cli/ChipComparisonReport.h"
 #include "cli/Command.h"
 #include "cli/ExitCodes.h"
-#include "cli/FieldDifferences.h"
 #include "cli/ReaderSession.h"
 #include "cli/SecureCode.h"
 #include "common/Messages.h"
-#include "config/ChipVerify.h"
+#include "config/ConfigControls.h"
+#include "production/ChipResolution.h"
 
 namespace velmar::cli {
 
@@ -20,30 +22,24 @@ int runVerify(CommandContext& context)
     if (code)
         presentGuardedSecureCode(session.driver(), context.op, *code, context.call.has("--force"));
     context.op.nameBar(config::kProgressBar, msg::kCliVerifyingBar);
-    // The chip is compared with the file's configuration text as if it had just been written from it.
-    const LastWrittenConfiguration written{BuildConfigurationText(file.image.config)};
-    BurnImage found;
-    VerifyOutcome outcome = VerifyOutcome::ReadFailed;
-    {
+    // Once PER is blown the chip shows its fuse byte in place of its passwords, session keys
+    // and seeds, even to the secure code: those are left out and said to be.
+    ChipComparison comparison;
+    try {
+        const std::uint8_t fuses = production::readFuseByte(session.driver());
         HeldMessages held(context.op);
-        outcome = verifyChip(session.driver(), context.op, found.config, written, {});
-        if (outcome == VerifyOutcome::ReadFailed)
-            held.fail(exitcode::kReader);
+        comparison =
+            compareWithImage(session.driver(), context.op, file.image, fuses, context.call.has("--user-zones"));
+    } catch (const ChipReadError& error) {
+        throw CommandError(exitcode::kReader, error.what());
     }
-    const bool userZones = context.call.has("--user-zones");
-    if (userZones)
-        found.userZones = readUserZoneLines(session.driver());
-
-    const auto differences = differingFields(file.image, found, userZones);
-    const bool verified = outcome == VerifyOutcome::Verified && differences.empty();
     context.out.set("seat", context.seat);
     context.out.set("burnFile", file.path);
-    context.out.set("verified", verified);
-    context.out.set("differences", differencesJson(differences));
-    context.out.line(verified ? msg::kVerifyOk : msg::kVerifyError);
-    for (const FieldDifference& difference : differences)
-        context.out.line("  " + differenceLine(difference));
-    return verified ? exitcode::kSuccess : exitcode::kMismatch;
+    context.out.set("verified", comparison.differences.empty());
+    if (!comparison.secretsCompared)
+        context.out.line(msg::kVerifyFusedSecretsUnreadable);
+    reportComparison(context, comparison);
+    return comparison.differences.empty() ? exitcode::kSuccess : exitcode::kMismatch;
 }
 
 }  // namespace velmar::cli

@@ -114,15 +114,16 @@ inline constexpr Text kUserZonesIncomplete{
 inline constexpr Text kRiskCounterZero{"%1为 %2：这组密码写入后永久锁死",
                                        "%1 is %2: this password set is locked for good once written"};
 inline constexpr Text kRiskSecureCodeCounterLow{
-    "%1为 %2（应为 ff）：写入后安全码的尝试次数减少，可能锁死配置区",
+    "%1为 %2（应为 ff）：写入后超级密码的尝试次数减少，可能锁死配置区",
     "%1 is %2 (should be ff): once written, the secure code has fewer attempts and the configuration zone may lock"};
 inline constexpr Text kRiskFuseByteSignature{
-    "安全码、会话加密钥匙和密钥全是熔丝字节 %1：像是没有校验安全码时读出的芯片，写入后每片芯片的安全码都成为 %1%1%1",
+    "超级密码、会话加密钥匙和密钥全是熔丝字节 %1：像是没有校验超级密码时读出的芯片，写入后每片芯片的超级密码都成为 "
+    "%1%1%1",
     "The secure code, session encryption key and keys are all the fuse byte %1: this looks like a chip read without "
     "presenting the secure code; once written, every chip's secure code becomes %1%1%1"};
 inline constexpr Text kRiskCounterLowered{"%1为 %2（不是 ff）：写入后这组密码的尝试次数减少",
                                           "%1 is %2 (not ff): once written, this password set has fewer attempts"};
-inline constexpr Text kRiskQuestion{"这个烧录文件会锁死芯片或改掉芯片的安全码，确定要烧写吗？",
+inline constexpr Text kRiskQuestion{"这个烧录文件会锁死芯片或改掉芯片的超级密码，确定要烧写吗？",
                                     "This burn file locks the chips or changes their secure code. Program anyway?"};
 inline constexpr Text kRiskRefused{"没有确认，没有烧写任何芯片", "Not confirmed; no chip was programmed"};
 // The shape warning after loading a file that is not in its canonical shape.
@@ -158,9 +159,8 @@ inline constexpr Text kVerifyReadFailed{"校验未完成：读芯片失败", "Ve
 // ---- Gang programming -----------------------------------------------------------------------
 inline constexpr Text kGangCheckError{"校验错误", "Verify error"};
 inline constexpr Text kGangCheckPassed{"校验正确", "Verified"};
-inline constexpr Text kGangSecureCodeTooShort{
-    "配置区管理员密码必须是6位十六进制数，本次没有烧写任何芯片",
-    "The configuration zone's administrator password must be 6 hex digits; no chip was programmed"};
+inline constexpr Text kGangSecureCodeTooShort{"超级密码必须是6位十六进制数，本次没有烧写任何芯片",
+                                              "The secure code must be 6 hex digits; no chip was programmed"};
 inline constexpr Text kGangSeat{"座子", "Seat "};  // followed by the seat number
 inline constexpr Text kGangConfigFieldsDiffer{"配置区不一致的字段：", "configuration zone fields that differ: "};
 inline constexpr Text kGangUserZonesDiffer{"不一致的用户区：", "user zones that differ: "};
@@ -228,7 +228,10 @@ inline constexpr Text kWriteTextTooShort{
 inline constexpr Text kBlowFuseQuestion{"熔丝烧断后不能恢复。确要烧断%1芯片的 %2 熔丝吗？",
                                         "A blown fuse cannot be undone. Blow the %2 fuse of the chip on %1?"};
 inline constexpr Text kChosenSeat{"当前座子", "the current seat"};
-inline constexpr Text kFuseCodeName{"代码 %1", "code %1"};  // a fuse code without a name
+inline constexpr Text kFuseCodeUnknown{
+    "熔丝代码只能是 06（FAB）、04（CMA）或 00（PER），%1 不是熔丝代码（读熔丝显示的是熔丝字节），没有烧写熔丝",
+    "A fuse code is 06 (FAB), 04 (CMA) or 00 (PER); %1 is none of them (\"Read fuses\" shows the fuse byte, not a "
+    "code). No fuse was blown"};
 inline constexpr Text kFuseOutOfOrder{
     "熔丝要按 FAB、CMA、PER 的顺序烧断：%1 之前须先烧断 %2，没有烧写熔丝",
     "Fuses are blown in the order FAB, CMA, PER: %2 must be blown before %1; no fuse was blown"};
@@ -257,10 +260,10 @@ inline constexpr Text kCliBadLanguage{"--lang 只能是 zh 或 en：", "--lang t
 inline constexpr Text kCliBadSeat{"座子号只能是 1 到 4", "The seat must be 1 to 4"};
 inline constexpr Text kCliBadNumber{"数值不对：", "Bad value: "};
 inline constexpr Text kCliBadHexData{"数据必须是成对的十六进制数字", "The data must be pairs of hex digits"};
-inline constexpr Text kCliSecureCodeFormat{"安全码必须正好是 6 位十六进制数字",
+inline constexpr Text kCliSecureCodeFormat{"超级密码必须正好是 6 位十六进制数字",
                                            "The secure code must be exactly 6 hex digits"};
 inline constexpr Text kCliSecureCodeMissing{
-    "缺少安全码：用 --secure-code-file 给出只有所有者能读的文件，或放在环境变量 VELMAR_SECURE_CODE "
+    "缺少超级密码：用 --secure-code-file 给出只有所有者能读的文件，或放在环境变量 VELMAR_SECURE_CODE "
     "里，或在终端上运行以便输入",
     "Missing secure code: give a file only its owner can read with --secure-code-file, put it in the environment "
     "variable VELMAR_SECURE_CODE, or run on a terminal to type it"};
@@ -271,19 +274,19 @@ inline constexpr Text kCliSecureCodeOnCommandLine{
     "--secure-code-file or the environment variable VELMAR_SECURE_CODE instead"};
 inline constexpr Text kCliSecureCodeTwoSources{"--secure-code 和 --secure-code-file 只能给一个",
                                                "Give either --secure-code or --secure-code-file, not both"};
-inline constexpr Text kCliSecureCodeFileRefused{"安全码文件不能用：", "Secure code file cannot be used: "};
-inline constexpr Text kCliSecureCodePrompt{"安全码（输入时不显示）：", "Secure code (not shown): "};
+inline constexpr Text kCliSecureCodeFileRefused{"超级密码文件不能用：", "Secure code file cannot be used: "};
+inline constexpr Text kCliSecureCodePrompt{"超级密码（输入时不显示）：", "Secure code (not shown): "};
 inline constexpr Text kCliSecureCodeVariableMissing{
-    "--secure-code - 要从环境变量 VELMAR_SECURE_CODE 取安全码，但它没有设置",
+    "--secure-code - 要从环境变量 VELMAR_SECURE_CODE 取超级密码，但它没有设置",
     "--secure-code - takes the secure code from the environment variable VELMAR_SECURE_CODE, but it is not set"};
 inline constexpr Text kCliCounterGuarded{
-    "写密码7只剩一次尝试机会，为免芯片锁死，没有校验安全码（确要校验请加 --force）；写密码7计数器=",
+    "写密码7只剩一次尝试机会，为免芯片锁死，没有校验超级密码（确要校验请加 --force）；写密码7计数器=",
     "Write password 7 has one attempt left; to keep the chip from locking, the secure code was not presented (add "
     "--force to present it); write password 7 counter="};
 inline constexpr Text kCliCounterLocked{
-    "写密码7已经锁死，没有校验安全码；写密码7计数器=",
+    "写密码7已经锁死，没有校验超级密码；写密码7计数器=",
     "Write password 7 is locked; the secure code was not presented; write password 7 counter="};
-inline constexpr Text kCliSecureCodeRefused{"安全码被芯片拒绝：", "Secure code refused by the chip: "};
+inline constexpr Text kCliSecureCodeRefused{"超级密码被芯片拒绝：", "Secure code refused by the chip: "};
 inline constexpr Text kCliBlowNeedsYes{
     "熔丝烧断后不能恢复，芯片也不能再写；确要烧断请加 --yes",
     "A blown fuse cannot be undone and the chip can no longer be written; add --yes to blow it"};
@@ -332,6 +335,10 @@ inline constexpr Text kCliShapeProblems{"烧录文件格式不规范，问题数
 inline constexpr Text kCliFieldsHeading{"字段：", "Fields:"};
 inline constexpr Text kCliExpected{"：应为 ", ": expected "};
 inline constexpr Text kCliFound{"，实为 ", ", found "};
+inline constexpr Text kVerifyFusedSecretsUnreadable{
+    "PER 熔丝已烧断：芯片的密码、会话密钥和种子读不回来（校验超级密码后也一样），只比较读得出的部分",
+    "The PER fuse is blown: the chip's passwords, session keys and secret seeds cannot be read back (not even "
+    "after its secure code), so only what can be read is compared"};
 inline constexpr Text kCliSecretDiffers{"：不同（密码和密钥不显示）", ": differs (passwords and keys are not shown)"};
 inline constexpr Text kCliNotSimulated{
     "sim 命令只用于模拟读写器（--reader sim 或 sim:目录）",
@@ -388,11 +395,11 @@ inline constexpr Text kCliSeatLeftOut{"未烧写：", "Not programmed: "};
 inline constexpr Text kPassedFailed{"通过 %1 个，失败 %2 个", "Passed %1, failed %2"};
 inline constexpr Text kStationTotals{"通过 %1 个，失败 %2 个，每小时 %3 片", "Passed %1, failed %2, %3 chips per hour"};
 inline constexpr Text kCliRisksNeedFlag{
-    "这个烧录文件会锁死芯片或改掉芯片的安全码，没有烧写；确要烧写请加 --accept-risks：",
+    "这个烧录文件会锁死芯片或改掉芯片的超级密码，没有烧写；确要烧写请加 --accept-risks：",
     "This burn file locks the chips or changes their secure code; nothing was programmed. Add --accept-risks to "
     "program anyway: "};
 inline constexpr Text kCliUnguardedBurnFile{
-    "没有校验安全码：芯片保护的密码和密钥读出的是熔丝字节而不是真值，用这个"
+    "没有校验超级密码：芯片保护的密码和密钥读出的是熔丝字节而不是真值，用这个"
     "烧录文件写芯片会把它们写进去；读母片时请加 --secure-code",
     "The secure code was not presented: the passwords and keys the chip protects were read as the fuse byte, not the "
     "real values, and writing a chip from this burn file writes them; add --secure-code when reading the master chip"};

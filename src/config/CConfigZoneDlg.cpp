@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 
 #include <algorithm>
@@ -50,12 +52,15 @@ QLabel* labelFor(QWidget* root, QWidget* edit)
     return found == labels.end() ? nullptr : *found;
 }
 
-// The pixel width an edit needs to show text of the given advance whole, frame and margins included.
+// The pixel width an edit needs to show text of the given advance whole, frame and margins
+// included: QLineEdit scrolls its text once the text, the glyphs' overhang on either side and
+// the cursor no longer fit.
 int editWidthFor(QLineEdit* edit, int textAdvance)
 {
     const QFontMetrics metrics = edit->fontMetrics();
     const int hintText = 17 * metrics.horizontalAdvance(QLatin1Char('x'));  // what QLineEdit's size hint is made of
-    return edit->sizeHint().width() - hintText + textAdvance + 2;
+    const int overhang = std::max(0, -metrics.minLeftBearing()) + std::max(0, -metrics.minRightBearing());
+    return edit->sizeHint().width() - hintText + textAdvance + overhang + 2;
 }
 }  // namespace
 
@@ -67,6 +72,7 @@ CConfigZoneDlg::CConfigZoneDlg(ReaderDriver& driver, LastWrittenConfiguration& w
     m_ui->setupUi(this);
     bindControls();
     wrapRegisterRow();
+    scrollWhenScreenIsSmall();
     connectCommands();
     if (auto name = readCardTypeName(m_driver))
         m_cardType = std::move(*name);
@@ -77,15 +83,16 @@ CConfigZoneDlg::~CConfigZoneDlg() = default;
 
 void CConfigZoneDlg::sizeHexEdit(QLineEdit* edit, int width)
 {
+    // Whole strings are measured: a glyph's advance is fractional, so width times one
+    // rounded advance can fall a digit short.
     const QFontMetrics metrics = edit->fontMetrics();
+    QString digits = QStringLiteral("0123456789abcdefABCDEF");
+    if (edit->echoMode() == QLineEdit::Password)
+        digits += QChar(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit));
     int widest = 0;
-    for (char c : std::string_view("0123456789abcdefABCDEF"))
-        widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(c)));
-    if (edit->echoMode() == QLineEdit::Password) {
-        const QChar mask(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit));
-        widest = std::max(widest, metrics.horizontalAdvance(mask));
-    }
-    edit->setFixedWidth(editWidthFor(edit, widest * width));
+    for (QChar digit : digits)
+        widest = std::max(widest, metrics.horizontalAdvance(QString(width, digit)));
+    edit->setFixedWidth(editWidthFor(edit, widest));
 }
 
 void CConfigZoneDlg::bindControls()
@@ -124,6 +131,25 @@ void CConfigZoneDlg::bindControls()
     auto* seatBox = findControl<QComboBox>(this, id::kSeat);
     seatBox->setCurrentIndex(-1);
     seatBox->lineEdit()->setReadOnly(true);
+}
+
+// The form holds 80 fields and needs about 700 px of height: on a smaller screen it scrolls
+// rather than pushing its bottom row off the screen. It opens at its full size where that fits.
+void CConfigZoneDlg::scrollWhenScreenIsSmall()
+{
+    auto* form = new QWidget;
+    form->setLayout(layout());  // takes the form's layout, with every control, from the dialog
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(form);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    QSize full = form->sizeHint();
+    if (const QScreen* shown = screen())
+        full = full.boundedTo(shown->availableGeometry().size());
+    resize(full);
 }
 
 // The registers' row holds eight pairs of label and box. Their English names are several times

@@ -54,6 +54,7 @@ public:
 private:
     void bindControls();
     void wrapRegisterRow();
+    void scrollWhenScreenIsSmall();
     void connectCommands();
     void sizeHexEdit(QLineEdit* edit, int width);
     // Fields-to-controls for a checked edit: the text becomes its new accepted text, whatever

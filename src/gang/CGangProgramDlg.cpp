@@ -15,15 +15,32 @@
 #include "records/RecordMessages.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 
 #include <utility>
 
 using namespace velmar;
 using namespace velmar::gang;
+
+namespace {
+const QColor kPassedColour{0x2e, 0x7d, 0x32};
+const QColor kFailedColour{0xc6, 0x28, 0x28};
+
+// The line in the given text colour; an invalid colour gives back the dialog's own.
+void colourLine(QLabel* line, const QColor& colour)
+{
+    QPalette palette;
+    if (colour.isValid())
+        palette.setColor(QPalette::WindowText, colour);
+    line->setPalette(palette);
+}
+}  // namespace
 
 CGangProgramDlg::CGangProgramDlg(ReaderDriver& driver, GangBurnFields& fields, Operator* op, QWidget* parent)
     : ReaderDialog(driver, op, parent), m_ui(std::make_unique<Ui::CGangProgramDlg>()), m_fields(fields)
@@ -108,6 +125,7 @@ void CGangProgramDlg::OnStartBurn()
     else
         request.seatEnded = [keepGoing](const GangSeatResult&) { return keepGoing(); };
     followRun(request);
+    m_production = production.get();
 
     const GangRunReport report = velmar::OnStartBurn(m_driver, m_op, m_fields, request);
     markActiveSeat(0);
@@ -120,6 +138,7 @@ void CGangProgramDlg::OnStartBurn()
     fieldsToControls();
     if (!report.refused)
         showSeatResults(report);
+    m_production = nullptr;
     // The window is closing: the dialog goes first, before the guard carries out the close.
     if (GangRunGuard::stopAsked())
         reject();
@@ -140,9 +159,11 @@ void CGangProgramDlg::followRun(GangRunRequest& request)
             clearSeatResults();
         markActiveSeat(seat);
     };
+    // Shown after the production has kept the seat's record, so that its number is known.
     request.seatEnded = [this, next = std::move(request.seatEnded)](const GangSeatResult& result) {
+        const bool goOn = next(result);
         showSeatResult(result);
-        return next(result);
+        return goOn;
     };
 }
 
@@ -165,6 +186,7 @@ void CGangProgramDlg::clearSeatResults()
         QLabel* line = findControl<QLabel>(this, seatResultLabel(seat));
         line->clear();
         line->setToolTip({});
+        colourLine(line, {});
     }
     findControl<QLabel>(this, kSummaryLabel)->clear();
 }
@@ -172,8 +194,21 @@ void CGangProgramDlg::clearSeatResults()
 void CGangProgramDlg::showSeatResult(const GangSeatResult& result)
 {
     QLabel* line = findControl<QLabel>(this, seatResultLabel(result.seat));
-    line->setText(QString::fromStdString(gangSeatResultText(result)));
+    std::string text = gangSeatResultText(result);
+    if (m_production)
+        text += m_production->seatNote(result.seat);
+    line->setText(QString::fromStdString(text));
     line->setToolTip(QString::fromStdString(result.details));
+    colourLine(line, result.passed() ? kPassedColour : kFailedColour);
+    fitResultLines();
+}
+
+void CGangProgramDlg::fitResultLines()
+{
+    layout()->activate();
+    const int needed = heightForWidth(width());
+    if (needed > height())
+        resize(width(), needed);
 }
 
 void CGangProgramDlg::showSeatResults(const GangRunReport& report)

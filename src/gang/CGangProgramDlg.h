@@ -7,6 +7,10 @@
 
 #include <array>
 #include <memory>
+
+namespace velmar {
+class GangProduction;
+}
 #include <string>
 
 namespace Ui {
@@ -46,7 +50,11 @@ private:
     void clearSeatResults();
     void showSeatResult(const velmar::GangSeatResult& result);
     void showSeatResults(const velmar::GangRunReport& report);
+    // Grows the dialog downwards until every wrapped result line is whole.
+    void fitResultLines();
 
     std::unique_ptr<Ui::CGangProgramDlg> m_ui;
     velmar::GangBurnFields& m_fields;
+    // The run's production, while a run with production on is shown: it numbers the seats.
+    const velmar::GangProduction* m_production = nullptr;
 };

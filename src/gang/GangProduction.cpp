@@ -137,10 +137,13 @@ bool GangProduction::seatEnded(ReaderDriver& driver, const GangSeatResult& resul
         chip.lotHistoryCode = readLotHistoryCode(driver);
     }
     const records::ChipState reached = m_states[seat];
-    if (production::rowStaysOpen(chip, reached))
+    m_notes[seat] = m_serials[seat] ? msg::kGangSeatSerial.str() + production::serialText(*m_serials[seat]) : "";
+    if (production::rowStaysOpen(chip, reached)) {
         chip.reason += msg::kLedgerRowLeftOpen;
-    else if (!chip.passed && m_serials[seat])
-        chip.reason += production::serialFateText(*m_serials[seat], production::ncOnChip(chip, reached));
+    } else if (!chip.passed && m_serials[seat]) {
+        m_notes[seat] = production::serialFateText(*m_serials[seat], production::ncOnChip(chip, reached));
+        chip.reason += m_notes[seat];
+    }
     try {
         if (chip.passed && reached == records::ChipState::Writing)
             m_job.advance(m_rows[seat], records::ChipState::Verified);

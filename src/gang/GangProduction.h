@@ -51,6 +51,10 @@ public:
     // each seat's row as it ends, then asks keepGoing whether to go on.
     void attach(GangRunRequest& request, ReaderDriver& driver, std::function<bool()> keepGoing);
 
+    // What the seat's result line adds about its serial number ("；编号 …", and for a failed
+    // chip whether the number reached it); empty for a seat without one.
+    const std::string& seatNote(int seat) const { return m_notes[chip::seatIndex(seat)]; }
+
     // Why the run was stopped by the database; empty when it was not.
     const std::string& failure() const { return m_failure; }
 
@@ -65,6 +69,7 @@ private:
     // Each seat's serial number and Nc, once its image was given (the seeds are not kept).
     std::array<std::optional<std::uint64_t>, chip::kSeatCount> m_serials;
     std::array<std::string, chip::kSeatCount> m_ncs;
+    std::array<std::string, chip::kSeatCount> m_notes;
     std::array<long long, chip::kSeatCount> m_rows{};
     std::array<records::ChipState, chip::kSeatCount> m_states{};  // each row's last durable state
     std::string m_failure;

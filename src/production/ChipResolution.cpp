@@ -24,6 +24,15 @@ FuseStage fuseStage(std::uint8_t fuseByte)
     return intact == 0 ? FuseStage::Fused : FuseStage::HalfFused;
 }
 
+std::uint8_t readFuseByte(ReaderDriver& driver)
+{
+    CheckedReader reader(driver);
+    std::uint8_t fuses = 0;
+    if (reader.Read_Fuse(&fuses) != status::kOk)
+        throw ChipReadError(reader.lastFailure());
+    return fuses;
+}
+
 SeatedChip readSeatedChip(ReaderDriver& driver)
 {
     CheckedReader reader(driver);
@@ -33,8 +42,7 @@ SeatedChip readSeatedChip(ReaderDriver& driver)
         throw ChipReadError(reader.lastFailure());
     chip.nc = *nc;
     chip.lotHistoryCode = readLotHistoryCode(reader);
-    if (reader.Read_Fuse(&chip.fuses) != status::kOk)
-        throw ChipReadError(reader.lastFailure());
+    chip.fuses = readFuseByte(driver);
     return chip;
 }
 

@@ -29,6 +29,9 @@ struct SeatedChip {
     std::uint8_t fuses = 0;
 };
 
+// The fuse byte of the chip in the selected seat; throws ChipReadError when it cannot be read.
+std::uint8_t readFuseByte(ReaderDriver& driver);
+
 // Reads the chip in the selected seat; throws ChipReadError when the ID number or the fuse
 // byte cannot be read.
 SeatedChip readSeatedChip(ReaderDriver& driver);

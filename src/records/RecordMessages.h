@@ -50,6 +50,8 @@ inline constexpr Text kDiversifyNeedsSerials{
 inline constexpr Text kSerialContinues{"编号系列：批次 ", "Serial numbers: job "};
 inline constexpr Text kSerialNext{"，下一个编号 ", ", next number "};
 inline constexpr Text kSerialKeptByFailedChip{"；编号 ", "; serial number "};
+// A seat's line in the gang dialog, after its result: the serial number the seat was given.
+inline constexpr Text kGangSeatSerial{"；编号 ", "; serial number "};
 inline constexpr Text kSerialKeptSuffix{" 已写入这块芯片，不再使用", " was written to this chip and is not used again"};
 inline constexpr Text kSerialSpentSuffix{" 已取用但没有写入芯片，不再使用",
                                          " was taken but not written to a chip, and is not used again"};

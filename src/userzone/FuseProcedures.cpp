@@ -54,13 +54,6 @@ const FuseOrder* fuseFor(std::uint8_t code)
     return nullptr;
 }
 
-std::string fuseName(std::uint8_t code)
-{
-    if (const FuseOrder* fuse = fuseFor(code))
-        return fuse->name;
-    return fillPlaceholders(msg::kFuseCodeName, {toHex({&code, 1})});
-}
-
 // The order message when the fuse that must go first is still intact; empty otherwise.
 std::string outOfOrder(std::uint8_t code, std::uint8_t fuses)
 {
@@ -91,6 +84,12 @@ bool blowFuseAfterQuestion(ReaderDriver& driver, Operator& op, std::string_view 
         op.message(msg::kFuseCodeNotHex);
         return false;
     }
+    // Only the three fuses' own codes: the fuse byte that 读熔丝 puts into the field is none.
+    const FuseOrder* fuse = fuseFor(*code);
+    if (!fuse) {
+        op.message(fillPlaceholders(msg::kFuseCodeUnknown, {toHex({&*code, 1})}));
+        return false;
+    }
     std::uint8_t fuses = 0;
     CheckedReader reader(driver);
     reader.Read_Fuse(&fuses);
@@ -100,7 +99,7 @@ bool blowFuseAfterQuestion(ReaderDriver& driver, Operator& op, std::string_view 
         op.message(order);
         return false;
     }
-    if (!op.confirm(fillPlaceholders(msg::kBlowFuseQuestion, {msg::kChosenSeat, fuseName(*code)})))
+    if (!op.confirm(fillPlaceholders(msg::kBlowFuseQuestion, {msg::kChosenSeat, fuse->name})))
         return false;
     if (!writeFuse(driver, op, fuseCodeText))
         return false;

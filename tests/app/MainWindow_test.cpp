@@ -166,3 +166,17 @@ TEST_F(MainWindowFixture, StatusBarShowsTheReaderState)
     trigger(cmd::kClosePort);
     EXPECT_EQ(status->text(), QStringLiteral("串口未打开 | 未选座子 | 芯片未上电 | 芯片：未读"));
 }
+
+TEST_F(MainWindowFixture, HoverTipsLeaveOneReaderStatus)
+{
+    // Each hover over a menu item or toolbar button shows its tip and clears it again.
+    for (int command : {cmd::kOpenPort, cmd::kPowerOn, cmd::kOpenPort}) {
+        frame.action(command)->showStatusText(&frame);
+        frame.statusBar()->clearMessage();
+    }
+    trigger(cmd::kOpenPort);
+    const auto labels = frame.statusBar()->findChildren<QLabel*>(QStringLiteral("readerStatus"));
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels.front()->text(), QStringLiteral("串口已打开 | 未选座子 | 芯片未上电 | 芯片：未读"));
+    EXPECT_EQ(frame.statusBar()->currentMessage(), QStringLiteral("Ready"));
+}

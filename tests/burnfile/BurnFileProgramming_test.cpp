@@ -174,7 +174,8 @@ TEST(Risks, QuestionListsOnlyWhatNeedsConfirmation)
     const RiskQuestion question = burnRiskQuestion(checkBurnFileRisks(image));
     EXPECT_EQ(question.question, msg::kRiskQuestion);
     EXPECT_EQ(question.details, "写密码计数器7为 00：这组密码写入后永久锁死");
-    EXPECT_EQ(describeBurnRisk(checkBurnFileRisks(readWithoutSecureCode("07")).front()),
-              "安全码、会话加密钥匙和密钥全是熔丝字节 07：像是没有校验安全码时读出的芯片，写入后每片芯片的安全码都成为 "
-              "070707");
+    EXPECT_EQ(
+        describeBurnRisk(checkBurnFileRisks(readWithoutSecureCode("07")).front()),
+        "超级密码、会话加密钥匙和密钥全是熔丝字节 07：像是没有校验超级密码时读出的芯片，写入后每片芯片的超级密码都成为 "
+        "070707");
 }

@@ -3,7 +3,9 @@
 
 #include "burnfile/BurnFileLayout.h"
 #include "common/HexText.h"
+#include "common/Messages.h"
 #include "config/ConfigZoneMap.h"
+#include "records/RecordMessages.h"
 
 #include <sys/stat.h>
 
@@ -219,6 +221,37 @@ TEST_F(VelmarTest, VerifyListsEveryDifferingFieldAndHidesSecrets)
 
     // Without --user-zones the zones are not compared.
     EXPECT_EQ(velmarJson({"verify", file, code[0], code[1]}, 1).at("differences").asArray().size(), 2u);
+}
+
+TEST_F(VelmarTest, VerifyOfAFusedChipComparesWhatItStillShows)
+{
+    const std::string file = dir.file("master.txt");
+    const std::vector<std::string> code{"--secure-code", kFactorySecureCode};
+    ASSERT_EQ(velmar({"read", "-o", file, code[0], code[1]}).exitCode, 0);
+    for (const char* fuse : {"FAB", "CMA", "PER"})
+        ASSERT_EQ(velmar({"fuse", "blow", fuse, "--yes", code[0], code[1]}).exitCode, 0) << fuse;
+
+    // Passwords, session keys and seeds no longer read back, even to the secure code: they
+    // are said to be left out, and the rest matches.
+    const ProcessResult text = velmar({"verify", file, "--user-zones", code[0], code[1]});
+    EXPECT_EQ(text.exitCode, 0) << text.out << text.err;
+    EXPECT_THAT(text.out, HasSubstr("校验正确"));
+    EXPECT_THAT(text.out, HasSubstr(msg::kVerifyFusedSecretsUnreadable.str()));
+    EXPECT_THAT(text.out, HasSubstr(msg::kResolveNotCompared.str() + msg::kResolveSecretsHidden.str()));
+    EXPECT_THAT(text.out, Not(HasSubstr("写密码3")));
+    const auto document = velmarJson({"verify", file, code[0], code[1]}, 0);
+    EXPECT_TRUE(document.at("verified").asBool());
+    EXPECT_TRUE(document.at("differences").asArray().empty());
+    const auto& notCompared = document.at("notCompared").asArray();
+    ASSERT_EQ(notCompared.size(), 2u);
+    EXPECT_EQ(notCompared[0].asString(), "secrets");
+    EXPECT_EQ(notCompared[1].asString(), "userZones");
+
+    // What can be read is still compared.
+    setConfigByte(1, 0x0C, 0x12);  // card manufacturer code
+    const ProcessResult differs = velmar({"verify", file, code[0], code[1]});
+    EXPECT_EQ(differs.exitCode, 1);
+    EXPECT_THAT(differs.out, HasSubstr("卡厂号（card manufacturer code）：应为 ffffffff，实为 12ffffff"));
 }
 
 TEST_F(VelmarTest, VerifyOfAMissingFileIsABadFile)

@@ -10,8 +10,11 @@
 #include "common/Messages.h"
 #include "config/ConfigControls.h"
 #include "gang/GangControls.h"
+#include "support/ScopedLanguage.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -43,6 +46,34 @@ struct ConfigDialog : SimulatedSeat {
     Transcript messages() { return linesStartingWith(*log, "message"); }
 };
 
+// The application's font at a point size for as long as the object lives: desktops set 9 to
+// 12 points, and what fits at one size may be cut at another.
+class ScopedFontSize {
+public:
+    explicit ScopedFontSize(int points) : m_saved(QApplication::font())
+    {
+        QFont font = m_saved;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+    }
+    ~ScopedFontSize() { QApplication::setFont(m_saved); }
+
+private:
+    QFont m_saved;
+};
+
+constexpr int kFontSizes[] = {9, 12};
+
+// The edit shows all of text at once: with the cursor at its end, its first character is
+// still in view (a text wider than the edit scrolls its start out of sight).
+bool showsAllOf(QLineEdit* edit, const QString& text)
+{
+    edit->setText(text);
+    edit->end(false);
+    edit->grab();  // the edit works out its scrolling as it paints
+    const QRect room = edit->contentsRect();
+    return edit->cursorPositionAt(QPoint(room.left() + 1, room.center().y())) == 0;
+}
 }  // namespace
 
 TEST_F(ConfigDialog, FormCarriesEveryControlWithItsLabel)
@@ -410,4 +441,70 @@ TEST_F(ConfigDialog, BurnImageCarriesTheUserZonesButNotTheLotHistory)
     EXPECT_EQ(edit(kUserZone0 + 3)->text(), QStringLiteral("ff"));
     EXPECT_EQ(edit(kUserZone0 + 1)->text(), QString());
     EXPECT_EQ(edit(ConfigFieldId::LotHistoryCode)->text(), QStringLiteral("1011121314151617"));
+}
+
+TEST_F(ConfigDialog, EveryHexFieldShowsAllItsDigits)
+{
+    for (Language language : {Language::Chinese, Language::English}) {
+        ScopedLanguage shown(language);
+        ScopedFontSize font(12);
+        open();
+        std::vector<std::pair<QLineEdit*, int>> fields;  // edit, digits
+        for (const ConfigField& field : kConfigFields)
+            fields.emplace_back(edit(field.control), field.width);
+        for (int k = 0; k < 4; ++k)
+            fields.emplace_back(edit(kUserZone0 + k), 64);
+        for (const auto& [field, digits] : fields) {
+            for (QChar digit : QStringLiteral("0123456789abcdefABCDEF")) {
+                EXPECT_TRUE(showsAllOf(field, QString(digits, digit)))
+                    << field->objectName().toStdString() << " with " << digits << " x " << QString(digit).toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(ConfigDialog, SeatBoxShowsTheChosenSeat)
+{
+    for (int points : kFontSizes) {
+        ScopedFontSize font(points);
+        open();
+        auto* seat = findControl<QComboBox>(dialog.get(), kSeat);
+        for (const char* item : {"1", "3", "1"}) {
+            chooseItem(seat, item);
+            EXPECT_EQ(seat->currentText(), QString::fromLatin1(item));
+            EXPECT_TRUE(showsAllOf(seat->lineEdit(), QString::fromLatin1(item))) << points << " pt";
+        }
+        click(kRead);
+        EXPECT_EQ(seat->currentText(), QStringLiteral("1"));
+    }
+}
+
+TEST_F(ConfigDialog, SecureCodeEntryHasItsLabel)
+{
+    open();
+    QLabel* label = nullptr;
+    for (QLabel* candidate : dialog->findChildren<QLabel*>())
+        label = candidate->buddy() == edit(kSecureCode) ? candidate : label;
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("超级密码"));
+    EXPECT_TRUE(label->isVisible());
+}
+
+TEST_F(ConfigDialog, FitsA1280By720Screen)
+{
+    // Room left on such a screen by a panel and the window's title bar.
+    const QSize room(1280, 720 - 80);
+    for (auto [language, points] :
+         {std::pair{Language::Chinese, 9}, {Language::Chinese, 12}, {Language::English, 12}}) {
+        ScopedLanguage shown(language);
+        ScopedFontSize font(points);
+        open();
+        const QSize smallest = dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
+        EXPECT_LE(smallest.width(), room.width()) << points << " pt";
+        EXPECT_LE(smallest.height(), room.height()) << points << " pt";
+        dialog->resize(room);
+        // Every button can still be reached.
+        for (int id : {kExit, kRead, kWrite, 1165})
+            EXPECT_TRUE(findControl<QPushButton>(dialog.get(), id)->isVisibleTo(dialog.get())) << id;
+    }
 }

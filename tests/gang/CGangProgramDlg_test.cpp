@@ -12,6 +12,7 @@
 #include "gang/CGangProgramDlg.h"
 #include "gang/GangControls.h"
 #include "gang/GangFixture.h"
+#include "support/ScopedLanguage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,6 +48,14 @@ protected:
     }
     QString result(CGangProgramDlg& dialog, int seat) { return control<QLabel>(dialog, 1190 + seat)->text(); }
 };
+
+// Every line of the label's text is inside the label: none cut at the side or the bottom.
+bool showsWholeText(const QLabel* label)
+{
+    if (label->wordWrap())
+        return label->heightForWidth(label->width()) <= label->height();
+    return label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width();
+}
 }  // namespace
 
 TEST_F(GangDialogFixture, FormHasItsControlsBarsAndLabels)
@@ -413,4 +422,41 @@ TEST_F(GangDialogFixture, TheOperatorCanFollowARun)
               failureText("Write_Config_Zone", status::kCardRemoved));
     EXPECT_EQ(control<QLabel>(dialog, gang::kSummaryLabel)->text(), QStringLiteral("通过 1 个，失败 1 个"));
     EXPECT_TRUE(lines("message").empty());
+}
+
+TEST_F(GangDialogFixture, ResultLinesAreWholeAndColouredAtTheDefaultSize)
+{
+    ScopedLanguage english(Language::English);
+    load(sampleBurnFile());
+    CGangProgramDlg dialog(*driver, fields, &op);
+    dialog.show();
+    typeCode(dialog, kFactorySecureCode);
+    tick(dialog, gang::seatBox(1));
+    tick(dialog, gang::seatBox(2));
+    driver->injectFailure("SelectSeat", 1, status::kNoService);
+    click(dialog, gang::kStartBurnButton);
+    QCoreApplication::sendPostedEvents();
+
+    QLabel* failed = control<QLabel>(dialog, gang::seatResultLabel(1));
+    QLabel* passed = control<QLabel>(dialog, gang::seatResultLabel(2));
+    EXPECT_TRUE(failed->text().endsWith(QString::fromUtf8(msg::kGangResultNothingWritten.get())))
+        << failed->text().toStdString();
+    EXPECT_EQ(passed->text(), QString::fromUtf8(msg::kGangCheckPassed.get()));
+    for (QLabel* line : {failed, passed})
+        EXPECT_TRUE(showsWholeText(line))
+            << line->text().toStdString() << " in " << line->width() << "x" << line->height();
+    const QColor plain = control<QLabel>(dialog, gang::seatResultLabel(3))->palette().color(QPalette::WindowText);
+    const QColor failColour = failed->palette().color(QPalette::WindowText);
+    const QColor passColour = passed->palette().color(QPalette::WindowText);
+    EXPECT_NE(failColour, plain);
+    EXPECT_NE(passColour, plain);
+    EXPECT_NE(failColour, passColour);
+
+    // The next run's lines start plain again.
+    tick(dialog, gang::seatBox(3));
+    control<QCheckBox>(dialog, gang::seatBox(1))->setChecked(false);
+    control<QCheckBox>(dialog, gang::seatBox(2))->setChecked(false);
+    click(dialog, gang::kStartBurnButton);
+    EXPECT_EQ(failed->text(), QString());
+    EXPECT_EQ(failed->palette().color(QPalette::WindowText), plain);
 }

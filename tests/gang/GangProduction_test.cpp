@@ -113,7 +113,7 @@ TEST_F(GangProductionFixture, EachChipGetsItsOwnNumberAndSeedsAndARecord)
     for (int seat = 1; seat <= 4; ++seat) {
         const auto i = static_cast<std::size_t>(seat - 1);
         const std::string nc = "0000000000a00" + std::to_string(seat - 1);
-        EXPECT_EQ(results[i], "校验正确") << seat;
+        EXPECT_EQ(results[i], "校验正确；编号 " + nc) << seat;
         EXPECT_EQ(chipField(seat, ConfigFieldId::IdentificationNumber), nc);
         EXPECT_EQ(chipField(seat, secretSeed(0)), expectedSeed(kKey0, nc));
         EXPECT_EQ(chipField(seat, secretSeed(2)), expectedSeed(kKey2, nc));
@@ -156,8 +156,12 @@ TEST_F(GangProductionFixture, AFailedSeatIsRecordedWithItsReasonAndItsNumber)
     EXPECT_TRUE(stored[0].passed);
     EXPECT_FALSE(stored[1].passed);
     EXPECT_EQ(stored[1].nc, std::nullopt);
-    EXPECT_EQ(stored[1].reason,
-              results[1] + msg::kSerialKeptByFailedChip.str() + "0000000000b001" + msg::kSerialSpentSuffix.get());
+    const std::string fate = msg::kSerialKeptByFailedChip.str() + "0000000000b001" + msg::kSerialSpentSuffix.get();
+    EXPECT_TRUE(stored[1].reason.ends_with(fate)) << stored[1].reason;
+    // Each seat's line names its number; a failed seat's line says what its record says.
+    EXPECT_EQ(results[0], "校验正确；编号 0000000000b000");
+    EXPECT_EQ(results[1], stored[1].reason);
+    EXPECT_EQ(results[2], "校验正确；编号 0000000000b002");
     EXPECT_TRUE(stored[2].passed);
     EXPECT_EQ(stored[2].nc, "0000000000b002");
 }

@@ -479,7 +479,7 @@ TEST_F(GangRecorderFixture, IncompleteSecureCodeIsRefusedBeforeAnySeat)
         request.adminPassword = code;
         const GangRunReport report = run(request);
         EXPECT_TRUE(report.refused);
-        EXPECT_EQ(*log, Transcript{"message 配置区管理员密码必须是6位十六进制数，本次没有烧写任何芯片"});
+        EXPECT_EQ(*log, Transcript{"message 超级密码必须是6位十六进制数，本次没有烧写任何芯片"});
     }
 }
 

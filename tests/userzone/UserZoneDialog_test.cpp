@@ -1,6 +1,7 @@
 // The user-zone and fuse dialog: each button's transcript, size checks, data exchange and a simulated round trip.
 #include "common/ControlIds.h"
 #include "common/Messages.h"
+#include "common/Placeholders.h"
 #include "driver/HostReaderDriver.h"
 #include "driver/Status.h"
 #include "driver/sim/SimulatedTransport.h"
@@ -93,6 +94,11 @@ const std::string kRangeRefused = message(msg::kTransferOutOfRange);
 std::string fuseQuestion(const char* fuse)
 {
     return "confirm 熔丝烧断后不能恢复。确要烧断当前座子芯片的 " + std::string(fuse) + " 熔丝吗？";
+}
+
+std::string unknownFuse(const char* code)
+{
+    return fillPlaceholders(msg::kFuseCodeUnknown, {code});
 }
 
 // Blowing a fuse on the recorder, whose fuse byte reads 00: asked, sent, the new byte shown.
@@ -201,7 +207,10 @@ const ButtonCase kButtonCases[] = {
     {"WriteFuseWithTwoDigits", "0", "0", "", "04", id::kWriteFuse, blown(4, "CMA")},
     {"WriteFuseWithOneDigit", "0", "0", "", "6", id::kWriteFuse, blown(6, "FAB")},
     {"WriteFuseCountsTwoCharactersOnly", "0", "0", "", "06xyz", id::kWriteFuse, blown(6, "FAB")},
-    {"WriteFuseOfAnUnnamedCode", "0", "0", "", "05", id::kWriteFuse, blown(5, "代码 05")},
+    // A code that is none of the three fuses' reaches neither the chip nor a question.
+    {"WriteFuseOfAnUnnamedCodeIsRefused", "0", "0", "", "05", id::kWriteFuse, {message(unknownFuse("05"))}},
+    {"WriteFuseOfAFuseByteIsRefused", "0", "0", "", "07", id::kWriteFuse, {message(unknownFuse("07"))}},
+    {"WriteFuseOfOneOtherDigitIsRefused", "0", "0", "", "f", id::kWriteFuse, {message(unknownFuse("0f"))}},
     {"WriteFuseWithEmptyCodeSendsNothing", "0", "0", "", "", id::kWriteFuse, {message(msg::kFuseCodeNotHex)}},
     {"WriteFuseWithNonHexCodeSendsNothing", "0", "0", "", "x6", id::kWriteFuse, {message(msg::kFuseCodeNotHex)}},
     {"WriteFuseWithPrefixedCodeSendsNothing", "0", "0", "", "0x06", id::kWriteFuse, {message(msg::kFuseCodeNotHex)}},
@@ -484,4 +493,12 @@ TEST(UserZoneOnSimulatedReader, WrittenBytesReadBackAndTheFactoryFuseByte)
     findControl<QPushButton>(&dialog, id::kReadFuse)->click();
     EXPECT_EQ(findControl<QLineEdit>(&dialog, id::kFuseCode)->text(), QStringLiteral("07"));
     EXPECT_EQ(linesStartingWith(*log, "message"), Transcript{message(msg::kWriteOk)});
+
+    // The fuse byte shown is no fuse code: writing it is refused, and the chip keeps its fuses.
+    log->clear();
+    findControl<QPushButton>(&dialog, id::kWriteFuse)->click();
+    EXPECT_EQ(*log, Transcript{message(unknownFuse("07"))});
+    std::uint8_t fuses = 0;
+    ASSERT_EQ(reader.Read_Fuse(&fuses), 0);
+    EXPECT_EQ(fuses, 0x07);
 }
