@@ -7,6 +7,7 @@
 #include "common/KeystrokeGuard.h"
 #include "common/Messages.h"
 #include "common/Placeholders.h"
+#include "common/Punctuation.h"
 #include "driver/ChipFacts.h"
 #include "driver/DriverFactory.h"
 #include "driver/Status.h"
@@ -93,7 +94,8 @@ SeatTile::Face stoppedFace(const StationBoard::SeatView& view)
     if (view.state == StationBoard::State::Waiting)
         return {qtext(msg::kStationStopped), {}, kStoppedColour};
     const SeatTile::Face last = runningFace(view);
-    return {qtext(msg::kStationStopped), last.detail.isEmpty() ? last.headline : last.headline + " " + last.detail,
+    const QString colon = QString::fromUtf8(punct::kColon.get());
+    return {qtext(msg::kStationStopped), last.detail.isEmpty() ? last.headline : last.headline + colon + last.detail,
             kStoppedColour};
 }
 
@@ -135,6 +137,8 @@ CStationDlg::CStationDlg(ReaderDriver& driver, GangBurnFields& fields, Operator*
     m_ui->setupUi(this);
     m_ui->burnFileEdit->setText(QString::fromStdString(m_fields.loadedPath));
     KeystrokeGuard::attach(m_ui->secureCodeEdit, chip::kSecureCodeWidth);
+    // Room for the six digits however long the options' labels are in the language shown.
+    m_ui->secureCodeEdit->setMinimumWidth(m_ui->secureCodeEdit->fontMetrics().horizontalAdvance(QString(12, '0')));
     m_ui->soundBox->setText(qtext(msg::kStationSound));
     m_ui->soundBox->setChecked(stationSoundOn());
     m_ui->optionsLocked->setText(qtext(msg::kStationOptionsLocked));
@@ -162,8 +166,12 @@ CStationDlg::~CStationDlg() = default;
 
 CStationDlg::Phase CStationDlg::phase() const
 {
-    if (m_engine)
-        return m_engine->state() == StationEngine::State::Stopping ? Phase::Stopping : Phase::Running;
+    if (m_engine) {
+        // Finished: the seats have returned, and the next refresh ends the run.
+        const StationEngine::State state = m_engine->state();
+        const bool ending = state == StationEngine::State::Stopping || state == StationEngine::State::Finished;
+        return ending ? Phase::Stopping : Phase::Running;
+    }
     return m_started ? Phase::Stopped : Phase::NotStarted;
 }
 
@@ -365,7 +373,8 @@ void CStationDlg::showTile(int seat, const StationBoard::SeatView& view)
     m_tiles[chip::seatIndex(seat)]->showFace(tileFace(phase(), view));
     auto* bar = findControl<QProgressBar>(this, seatBar(seat));
     const bool working = view.state == StationBoard::State::Working;
-    bar->setValue(working || view.state == StationBoard::State::Passed ? view.percent : 0);
+    const bool passedNow = view.state == StationBoard::State::Passed && phase() == Phase::Running;
+    bar->setValue(working || passedNow ? view.percent : 0);
     bar->setTextVisible(working);
 }
 
@@ -380,7 +389,7 @@ void CStationDlg::showBoard()
     showCounts(totals);
     showJob();
     QString line = QString::fromStdString(station::totalsText(totals));
-    if (m_engine->state() == StationEngine::State::Stopping)
+    if (phase() == Phase::Stopping)
         line += QStringLiteral("  ") + qtext(msg::kStationStopping);
     m_ui->stationTotals->setText(line);
 }

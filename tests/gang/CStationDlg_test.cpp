@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -171,6 +172,7 @@ TEST_F(StationDialogFixture, EverySeatShowsItsOwnResultAndStopEndsTheRun)
     for (int seat = 1; seat <= 4; ++seat) {
         EXPECT_EQ(headline(dialog, seat), qtext(msg::kStationStopped)) << seat;
         EXPECT_EQ(tileOf(dialog, seat)->face().colour, tileOf(dialog, 1)->face().colour) << seat;
+        EXPECT_EQ(findControl<QProgressBar>(&dialog, gang::stationdlg::seatBar(seat))->value(), 0) << seat;
     }
     EXPECT_TRUE(tileOf(dialog, 1)->face().detail.startsWith(qtext(msg::kStationPassed)));
     EXPECT_TRUE(tileOf(dialog, 3)->face().detail.startsWith(qtext(msg::kStationFailed)));
@@ -233,10 +235,13 @@ TEST_F(StationDialogFixture, ARefusedCodeIsToldOnce)
 // A chip taken out during its run shows so until the next chip goes in, and counts as failed.
 TEST_F(StationDialogFixture, AChipPulledDuringItsRunShowsSoUntilTheNext)
 {
-    std::string error;
-    ASSERT_TRUE(simulated().setSeatFaults(2, sim::SeatFaults{.loseChipAfter = 20}, &error)) << error;
+    // At the hardware's pace, so that the chip can be taken out while it is worked on.
+    simulated().setTimingModel(sim::TimingModel::realTimeModel());
     CStationDlg dialog(*m_reader, fields, &op);
     start(dialog);
+    QTRY_COMPARE_WITH_TIMEOUT(headline(dialog, 2), qtext(msg::kStationWorking), kGenerousMs);
+    std::string error;
+    ASSERT_TRUE(sim::requestRemove(dir.file("sim"), 2, &error)) << error;
     QTRY_COMPARE_WITH_TIMEOUT(headline(dialog, 2), qtext(msg::kStationPulled), kGenerousMs);
     EXPECT_EQ(label(dialog, "seatCounts2").toStdString(), fillPlaceholders(msg::kStationSeatCounts, {"0", "1", "0%"}));
 
@@ -305,6 +310,17 @@ TEST_F(StationDialogFixture, SoundsForEachResultAndAFlashForAFailure)
     stop(dialog);
     EXPECT_EQ(sounds.played, std::vector{StationSounds::Sound::Passed});
     EXPECT_EQ(tileOf(dialog, 3)->timesFlashed(), 2);
+}
+
+// The window plays the sounds from its own resources: both are there, as WAV files.
+TEST(StationSoundFiles, AreBuiltIntoTheProgram)
+{
+    for (const char* name : {":/sounds/passed.wav", ":/sounds/failed.wav"}) {
+        QFile file(QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const QByteArray header = file.read(12);
+        EXPECT_TRUE(header.startsWith("RIFF") && header.endsWith("WAVE")) << name;
+    }
 }
 
 struct RefusedStart {
