@@ -3,9 +3,10 @@
 # qt6-tools-dev and qt6-l10n-tools: Qt's CMake translation functions and lrelease, which turn
 # i18n/*.ts into the window program's embedded translations.
 # librsvg2-bin and help2man: the icon's PNG sizes and velmar's man page, made at build time.
+# qt6-multimedia-dev: QSoundEffect, the station's pass and fail sounds.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-wqy-microhei libpcsclite-dev
   nlohmann-json3-dev librsvg2-bin help2man libssl-dev libsqlite3-dev libpq-dev qt6-translations-l10n
-  qt6-tools-dev qt6-l10n-tools)
+  qt6-tools-dev qt6-l10n-tools qt6-multimedia-dev)
 # pcscd and vsmartcard-vpcd: the smart-card service and its virtual readers for the PC/SC tests.
 # clang and libclang-rt-14-dev: the fuzz pass (libFuzzer's runtime is only a recommendation of clang).
 # dpkg-dev, file, appstream and desktop-file-utils: building the Debian package and checking it

@@ -28,8 +28,8 @@ int runVerify(CommandContext& context)
     try {
         const std::uint8_t fuses = production::readFuseByte(session.driver());
         HeldMessages held(context.op);
-        comparison =
-            compareWithImage(session.driver(), context.op, file.image, fuses, context.call.has("--user-zones"));
+        comparison = production::compareWithImage(session.driver(), context.op, file.image, fuses,
+                                                  context.call.has("--user-zones"));
     } catch (const ChipReadError& error) {
         throw CommandError(exitcode::kReader, error.what());
     }

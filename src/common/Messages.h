@@ -368,6 +368,7 @@ inline constexpr Text kStationRecoveryNeedsFuses{
     "芯片校验正确，但熔丝没有全部烧断，而这块芯片烧写时要烧熔丝；本次运行不烧熔丝，记录没有改动",
     "The chip verifies, but its fuses are not all blown and its run was blowing them; this run does not blow fuses; "
     "its record is unchanged"};
+inline constexpr Text kStationPulled{"取出时未完成", "Removed before finished"};
 // The window program's production station.
 inline constexpr Text kStationTitle{"生产工位", "Production station"};
 inline constexpr Text kStationStart{"开始", "Start"};
@@ -377,6 +378,21 @@ inline constexpr Text kStationSecureCode{"超级密码", "Secure code"};
 inline constexpr Text kStationUserZones{"同时烧写用户区", "Program user zones too"};
 inline constexpr Text kStationBlowFuses{"通过后烧熔丝", "Blow fuses after passing"};
 inline constexpr Text kStationIdle{"未开始", "Not started"};
+inline constexpr Text kStationStopped{"已停止", "Stopped"};
+// Under each seat's tile: its chips so far; the yield is "—" before its first chip.
+inline constexpr Text kStationSeatCounts{"通过 %1，失败 %2，良率 %3", "Passed %1, failed %2, yield %3"};
+inline constexpr Text kStationWornSocket{"座子%1 连续失败 %2 片，请检查插座",
+                                         "Seat %1 failed %2 chips in a row: check its socket"};
+// The job and its serial numbers; "—" where the job has no series or no chip has one yet.
+inline constexpr Text kStationJobLine{"工单：%1　上一个序列号：%2　下一个序列号：%3",
+                                      "Job: %1   last serial number: %2   next serial number: %3"};
+inline constexpr Text kStationOptionsLocked{"运行中选项已锁定，停止后才能修改",
+                                            "The options are locked while the station runs; stop it to change them"};
+inline constexpr Text kStationSound{"提示音", "Sound"};
+inline constexpr Text kStationCloseQuestion{"工位正在运行。停止工位，等正在烧写的芯片做完后关闭吗？",
+                                            "The station is running. Stop it, let the chips in progress finish, and "
+                                            "close?"};
+inline constexpr Text kStationFinishedOnClose{"停止后做完的芯片：\n", "Chips finished after the stop:\n"};
 inline constexpr Text kStationNoSecureCode{"请先输入超级密码", "Enter the secure code first"};
 inline constexpr Text kStationFusesQuestion{
     "熔丝烧断后不能恢复，芯片配置区也不能再写。每块通过校验的芯片都将烧断 FAB、CMA、PER 熔丝。确要烧熔丝吗？",

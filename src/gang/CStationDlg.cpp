@@ -6,14 +6,19 @@
 #include "common/HexText.h"
 #include "common/KeystrokeGuard.h"
 #include "common/Messages.h"
+#include "common/Placeholders.h"
+#include "common/Punctuation.h"
 #include "driver/ChipFacts.h"
 #include "driver/DriverFactory.h"
 #include "driver/Status.h"
 #include "gang/GangProduction.h"
 #include "gang/GangProductionSettings.h"
+#include "gang/SeatTile.h"
 #include "gang/StationControls.h"
+#include "production/SerialNumber.h"
 #include "station/StationEngine.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -22,13 +27,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
+#include <initializer_list>
 #include <thread>
 
 namespace velmar {
 
 namespace {
 constexpr int kRefreshMs = 100;
+constexpr int kWornSocketFailures = 3;  // failed chips in a row that point at the seat's socket
 
 using station::StationBoard;
 using station::StationEngine;
@@ -54,31 +62,72 @@ public:
     std::optional<std::string> chooseSaveFile(const FileDialogSpec&) override { return std::nullopt; }
 };
 
-QString tileStyle(StationBoard::State state)
+QString qtext(const Text& text)
 {
-    switch (state) {
-    case StationBoard::State::Working: return "background:#2f6fd6;color:white;";
-    case StationBoard::State::Passed:
-    case StationBoard::State::AlreadyPassed: return "background:#2e9e44;color:white;";
-    case StationBoard::State::Failed: return "background:#c62828;color:white;";
-    case StationBoard::State::Waiting: break;
-    }
-    return "background:#9e9e9e;color:white;";
+    return QString::fromUtf8(text.get());
 }
 
-QString tileText(const StationBoard::SeatView& view)
+const QColor kIdleColour("#9e9e9e");
+const QColor kWorkingColour("#2f6fd6");
+const QColor kPassedColour("#2e9e44");
+const QColor kFailedColour("#c62828");
+const QColor kPulledColour("#d84315");
+const QColor kStoppedColour("#546e7a");
+
+// What a seat's tile shows while the station runs.
+SeatTile::Face runningFace(const StationBoard::SeatView& view)
 {
+    const QString detail = QString::fromStdString(view.detail);
     switch (view.state) {
-    case StationBoard::State::Working: return QString::fromUtf8(msg::kStationWorking.get());
-    case StationBoard::State::Passed:
-        return QString::fromUtf8(msg::kStationPassed.get()) + "\n" + QString::fromStdString(view.detail);
-    case StationBoard::State::Failed:
-        return QString::fromUtf8(msg::kStationFailed.get()) + "\n" + QString::fromStdString(view.detail);
-    case StationBoard::State::AlreadyPassed:
-        return QString::fromUtf8(msg::kStationAlreadyPassed.get()) + "\n" + QString::fromStdString(view.detail);
+    case StationBoard::State::Working: return {qtext(msg::kStationWorking), {}, kWorkingColour};
+    case StationBoard::State::Passed: return {qtext(msg::kStationPassed), detail, kPassedColour};
+    case StationBoard::State::Failed: return {qtext(msg::kStationFailed), detail, kFailedColour};
+    case StationBoard::State::AlreadyPassed: return {qtext(msg::kStationAlreadyPassed), detail, kPassedColour};
+    case StationBoard::State::Pulled: return {qtext(msg::kStationPulled), detail, kPulledColour};
     case StationBoard::State::Waiting: break;
     }
-    return QString::fromUtf8(msg::kStationWaiting.get());
+    return {qtext(msg::kStationWaiting), {}, kIdleColour};
+}
+
+// A stopped seat takes no chip: none of the run's colours, its last result beneath.
+SeatTile::Face stoppedFace(const StationBoard::SeatView& view)
+{
+    if (view.state == StationBoard::State::Waiting)
+        return {qtext(msg::kStationStopped), {}, kStoppedColour};
+    const SeatTile::Face last = runningFace(view);
+    const QString colon = QString::fromUtf8(punct::kColon.get());
+    return {qtext(msg::kStationStopped), last.detail.isEmpty() ? last.headline : last.headline + colon + last.detail,
+            kStoppedColour};
+}
+
+SeatTile::Face tileFace(CStationDlg::Phase phase, const StationBoard::SeatView& view)
+{
+    // A chip in progress is finished even while the station stops.
+    if (view.state == StationBoard::State::Working)
+        return runningFace(view);
+    switch (phase) {
+    case CStationDlg::Phase::NotStarted: return {qtext(msg::kStationIdle), {}, kIdleColour};
+    case CStationDlg::Phase::Running: return runningFace(view);
+    case CStationDlg::Phase::Stopping:
+    case CStationDlg::Phase::Stopped: break;
+    }
+    return stoppedFace(view);
+}
+
+// "通过 3，失败 1，良率 75%"; the yield is "—" before the seat's first chip.
+QString countsText(const station::SeatCounts& counts)
+{
+    const int done = counts.passed + counts.failed;
+    const std::string yield = done == 0 ? "—" : std::to_string(counts.passed * 100 / done) + "%";
+    return QString::fromStdString(fillPlaceholders(
+        msg::kStationSeatCounts, {std::to_string(counts.passed), std::to_string(counts.failed), yield}));
+}
+
+// A label that wraps in the width the window gives it instead of widening the window.
+void wrapInPlace(QLabel* label)
+{
+    label->setWordWrap(true);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 }  // namespace
 
@@ -89,10 +138,20 @@ CStationDlg::CStationDlg(ReaderDriver& driver, GangBurnFields& fields, Operator*
     m_ui->setupUi(this);
     m_ui->burnFileEdit->setText(QString::fromStdString(m_fields.loadedPath));
     KeystrokeGuard::attach(m_ui->secureCodeEdit, chip::kSecureCodeWidth);
+    // Room for the six digits however long the options' labels are in the language shown.
+    m_ui->secureCodeEdit->setMinimumWidth(m_ui->secureCodeEdit->fontMetrics().horizontalAdvance(QString(12, '0')));
+    m_ui->soundBox->setText(qtext(msg::kStationSound));
+    m_ui->soundBox->setChecked(stationSoundOn());
+    m_ui->optionsLocked->setText(qtext(msg::kStationOptionsLocked));
+    for (QLabel* line : {m_ui->optionsLocked, m_ui->stationJob, m_ui->stationWarning, m_ui->stationTotals})
+        wrapInPlace(line);
     buildSeatTiles();
+    showRunning(false);
+    showJob();
     connect(m_ui->chooseFileButton, &QPushButton::clicked, this, &CStationDlg::OnChooseFile);
     connect(m_ui->startButton, &QPushButton::clicked, this, [this] { OnStart(); });
     connect(m_ui->stopButton, &QPushButton::clicked, this, &CStationDlg::OnStop);
+    connect(m_ui->soundBox, &QCheckBox::toggled, this, [](bool on) { setStationSoundOn(on); });
     m_refresh.setInterval(kRefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, [this] {
         // Chips put in or taken out from another process (the simulated reader's hand).
@@ -105,6 +164,17 @@ CStationDlg::CStationDlg(ReaderDriver& driver, GangBurnFields& fields, Operator*
 
 // The engine's destructor stops the station and waits for the chips in progress.
 CStationDlg::~CStationDlg() = default;
+
+CStationDlg::Phase CStationDlg::phase() const
+{
+    if (m_engine) {
+        // Finished: the seats have returned, and the next refresh ends the run.
+        const StationEngine::State state = m_engine->state();
+        const bool ending = state == StationEngine::State::Stopping || state == StationEngine::State::Finished;
+        return ending ? Phase::Stopping : Phase::Running;
+    }
+    return m_started ? Phase::Stopped : Phase::NotStarted;
+}
 
 QLineEdit* CStationDlg::secureCodeEdit() const
 {
@@ -122,30 +192,31 @@ QCheckBox* CStationDlg::blowFusesBox() const
 }
 
 // The seats' tiles are alike but for their number, so one loop builds them into the form's
-// grid rather than the form repeating each of them: a title, a large state and a bar.
+// grid rather than the form repeating each of them: the tile, its bar and its counts.
 void CStationDlg::buildSeatTiles()
 {
     for (int seat = 1; seat <= chip::kSeatCount; ++seat) {
         auto* box = new QVBoxLayout;
-        auto* title = new QLabel(QString::fromUtf8(msg::kCliSeat.get()) + QString::number(seat), this);
-        auto* state = new QLabel(this);
-        state->setObjectName(QString("seatTile%1").arg(seat));
-        setControlId(state, seatTile(seat));
-        state->setAlignment(Qt::AlignCenter);
-        state->setWordWrap(true);
-        state->setMinimumSize(220, 140);
-        QFont big = state->font();
-        big.setPointSize(big.pointSize() * 2);
-        state->setFont(big);
+        auto* tile = new SeatTile(seat, this);
+        tile->setObjectName(QString("seatTile%1").arg(seat));
+        setControlId(tile, seatTile(seat));
+        connect(tile, &SeatTile::detailsRequested, this, [this, tile] { m_op.message(tile->text().toStdString()); });
+        m_tiles[chip::seatIndex(seat)] = tile;
         auto* bar = new QProgressBar(this);
         setControlId(bar, seatBar(seat));
         bar->setRange(0, 100);
-        box->addWidget(title);
-        box->addWidget(state, 1);
+        auto* counts = new QLabel(this);
+        counts->setObjectName(QString("seatCounts%1").arg(seat));
+        setControlId(counts, seatCounts(seat));
+        counts->setAlignment(Qt::AlignCenter);
+        wrapInPlace(counts);
+        box->addWidget(tile, 1);
         box->addWidget(bar);
+        box->addWidget(counts);
         m_ui->seatTiles->addLayout(box, (seat - 1) / 2, (seat - 1) % 2);
         showTile(seat, {});
     }
+    showCounts({});
 }
 
 void CStationDlg::OnChooseFile()
@@ -199,6 +270,7 @@ bool CStationDlg::OnStart()
     auto job = GangProduction::openJob(m_op, options, m_fields);
     if (!job)
         return false;
+    beginSerials(*job);
     std::array<bool, chip::kSeatCount> everySeat{};
     everySeat.fill(true);
     engine->start(station::StationSetup{
@@ -214,9 +286,13 @@ bool CStationDlg::OnStart()
         .log = nullptr,
         .burnFileSha256 = m_fields.sha256,
         .shared = *m_quiet,
+        .chipDone = [this](const station::SeatOutcome& outcome) { noteSerial(outcome); },
     });
     m_engine = std::move(engine);
+    m_started = true;
+    m_shown = {};
     showRunning(true);
+    showBoard();
     m_refresh.start();
     return true;
 }
@@ -232,16 +308,39 @@ void CStationDlg::OnStop()
 
 void CStationDlg::reject()
 {
-    // Closing stops the station and waits for the chips in progress.
+    if (m_closing)
+        return;
     if (m_engine) {
-        OnStop();
-        setCursor(Qt::WaitCursor);
-        while (!m_engine->waitFinished(std::chrono::milliseconds(kRefreshMs)))
-            continue;
-        unsetCursor();
-        finishRun();
+        if (!m_op.confirm(msg::kStationCloseQuestion))
+            return;
+        m_closing = true;
+        stopAndWait();
+        m_closing = false;
     }
     ReaderDialog::reject();
+}
+
+void CStationDlg::stopAndWait()
+{
+    m_refresh.stop();
+    // Only the chips finished from here on are told at the end.
+    m_engine->board().takeResults();
+    OnStop();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    while (!m_engine->waitFinished(std::chrono::milliseconds(kRefreshMs))) {
+        QCoreApplication::processEvents();
+        takeSeatChanges(m_driver);
+        showBoard();
+    }
+    QApplication::restoreOverrideCursor();
+    const std::vector<std::string> results = m_engine->board().takeResults();
+    finishRun();
+    if (results.empty())
+        return;
+    std::string told = msg::kStationFinishedOnClose.str();
+    for (const std::string& line : results)
+        told += line + "\n";
+    m_op.message(told);
 }
 
 void CStationDlg::finishRun()
@@ -250,23 +349,34 @@ void CStationDlg::finishRun()
     m_refresh.stop();
     m_engine.reset();
     showRunning(false);
+    for (int seat = 1; seat <= chip::kSeatCount; ++seat)
+        showTile(seat, m_views[chip::seatIndex(seat)]);
+    m_ui->stationTotals->setText(QString::fromStdString(station::totalsText(m_shown)) + QStringLiteral("  ") +
+                                 qtext(msg::kStationStopped));
 }
 
-// While the station runs, only Stop is offered: the file and the start are the run's.
+// While the station runs, only Stop is offered, and the options are locked (and say so):
+// the file, the code and the choices are the run's.
 void CStationDlg::showRunning(bool running)
 {
     m_ui->startButton->setEnabled(!running);
     m_ui->chooseFileButton->setEnabled(!running);
     m_ui->stopButton->setEnabled(running);
+    for (QWidget* option :
+         std::initializer_list<QWidget*>{m_ui->secureCodeEdit, m_ui->userZonesBox, m_ui->blowFusesBox})
+        option->setEnabled(!running);
+    m_ui->optionsLocked->setVisible(running);
 }
 
 void CStationDlg::showTile(int seat, const StationBoard::SeatView& view)
 {
-    auto* state = findControl<QLabel>(this, seatTile(seat));
-    state->setText(tileText(view));
-    state->setStyleSheet(tileStyle(view.state));
-    findControl<QProgressBar>(this, seatBar(seat))
-        ->setValue(view.state == StationBoard::State::Working ? view.percent : 0);
+    m_views[chip::seatIndex(seat)] = view;
+    m_tiles[chip::seatIndex(seat)]->showFace(tileFace(phase(), view));
+    auto* bar = findControl<QProgressBar>(this, seatBar(seat));
+    const bool working = view.state == StationBoard::State::Working;
+    const bool passedNow = view.state == StationBoard::State::Passed && phase() == Phase::Running;
+    bar->setValue(working || passedNow ? view.percent : 0);
+    bar->setTextVisible(working);
 }
 
 void CStationDlg::showBoard()
@@ -275,10 +385,98 @@ void CStationDlg::showBoard()
         return;
     for (int seat = 1; seat <= chip::kSeatCount; ++seat)
         showTile(seat, m_engine->board().view(seat));
-    QString totals = QString::fromStdString(station::totalsText(m_engine->totals()));
-    if (m_engine->state() == StationEngine::State::Stopping)
-        totals += QStringLiteral("  ") + QString::fromUtf8(msg::kStationStopping.get());
-    m_ui->stationTotals->setText(totals);
+    const station::StationTotals totals = m_engine->totals();
+    announceResults(totals);
+    showCounts(totals);
+    showJob();
+    QString line = QString::fromStdString(station::totalsText(totals));
+    if (phase() == Phase::Stopping)
+        line += QStringLiteral("  ") + qtext(msg::kStationStopping);
+    m_ui->stationTotals->setText(line);
+}
+
+// Each seat's passed, failed and yield; a seat that failed several chips in a row most
+// likely has a worn socket, which the operator is told about.
+void CStationDlg::showCounts(const station::StationTotals& totals)
+{
+    QStringList worn;
+    for (int seat = 1; seat <= chip::kSeatCount; ++seat) {
+        const station::SeatCounts& counts = totals.seats[chip::seatIndex(seat)];
+        auto* label = findControl<QLabel>(this, seatCounts(seat));
+        label->setText(countsText(counts));
+        const bool wornSocket = counts.failedInRow >= kWornSocketFailures;
+        label->setStyleSheet(wornSocket ? "color:#c62828;font-weight:bold;" : "");
+        if (wornSocket)
+            worn << QString::fromStdString(
+                fillPlaceholders(msg::kStationWornSocket, {std::to_string(seat), std::to_string(counts.failedInRow)}));
+    }
+    m_ui->stationWarning->setText(worn.join('\n'));
+    m_ui->stationWarning->setVisible(!worn.isEmpty());
+}
+
+void CStationDlg::showJob()
+{
+    const auto serial = [](const std::optional<std::uint64_t>& number) {
+        return number ? production::serialText(*number) : std::string("—");
+    };
+    const std::lock_guard held(m_serials.lock);
+    const std::string job = m_jobName.isEmpty() ? std::string("—") : m_jobName.toStdString();
+    m_ui->stationJob->setText(QString::fromStdString(
+        fillPlaceholders(msg::kStationJobLine, {job, serial(m_serials.last), serial(m_serials.next)})));
+}
+
+// A sound for the chips done since the board was last shown (the failure's when any
+// failed), and a flash on each tile that still shows its failure.
+void CStationDlg::announceResults(const station::StationTotals& totals)
+{
+    bool anyPassed = false;
+    bool anyFailed = false;
+    for (int seat = 1; seat <= chip::kSeatCount; ++seat) {
+        const auto index = chip::seatIndex(seat);
+        anyPassed |= totals.seats[index].passed > m_shown.seats[index].passed;
+        const bool failed = totals.seats[index].failed > m_shown.seats[index].failed;
+        anyFailed |= failed;
+        const auto state = m_views[index].state;
+        if (failed && (state == StationBoard::State::Failed || state == StationBoard::State::Pulled))
+            m_tiles[index]->flash();
+    }
+    m_shown = totals;
+    if (!(anyPassed || anyFailed) || !m_ui->soundBox->isChecked())
+        return;
+    if (!m_sounds) {
+        m_qtSounds = makeQtStationSounds();
+        m_sounds = m_qtSounds.get();
+    }
+    m_sounds->play(anyFailed ? StationSounds::Sound::Failed : StationSounds::Sound::Passed);
+}
+
+// The job's name, and where its series stands before the first chip takes a number.
+void CStationDlg::beginSerials(const production::ProductionJob& opened)
+{
+    m_jobName = QString::fromStdString(opened.job);
+    const std::lock_guard held(m_serials.lock);
+    m_serials.step = 1;
+    m_serials.last.reset();
+    m_serials.next.reset();
+    if (!opened.serials || !opened.store)
+        return;
+    try {
+        if (const auto series = opened.store->beginSeries(opened.job, std::nullopt, 1)) {
+            m_serials.step = series->step;
+            m_serials.next = series->next;
+        }
+    } catch (const std::exception&) {
+        // Only the line above the tiles goes without it; the seats take their numbers as ever.
+    }
+}
+
+void CStationDlg::noteSerial(const station::SeatOutcome& outcome)
+{
+    if (!outcome.serial)
+        return;
+    const std::lock_guard held(m_serials.lock);
+    m_serials.last = outcome.serial;
+    m_serials.next = std::max(m_serials.next.value_or(0), *outcome.serial + m_serials.step);
 }
 
 }  // namespace velmar

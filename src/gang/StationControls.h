@@ -17,6 +17,11 @@ inline constexpr int kStartButton = 1210;
 inline constexpr int kStopButton = 1211;
 inline constexpr int kFirstSeatTile = 1212;  // seats 1 to 4: 1212 to 1215
 inline constexpr int kFirstSeatBar = 1216;   // seats 1 to 4: 1216 to 1219
+inline constexpr int kSoundBox = 1230;
+inline constexpr int kJobLabel = 1231;            // the job, the last and the next serial number
+inline constexpr int kWarningLabel = 1232;        // a seat that keeps failing
+inline constexpr int kOptionsLockedLabel = 1233;  // shown while the station runs
+inline constexpr int kFirstSeatCounts = 1234;     // seats 1 to 4: 1234 to 1237
 
 constexpr int seatTile(int seat)
 {
@@ -25,6 +30,10 @@ constexpr int seatTile(int seat)
 constexpr int seatBar(int seat)
 {
     return kFirstSeatBar + seat - 1;
+}
+constexpr int seatCounts(int seat)
+{
+    return kFirstSeatCounts + seat - 1;
 }
 
 }  // namespace velmar::gang::stationdlg

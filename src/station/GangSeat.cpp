@@ -59,7 +59,8 @@ void settleRunSeat(ReaderDriver& driver, const SecureCodeWatch& watch, SeatOutco
     outcome.done = true;
     outcome.codeRefused = watch.secureCodeStatus(outcome.seat) == status::kNotAuthorised;
     outcome.reason = gangSeatResultText(outcome.result);
-    if (outcome.codeRefused)
+    // A run stopped by the refusal already says so; a refusal seen later is named once here.
+    if (outcome.codeRefused && outcome.result.stoppedBecause.empty())
         outcome.reason = msg::kCliSecureCodeRefused + outcome.reason;
     if (driver.SelectSeat(outcome.seat) == status::kOk) {
         outcome.chipId = readChipId(driver);

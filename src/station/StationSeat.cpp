@@ -1,10 +1,14 @@
 #include "station/StationSeat.h"
 
+#include "config/ChipVerify.h"
+#include "config/ConfigZoneWrite.h"
 #include "driver/DriverFactory.h"
 #include "driver/Status.h"
 #include "gang/GangControls.h"
+#include "gang/GangSequences.h"
 #include "station/ChipRecovery.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <optional>
@@ -67,15 +71,35 @@ void programChip(const StationJob& job, int seat, ReaderDriver& driver, Operator
         job.chipDone(outcome);
     if (outcome.passed())
         job.board.passed(seat, outcome.chipId.value_or(""));
-    else
+    else if (chipPresent(job, driver, seat, false).value_or(true))
         job.board.failed(seat, outcomeText(outcome));
+    else  // gone already: it was taken out while it was worked on
+        job.board.pulled(seat, outcomeText(outcome));
 }
 }  // namespace
 
+int chipSteps(bool userZones)
+{
+    const auto moves = [](const auto& rows) {
+        return static_cast<int>(std::ranges::count_if(rows, [](const auto& row) { return row.seatBarAfter != 0; }));
+    };
+    // The writes, the start of the check, the check's reads.
+    const int seatSteps = moves(configZoneWrites()) + 1 + moves(chipVerifyReads());
+    return seatSteps + (userZones ? 2 * gang::kUserZoneCount : 0);
+}
+
+// The bars go back to 0 between phases and the user zones have a bar of their own: each
+// move forward is one step of the chip's, so the seat's progress never stands still for a
+// phase nor jumps at its end.
 void StationSeatOperator::progress(int bar, int position)
 {
-    if (bar == gang::seatBar(m_seat))
-        m_board.progress(m_seat, position * 100 / gang::kBarMaximum);
+    if (position == 0)
+        return;
+    if (bar == gang::kUserZoneBar)
+        m_userZones = true;
+    else if (bar != gang::seatBar(m_seat))
+        return;
+    m_board.step(m_seat, chipSteps(m_userZones));
 }
 
 void runStationSeat(const StationJob& job, int seat, ReaderDriver& driver, Operator& op)

@@ -17,8 +17,9 @@
 
 namespace velmar::station {
 
-// A seat's operator in the station: its bar becomes the seat's progress on the board, its
-// messages go to the shared operator one at a time, its pauses happen on its own thread.
+// A seat's operator in the station: every step of its chip (the user zones' and the seat
+// bar's) moves the seat's progress on the board evenly, its messages go to the shared
+// operator one at a time, its pauses happen on its own thread.
 class StationSeatOperator : public SeatOperator {
 public:
     StationSeatOperator(Operator& shared, std::mutex& lock, StationBoard& board, int seat)
@@ -32,7 +33,11 @@ public:
 private:
     StationBoard& m_board;
     int m_seat;
+    bool m_userZones = false;  // the run writes the user zones: its chips take those steps too
 };
+
+// The steps a chip takes in a station run: the seat bar's, and the user zones' when written.
+int chipSteps(bool userZones);
 
 // Everything a seat's thread needs; the shared parts are safe to use from every seat.
 struct StationJob {

@@ -204,7 +204,7 @@ TEST_F(VelmarStationTest, AChipPulledMidRunFailsOnlyItsSeat)
     remove(2);
     ASSERT_TRUE(waitFor([&] {
         const std::string output = readFile(childOutput);
-        return contains(output, seatLine(1, msg::kStationPassed)) && contains(output, seatLine(2, msg::kStationFailed));
+        return contains(output, seatLine(1, msg::kStationPassed)) && contains(output, seatLine(2, msg::kStationPulled));
     })) << readFile(childOutput);
     const auto lines = linesOf(readFile(logFile));
     ASSERT_EQ(lines.size(), 2u);

@@ -1,5 +1,7 @@
 // The production station dialog on the simulated reader: every seat works on its own
-// thread; the tiles show each chip's result while the window keeps running.
+// thread; the tiles show each chip's result while the window keeps running, readable from
+// across the room, until the chip is taken out; the window tells the seats' counts, the
+// job's serial numbers, a worn socket, and plays a sound for each result.
 #include "gang/CStationDlg.h"
 
 #include "burnfile/BurnFileMessages.h"
@@ -10,7 +12,10 @@
 #include "gang/GangFixture.h"
 #include "gang/GangProduction.h"
 #include "gang/GangProductionSettings.h"
+#include "gang/SeatTile.h"
 #include "gang/StationControls.h"
+#include "gang/StationSounds.h"
+#include "production/SerialNumber.h"
 #include "records/RecordMessages.h"
 #include "records/RecordStore.h"
 
@@ -18,7 +23,9 @@
 #include "common/FieldExchange.h"
 #include "common/Placeholders.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -26,12 +33,26 @@
 #include <QSettings>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace velmar::test {
 namespace {
 
 constexpr int kGenerousMs = 120000;
+
+// The sounds the window asks for, in order.
+class RecordedSounds : public StationSounds {
+public:
+    void play(Sound sound) override { played.push_back(sound); }
+    std::vector<Sound> played;
+};
+
+QString qtext(const Text& text)
+{
+    return QString::fromUtf8(text.get());
+}
 
 class StationDialogFixture : public GangFixture {
 protected:
@@ -47,6 +68,8 @@ protected:
         options.station = "station-1";
         options.serialStart = "0a000000000001";
         saveGangProductionOptions(options);
+        // Tests that listen put a recorder in; the others stay quiet.
+        setStationSoundOn(false);
         load(sampleBurnFile());
     }
 
@@ -55,6 +78,40 @@ protected:
     QString tile(CStationDlg& dialog, int seat)
     {
         return dialog.findChild<QLabel*>(QString("seatTile%1").arg(seat))->text();
+    }
+
+    SeatTile* tileOf(CStationDlg& dialog, int seat)
+    {
+        return dialog.findChild<SeatTile*>(QString("seatTile%1").arg(seat));
+    }
+
+    QString headline(CStationDlg& dialog, int seat) { return tileOf(dialog, seat)->face().headline; }
+
+    QString label(CStationDlg& dialog, const char* name) { return dialog.findChild<QLabel*>(name)->text(); }
+
+    void start(CStationDlg& dialog)
+    {
+        QTest::keyClicks(dialog.secureCodeEdit(), QString::fromLatin1(kFactorySecureCode));
+        ASSERT_TRUE(dialog.OnStart());
+    }
+
+    void stop(CStationDlg& dialog)
+    {
+        dialog.OnStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.running(), kGenerousMs);
+    }
+
+    // Takes a seat's chip out and, once the seat waits, puts a fresh one in with faults.
+    void nextChip(CStationDlg& dialog, int seat, sim::SeatFaults faults = {})
+    {
+        std::string error;
+        ASSERT_TRUE(sim::requestRemove(dir.file("sim"), seat, &error)) << error;
+        QTRY_COMPARE_WITH_TIMEOUT(headline(dialog, seat), qtext(msg::kStationWaiting), kGenerousMs);
+        sim::SeatState next;
+        next.chip.emplace(*chip::chipTypeByName("AT88SC0104"));
+        next.faults = faults;
+        ASSERT_TRUE(sim::requestInsert(dir.file("sim"), seat, next, &error)) << error;
+        QTRY_VERIFY_WITH_TIMEOUT(headline(dialog, seat) != qtext(msg::kStationWaiting), kGenerousMs);
     }
 
     static bool settled(const QString& text)
@@ -71,8 +128,9 @@ TEST_F(StationDialogFixture, EverySeatShowsItsOwnResultAndStopEndsTheRun)
     std::string error;
     ASSERT_TRUE(simulated().setSeatFaults(3, sim::SeatFaults{true, 0, 0}, &error)) << error;
     CStationDlg dialog(*m_reader, fields, &op);
-    QTest::keyClicks(dialog.secureCodeEdit(), QString::fromLatin1(kFactorySecureCode));
-    ASSERT_TRUE(dialog.OnStart());
+    dialog.show();
+    const int width = dialog.width();
+    start(dialog);
     for (int seat = 1; seat <= 4; ++seat)
         QTRY_VERIFY_WITH_TIMEOUT(settled(tile(dialog, seat)), kGenerousMs);
 
@@ -82,19 +140,189 @@ TEST_F(StationDialogFixture, EverySeatShowsItsOwnResultAndStopEndsTheRun)
         EXPECT_TRUE(text.startsWith(passed)) << seat << ": " << text.toStdString();
         // The chip's identification number, as the series gave it.
         EXPECT_EQ(text.mid(passed.size()).size(), 14) << text.toStdString();
+        // A passed chip's bar is full, without a figure under it.
+        auto* bar = findControl<QProgressBar>(&dialog, gang::stationdlg::seatBar(seat));
+        EXPECT_EQ(bar->value(), 100) << seat;
+        EXPECT_FALSE(bar->isTextVisible()) << seat;
     }
     const QString failed = tile(dialog, 3);
     EXPECT_TRUE(failed.startsWith(QString::fromUtf8(msg::kStationFailed.get()) + "\n")) << failed.toStdString();
     EXPECT_GT(failed.size(), 3) << "a failed seat shows its reason";
     EXPECT_NE(tile(dialog, 1), tile(dialog, 2)) << "each chip its own number";
 
+    // Each seat's counts, and the job's serial numbers: four taken, the fifth next.
+    EXPECT_EQ(label(dialog, "seatCounts1").toStdString(),
+              fillPlaceholders(msg::kStationSeatCounts, {"1", "0", "100%"}));
+    EXPECT_EQ(label(dialog, "seatCounts3").toStdString(), fillPlaceholders(msg::kStationSeatCounts, {"0", "1", "0%"}));
+    const QString job = label(dialog, "stationJob");
+    EXPECT_TRUE(job.contains("burn.txt")) << job.toStdString();
+    EXPECT_TRUE(job.endsWith(QString::fromStdString(production::serialText(0x0a000000000005)))) << job.toStdString();
+
+    // Stopping: the status line wraps rather than widening the window.
     dialog.OnStop();
+    EXPECT_EQ(dialog.phase(), CStationDlg::Phase::Stopping);
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.width(), width);
+    EXPECT_LE(dialog.minimumSizeHint().width(), width);
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.running(), kGenerousMs);
-    const QString totals = dialog.findChild<QLabel*>("stationTotals")->text();
+    EXPECT_EQ(dialog.phase(), CStationDlg::Phase::Stopped);
+    const QString totals = label(dialog, "stationTotals");
     EXPECT_TRUE(totals.startsWith(QString::fromStdString(fillPlaceholders(msg::kPassedFailed, {"3", "1"}))))
         << totals.toStdString();
-    // The results stay on the tiles after the run.
-    EXPECT_TRUE(tile(dialog, 1).startsWith(passed));
+    EXPECT_TRUE(totals.endsWith(qtext(msg::kStationStopped))) << totals.toStdString();
+    // Stopped tiles leave the run's colours; the last result stays readable beneath.
+    for (int seat = 1; seat <= 4; ++seat) {
+        EXPECT_EQ(headline(dialog, seat), qtext(msg::kStationStopped)) << seat;
+        EXPECT_EQ(tileOf(dialog, seat)->face().colour, tileOf(dialog, 1)->face().colour) << seat;
+        EXPECT_EQ(findControl<QProgressBar>(&dialog, gang::stationdlg::seatBar(seat))->value(), 0) << seat;
+    }
+    EXPECT_TRUE(tileOf(dialog, 1)->face().detail.startsWith(qtext(msg::kStationPassed)));
+    EXPECT_TRUE(tileOf(dialog, 3)->face().detail.startsWith(qtext(msg::kStationFailed)));
+}
+
+// Before Start no seat takes chips, so none says it waits for one.
+TEST_F(StationDialogFixture, BeforeStartNoTileWaits)
+{
+    CStationDlg dialog(*m_reader, fields, &op);
+    EXPECT_EQ(dialog.phase(), CStationDlg::Phase::NotStarted);
+    for (int seat = 1; seat <= 4; ++seat) {
+        EXPECT_EQ(tile(dialog, seat), qtext(msg::kStationIdle)) << seat;
+        EXPECT_FALSE(findControl<QProgressBar>(&dialog, gang::stationdlg::seatBar(seat))->isTextVisible());
+    }
+}
+
+// A failed tile: a large 失败, a reason of two lines at most, the full text as the tooltip
+// and on a click, and fonts that grow with the window.
+TEST_F(StationDialogFixture, AFailedTileIsReadable)
+{
+    std::string error;
+    ASSERT_TRUE(simulated().setSeatFaults(3, sim::SeatFaults{true, 0, 0}, &error)) << error;
+    CStationDlg dialog(*m_reader, fields, &op);
+    dialog.resize(500, 400);
+    dialog.show();
+    start(dialog);
+    QTRY_COMPARE_WITH_TIMEOUT(headline(dialog, 3), qtext(msg::kStationFailed), kGenerousMs);
+    SeatTile* failed = tileOf(dialog, 3);
+    const QString full = failed->text();
+    const QStringList lines = failed->detailLines();
+    EXPECT_FALSE(lines.isEmpty());
+    EXPECT_LE(lines.size(), 2) << full.toStdString();
+    EXPECT_EQ(failed->toolTip(), full);
+    EXPECT_GT(failed->headlinePixelSize(), failed->detailPixelSize());
+
+    const int small = failed->headlinePixelSize();
+    dialog.resize(1400, 1000);
+    QTRY_VERIFY(failed->headlinePixelSize() > small);
+    EXPECT_LE(failed->detailLines().size(), 2);
+
+    log->clear();
+    QTest::mouseClick(failed, Qt::LeftButton);
+    EXPECT_EQ(*log, Transcript{"message " + full.toStdString()});
+    stop(dialog);
+}
+
+// A chip that refuses the secure code is said to have refused it once, not twice over.
+TEST_F(StationDialogFixture, ARefusedCodeIsToldOnce)
+{
+    CStationDlg dialog(*m_reader, fields, &op);
+    QTest::keyClicks(dialog.secureCodeEdit(), "123456");
+    ASSERT_TRUE(dialog.OnStart());
+    QTRY_COMPARE_WITH_TIMEOUT(headline(dialog, 1), qtext(msg::kStationFailed), kGenerousMs);
+    const QString reason = tileOf(dialog, 1)->face().detail;
+    EXPECT_TRUE(reason.startsWith(qtext(msg::kGangResultCodeRefused))) << reason.toStdString();
+    EXPECT_FALSE(reason.contains(qtext(msg::kCliSecureCodeRefused))) << reason.toStdString();
+    stop(dialog);
+}
+
+// A chip taken out during its run shows so until the next chip goes in, and counts as failed.
+TEST_F(StationDialogFixture, AChipPulledDuringItsRunShowsSoUntilTheNext)
+{
+    // At the hardware's pace, so that the chip can be taken out while it is worked on.
+    simulated().setTimingModel(sim::TimingModel::realTimeModel());
+    CStationDlg dialog(*m_reader, fields, &op);
+    start(dialog);
+    QTRY_COMPARE_WITH_TIMEOUT(headline(dialog, 2), qtext(msg::kStationWorking), kGenerousMs);
+    std::string error;
+    ASSERT_TRUE(sim::requestRemove(dir.file("sim"), 2, &error)) << error;
+    QTRY_COMPARE_WITH_TIMEOUT(headline(dialog, 2), qtext(msg::kStationPulled), kGenerousMs);
+    EXPECT_EQ(label(dialog, "seatCounts2").toStdString(), fillPlaceholders(msg::kStationSeatCounts, {"0", "1", "0%"}));
+
+    sim::SeatState next;
+    next.chip.emplace(*chip::chipTypeByName("AT88SC0104"));
+    ASSERT_TRUE(sim::requestInsert(dir.file("sim"), 2, next, &error)) << error;
+    QTRY_COMPARE_WITH_TIMEOUT(headline(dialog, 2), qtext(msg::kStationPassed), kGenerousMs);
+    stop(dialog);
+}
+
+// Three failures in a row on one seat point at its socket; a pass on that seat ends it.
+TEST_F(StationDialogFixture, ASeatThatKeepsFailingIsPointedOut)
+{
+    std::string error;
+    const sim::SeatFaults refusing{.refuseWrites = true};
+    ASSERT_TRUE(simulated().setSeatFaults(4, refusing, &error)) << error;
+    CStationDlg dialog(*m_reader, fields, &op);
+    start(dialog);
+    QTRY_COMPARE_WITH_TIMEOUT(headline(dialog, 4), qtext(msg::kStationFailed), kGenerousMs);
+    auto* warning = dialog.findChild<QLabel*>("stationWarning");
+    for (int chipNumber = 2; chipNumber <= 3; ++chipNumber) {
+        EXPECT_TRUE(warning->isHidden()) << chipNumber;
+        nextChip(dialog, 4, refusing);
+        QTRY_COMPARE_WITH_TIMEOUT(headline(dialog, 4), qtext(msg::kStationFailed), kGenerousMs);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!warning->isHidden(), kGenerousMs);
+    EXPECT_EQ(warning->text().toStdString(), fillPlaceholders(msg::kStationWornSocket, {"4", "3"}));
+
+    nextChip(dialog, 4);
+    QTRY_COMPARE_WITH_TIMEOUT(headline(dialog, 4), qtext(msg::kStationPassed), kGenerousMs);
+    QTRY_VERIFY_WITH_TIMEOUT(warning->isHidden(), kGenerousMs);
+    EXPECT_EQ(label(dialog, "seatCounts4").toStdString(), fillPlaceholders(msg::kStationSeatCounts, {"1", "3", "25%"}));
+    stop(dialog);
+}
+
+// One sound for a pass, another for a failure, none with the sound turned off; a failed
+// tile flashes.
+TEST_F(StationDialogFixture, SoundsForEachResultAndAFlashForAFailure)
+{
+    QSettings().clear();
+    RecordedSounds sounds;
+    std::string error;
+    ASSERT_TRUE(simulated().setSeatFaults(3, sim::SeatFaults{.refuseWrites = true}, &error)) << error;
+    CStationDlg dialog(*m_reader, fields, &op);
+    dialog.useSounds(sounds);
+    auto* soundBox = findControl<QCheckBox>(&dialog, gang::stationdlg::kSoundBox);
+    EXPECT_TRUE(soundBox->isChecked()) << "sound is on until the operator turns it off";
+    start(dialog);
+    QTRY_COMPARE_WITH_TIMEOUT(headline(dialog, 3), qtext(msg::kStationFailed), kGenerousMs);
+    QTRY_VERIFY_WITH_TIMEOUT(std::ranges::count(sounds.played, StationSounds::Sound::Failed) == 1, kGenerousMs);
+    EXPECT_EQ(tileOf(dialog, 3)->timesFlashed(), 1);
+    for (int seat : {1, 2, 4}) {
+        QTRY_COMPARE_WITH_TIMEOUT(headline(dialog, seat), qtext(msg::kStationPassed), kGenerousMs);
+        EXPECT_EQ(tileOf(dialog, seat)->timesFlashed(), 0);
+    }
+
+    sounds.played.clear();
+    nextChip(dialog, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(headline(dialog, 3), qtext(msg::kStationPassed), kGenerousMs);
+    QTRY_VERIFY_WITH_TIMEOUT(sounds.played == std::vector{StationSounds::Sound::Passed}, kGenerousMs);
+
+    soundBox->setChecked(false);
+    EXPECT_FALSE(stationSoundOn()) << "kept for the next opening";
+    nextChip(dialog, 3, sim::SeatFaults{.refuseWrites = true});
+    QTRY_COMPARE_WITH_TIMEOUT(headline(dialog, 3), qtext(msg::kStationFailed), kGenerousMs);
+    stop(dialog);
+    EXPECT_EQ(sounds.played, std::vector{StationSounds::Sound::Passed});
+    EXPECT_EQ(tileOf(dialog, 3)->timesFlashed(), 2);
+}
+
+// The window plays the sounds from its own resources: both are there, as WAV files.
+TEST(StationSoundFiles, AreBuiltIntoTheProgram)
+{
+    for (const char* name : {":/sounds/passed.wav", ":/sounds/failed.wav"}) {
+        QFile file(QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const QByteArray header = file.read(12);
+        EXPECT_TRUE(header.startsWith("RIFF") && header.endsWith("WAVE")) << name;
+    }
 }
 
 struct RefusedStart {
@@ -181,41 +409,69 @@ TEST_F(StationDialogFixture, TheFormsControlsAndWhatARunOffers)
         EXPECT_NE(findControl<QProgressBar>(&dialog, seatBar(seat)), nullptr) << seat;
     }
 
-    auto offered = [&dialog](int button) { return findControl<QPushButton>(&dialog, button)->isEnabled(); };
+    auto offered = [&dialog](int button) { return findControl<QWidget>(&dialog, button)->isEnabled(); };
+    auto locked = [&dialog] { return !findControl<QLabel>(&dialog, kOptionsLockedLabel)->isHidden(); };
     const struct {
         const char* when;
         std::function<void()> step;
-        bool start, choose, stop;
+        bool start, choose, stop, options;
     } steps[] = {
-        {"before", [] {}, true, true, false},
+        {"before", [] {}, true, true, false, true},
         {"running",
          [&] {
              QTest::keyClicks(code, QString::fromLatin1(kFactorySecureCode));
              ASSERT_TRUE(dialog.OnStart());
          },
-         false, false, true},
-        {"stopping", [&] { dialog.OnStop(); }, false, false, false},
-        {"ended", [&] { QTRY_VERIFY_WITH_TIMEOUT(!dialog.running(), kGenerousMs); }, true, true, false},
+         false, false, true, false},
+        {"stopping", [&] { dialog.OnStop(); }, false, false, false, false},
+        {"ended", [&] { QTRY_VERIFY_WITH_TIMEOUT(!dialog.running(), kGenerousMs); }, true, true, false, true},
     };
     for (const auto& step : steps) {
         step.step();
         EXPECT_EQ(offered(kStartButton), step.start) << step.when;
         EXPECT_EQ(offered(kChooseFileButton), step.choose) << step.when;
         EXPECT_EQ(offered(kStopButton), step.stop) << step.when;
+        // The options are the run's: locked while it runs, and the window says so.
+        for (int option : {kSecureCodeEdit, kUserZonesBox, kBlowFusesBox})
+            EXPECT_EQ(offered(option), step.options) << step.when << " " << option;
+        EXPECT_EQ(locked(), !step.options) << step.when;
     }
 }
 
-// Closing the dialog while the seats work stops the station and waits for them.
-TEST_F(StationDialogFixture, ClosingStopsAndWaits)
+// Esc or the close button while the station runs asks first; No keeps it running.
+TEST_F(StationDialogFixture, ClosingWhileRunningAsksFirst)
 {
     CStationDlg dialog(*m_reader, fields, &op);
-    QTest::keyClicks(dialog.secureCodeEdit(), QString::fromLatin1(kFactorySecureCode));
-    ASSERT_TRUE(dialog.OnStart());
+    dialog.show();
+    start(dialog);
+    log->clear();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(*log, Transcript{std::string("confirm ") + msg::kStationCloseQuestion});
+    EXPECT_TRUE(dialog.running());
+    EXPECT_TRUE(dialog.isVisible());
+    stop(dialog);
+}
+
+// On Yes, closing stops the station, waits for the chips in progress, and tells their
+// results before the window goes.
+TEST_F(StationDialogFixture, ClosingStopsWaitsAndTellsTheResults)
+{
+    // At the hardware's pace, so that chips are still in progress when the window closes.
+    simulated().setTimingModel(sim::TimingModel::realTimeModel());
+    CStationDlg dialog(*m_reader, fields, &op);
+    dialog.show();
+    start(dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(headline(dialog, 1) == qtext(msg::kStationWorking), kGenerousMs);
+    op.confirmAnswers.push_back(true);
     dialog.reject();
     EXPECT_FALSE(dialog.running());
+    EXPECT_FALSE(dialog.isVisible());
+    const Transcript told = lines(std::string("message ") + msg::kStationFinishedOnClose.str());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(msg::kCliSeat.str() + "1"), std::string::npos) << told[0];
     for (int seat = 1; seat <= 4; ++seat) {
-        const QString text = tile(dialog, seat);
-        EXPECT_FALSE(text.startsWith(QString::fromUtf8(msg::kStationWorking.get()))) << text.toStdString();
+        EXPECT_NE(headline(dialog, seat), qtext(msg::kStationWorking)) << seat;
+        EXPECT_EQ(headline(dialog, seat), qtext(msg::kStationStopped)) << seat;
     }
 }
 
