@@ -161,6 +161,11 @@ std::optional<BurnImage> ChipRecorder::imageOfRow(const records::ChipRecord& row
     return production::chipImage(m_base, row.serial, m_job.keys.get());
 }
 
+std::optional<production::KeySetRefusal> ChipRecorder::otherKeySet(const records::ChipRecord& row) const
+{
+    return production::otherKeySet(row, m_job.keys.get());
+}
+
 bool ChipRecorder::advanceRow(long long row, ChipState state)
 {
     const std::lock_guard held(m_lock);
