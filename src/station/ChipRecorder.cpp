@@ -119,6 +119,7 @@ bool ChipRecorder::keepRecord(const SeatOutcome& outcome, const std::string& rea
                                       .chipIdReadBack = outcome.chipId,
                                       .lotHistoryCode = outcome.lotHistoryCode,
                                       .passed = outcome.passed(),
+                                      .fusesHeld = outcome.result.fusesHeld,
                                       .reason = reason};
     try {
         if (!outcome.ledgerRow) {

@@ -1,5 +1,6 @@
 #include "station/StationSeat.h"
 
+#include "common/Punctuation.h"
 #include "driver/DriverFactory.h"
 #include "driver/Status.h"
 #include "gang/GangControls.h"
@@ -43,6 +44,25 @@ std::optional<bool> chipPresent(const StationJob& job, ReaderDriver& driver, int
     return present;
 }
 
+// The seat's line for a chip the run reached. Only a chip fused as asked and with both its
+// records kept shows as passed: one whose fuses were held, or that has no record or no log
+// line, is set aside as failed with the reason.
+void showOutcome(const StationJob& job, const SeatOutcome& outcome)
+{
+    const bool passed = outcome.passed() && !outcome.result.fusesHeld;
+    if (passed && outcome.witnessed) {
+        job.board.passed(outcome.seat, outcome.chipId.value_or(""));
+        return;
+    }
+    std::string reason = passed ? std::string() : outcomeText(outcome);
+    if (!outcome.witnessed) {
+        const std::string recordError = job.records.recordError();
+        reason +=
+            (reason.empty() ? "" : punct::kComma.str()) + (recordError.empty() ? job.records.logError() : recordError);
+    }
+    job.board.failed(outcome.seat, reason);
+}
+
 // One chip in the seat: programmed, checked, recorded; the board shows the result.
 void programChip(const StationJob& job, int seat, ReaderDriver& driver, Operator& op)
 {
@@ -56,7 +76,7 @@ void programChip(const StationJob& job, int seat, ReaderDriver& driver, Operator
     const SeatRun run{.fields = job.fields, .request = job.request, .recorder = job.records};
     if (const std::string thrown = seatWorkFailure([&] { runOneSeat(driver, op, outcome, run); }); !thrown.empty()) {
         settleThrownSeat(outcome, thrown);
-        job.records.record(outcome);
+        outcome.witnessed = job.records.record(outcome);
     }
     // A chip the run never reached (its serial number could not be taken) has no result.
     if (!outcome.done) {
@@ -65,10 +85,7 @@ void programChip(const StationJob& job, int seat, ReaderDriver& driver, Operator
     }
     if (job.chipDone)
         job.chipDone(outcome);
-    if (outcome.passed())
-        job.board.passed(seat, outcome.chipId.value_or(""));
-    else
-        job.board.failed(seat, outcomeText(outcome));
+    showOutcome(job, outcome);
 }
 }  // namespace
 
