@@ -20,6 +20,7 @@
 #include "config/ConfigControls.h"
 #include "production/ChipIdentity.h"
 #include "production/ChipResolution.h"
+#include "production/RowKeySet.h"
 #include "production/SerialNumber.h"
 #include "records/RecordMessages.h"
 #include "station/ChipsAtWork.h"
@@ -221,17 +222,19 @@ SeatedChip reportSeatedChip(CommandContext& context, ReaderDriver& driver)
 }
 
 // The seeds are derived again only from the key set the row's run derived them from (or not
-// at all when it did not); a row older than the key set fingerprint is taken as given.
+// at all when it did not).
 void refuseOtherKeySet(const ChipRecord& row, const production::MasterKeys* keys)
 {
-    const std::string given = keys ? keys->fingerprint() : std::string();
-    if (!row.keySet || *row.keySet == given)
+    const auto refusal = production::otherKeySet(row, keys);
+    if (!refusal)
         return;
-    if (given.empty())
-        throw CommandError(exitcode::kUsage, msg::kResolveNeedsKeySet.str());
-    if (row.keySet->empty())
-        throw CommandError(exitcode::kUsage, msg::kResolveNoKeySet.str());
-    throw CommandError(exitcode::kUsage, fillPlaceholders(msg::kResolveOtherKeySet.view(), {given, *row.keySet}));
+    switch (refusal->mismatch) {
+    case production::KeySetMismatch::NeedsKeySet: throw CommandError(exitcode::kUsage, msg::kResolveNeedsKeySet.str());
+    case production::KeySetMismatch::NoKeySet: throw CommandError(exitcode::kUsage, msg::kResolveNoKeySet.str());
+    case production::KeySetMismatch::OtherKeySet:
+        throw CommandError(exitcode::kUsage,
+                           fillPlaceholders(msg::kResolveOtherKeySet.view(), {refusal->given, refusal->rows}));
+    }
 }
 
 // What the chip's row is compared against: the burn file as its run read it, with the row's

@@ -364,6 +364,18 @@ inline constexpr Text kStationAlreadyPassed{"已通过，请取出", "Already pa
 inline constexpr Text kStationRecovered{"（按芯片补完记录）", " (record completed from the chip)"};
 inline constexpr Text kStationChipIdUnreadable{"读不出芯片的 ID 号，没有烧写：",
                                                "The chip's ID number could not be read; nothing was written: "};
+// A seated chip of an unfinished row whose seeds the station's job cannot derive again.
+inline constexpr Text kStationRecoveryNeedsKeySet{
+    "这块芯片的种子是用主密钥派生的，本次运行没有密钥文件；记录没有改动",
+    "The chip's seeds were derived from a key set and this run has no key file; its record is unchanged"};
+inline constexpr Text kStationRecoveryNoKeySet{
+    "这块芯片的种子没有派生（用的是烧录文件里的种子），本次运行却用密钥文件派生；记录没有改动",
+    "The chip's seeds were not derived (it got the burn file's) and this run derives them from a key file; its "
+    "record is unchanged"};
+inline constexpr Text kStationRecoveryOtherKeySet{
+    "本次运行的密钥文件不是这块芯片派生种子用的那一套（指纹 %1，记录的 %2）；记录没有改动",
+    "This run's key file is not the key set the chip's seeds were derived from (fingerprint %1, the row's %2); its "
+    "record is unchanged"};
 inline constexpr Text kStationRecoveryNeedsFuses{
     "芯片校验正确，但熔丝没有全部烧断，而这块芯片烧写时要烧熔丝；本次运行不烧熔丝，记录没有改动",
     "The chip verifies, but its fuses are not all blown and its run was blowing them; this run does not blow fuses; "

@@ -130,6 +130,7 @@ bool GangProduction::seatEnded(ReaderDriver& driver, const GangSeatResult& resul
                                .burnFileSha256 = m_sha256,
                                .nc = m_ncs[seat],
                                .passed = result.passed(),
+                               .fusesHeld = result.fusesHeld,
                                .reason = gangSeatResultText(result)};
     // The seat is selected again so that nothing is read from another seat's chip.
     if (driver.SelectSeat(result.seat) == status::kOk) {

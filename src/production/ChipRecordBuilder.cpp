@@ -37,7 +37,7 @@ bool rowStaysOpen(const ChipFacts& chip, records::ChipState reached)
 std::optional<records::ChipClosing> chipClosing(const ChipFacts& chip, records::ChipState reached)
 {
     using records::ChipState;
-    if (rowStaysOpen(chip, reached))
+    if (rowStaysOpen(chip, reached) || (chip.passed && chip.fusesHeld))
         return std::nullopt;
     records::ChipClosing closing;
     closing.lotHistoryCode = chip.lotHistoryCode;

@@ -20,7 +20,8 @@ struct ChipFacts {
     std::optional<std::string> chipIdReadBack{};  // the Nc read back after the run; nothing when unread
     std::optional<std::string> lotHistoryCode{};
     bool passed = false;
-    std::string reason{};  // why it failed; empty when it passed
+    bool fusesHeld = false;  // passed, but the fuses its run was to blow were held back
+    std::string reason{};    // why it failed; empty when it passed
 };
 
 // Whether the chip holds the number it was to get: it reads it back (either case).
@@ -38,7 +39,8 @@ bool rowStaysOpen(const ChipFacts& chip, records::ChipState reached);
 
 // How the chip's row closes when its seat ends, from the last state made durable: passed;
 // void when nothing was written or the chip reads back without its number; failed otherwise.
-// Nothing when the row stays open.
+// Nothing when the row stays open, or waits at verified for fuses that were held back (its
+// chip, seated again, is fused then).
 std::optional<records::ChipClosing> chipClosing(const ChipFacts& chip, records::ChipState reached);
 
 }  // namespace velmar::production

@@ -119,6 +119,7 @@ bool ChipRecorder::keepRecord(const SeatOutcome& outcome, const std::string& rea
                                       .chipIdReadBack = outcome.chipId,
                                       .lotHistoryCode = outcome.lotHistoryCode,
                                       .passed = outcome.passed(),
+                                      .fusesHeld = outcome.result.fusesHeld,
                                       .reason = reason};
     try {
         if (!outcome.ledgerRow) {
@@ -159,6 +160,11 @@ std::optional<KnownChip> ChipRecorder::known(const std::string& nc)
 std::optional<BurnImage> ChipRecorder::imageOfRow(const records::ChipRecord& row) const
 {
     return production::chipImage(m_base, row.serial, m_job.keys.get());
+}
+
+std::optional<production::KeySetRefusal> ChipRecorder::otherKeySet(const records::ChipRecord& row) const
+{
+    return production::otherKeySet(row, m_job.keys.get());
 }
 
 bool ChipRecorder::advanceRow(long long row, ChipState state)

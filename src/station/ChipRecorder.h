@@ -11,6 +11,7 @@
 
 #include "burnfile/BurnFileLayout.h"
 #include "production/ProductionJob.h"
+#include "production/RowKeySet.h"
 #include "station/ChipLog.h"
 #include "station/GangSeat.h"
 
@@ -72,6 +73,8 @@ public:
     std::optional<KnownChip> known(const std::string& nc);
     // The image the row's chip was written from: the base with its serial number and seeds.
     std::optional<BurnImage> imageOfRow(const records::ChipRecord& row) const;
+    // Why the job's keys cannot derive the row's seeds again; nothing when they can.
+    std::optional<production::KeySetRefusal> otherKeySet(const records::ChipRecord& row) const;
     // A chip of an unfinished row, seated again (chipId read from it): its row moved on, or
     // closed with its log line (both witnesses, as record() writes them). False when it could
     // not be written.

@@ -9,6 +9,7 @@
 #include "driver/ChipFacts.h"
 #include "driver/Status.h"
 #include "production/ChipResolution.h"
+#include "production/RowKeySet.h"
 #include "records/RecordMessages.h"
 
 namespace velmar::station {
@@ -127,13 +128,29 @@ void closeAfterComparing(const Recovery& r, const production::ChipComparison& co
         r.job.board.failed(r.seat, r.job.records.recordError());
 }
 
+// Why the row's image cannot be made with the station's burn file and keys; empty when it can.
+std::string otherImageRefusal(const Recovery& r)
+{
+    if (r.row.burnFileSha256 != r.job.records.sha())
+        return fillPlaceholders(msg::kResolveOtherBurnFile.view(), {r.row.burnFileSha256, r.job.records.sha()});
+    const auto keySet = r.job.records.otherKeySet(r.row);
+    if (!keySet)
+        return {};
+    switch (keySet->mismatch) {
+    case production::KeySetMismatch::NeedsKeySet: return msg::kStationRecoveryNeedsKeySet.str();
+    case production::KeySetMismatch::NoKeySet: return msg::kStationRecoveryNoKeySet.str();
+    case production::KeySetMismatch::OtherKeySet:
+        return fillPlaceholders(msg::kStationRecoveryOtherKeySet.view(), {keySet->given, keySet->rows});
+    }
+    return {};
+}
+
 // Closes the row from the chip, as velmar records resolve does with the station's burn file,
-// secure code and fuse choice.
+// keys, secure code and fuse choice.
 void resolveRow(const Recovery& r)
 {
-    if (r.row.burnFileSha256 != r.job.records.sha()) {
-        r.job.board.failed(
-            r.seat, fillPlaceholders(msg::kResolveOtherBurnFile.view(), {r.row.burnFileSha256, r.job.records.sha()}));
+    if (const std::string refusal = otherImageRefusal(r); !refusal.empty()) {
+        r.job.board.failed(r.seat, refusal);
         return;
     }
     const auto image = r.job.records.imageOfRow(r.row);

@@ -117,7 +117,7 @@ void runOneSeat(ReaderDriver& driver, Operator& op, SeatOutcome& outcome, const 
         settleLeftOutSeat(driver, outcome);
     }
     if (outcome.done && outcome.hasChip)
-        run.recorder.record(outcome);
+        outcome.witnessed = run.recorder.record(outcome);
 }
 
 }  // namespace velmar::station

@@ -34,6 +34,7 @@ struct SeatOutcome {
     std::string nc;                                              // the identification number it was to get
     std::optional<long long> ledgerRow;                          // the chip's ledger row, once opened
     records::ChipState ledgerState = records::ChipState::Taken;  // the row's last durable state
+    bool witnessed = true;                                       // its log line and its record were both kept
 
     bool passed() const { return run && result.passed() && !codeRefused; }
 };

@@ -2,6 +2,7 @@
 
 #include "config/ChipVerify.h"
 #include "config/ConfigZoneWrite.h"
+#include "common/Punctuation.h"
 #include "driver/DriverFactory.h"
 #include "driver/Status.h"
 #include "gang/GangControls.h"
@@ -47,6 +48,29 @@ std::optional<bool> chipPresent(const StationJob& job, ReaderDriver& driver, int
     return present;
 }
 
+// The seat's line for a chip the run reached. Only a chip fused as asked and with both its
+// records kept shows as passed: one whose fuses were held, or that has no record or no log
+// line, is set aside as failed with the reason; as pulled when it is gone already (taken out
+// while it was worked on).
+void showOutcome(const StationJob& job, ReaderDriver& driver, const SeatOutcome& outcome)
+{
+    const bool passed = outcome.passed() && !outcome.result.fusesHeld;
+    if (passed && outcome.witnessed) {
+        job.board.passed(outcome.seat, outcome.chipId.value_or(""));
+        return;
+    }
+    std::string reason = passed ? std::string() : outcomeText(outcome);
+    if (!outcome.witnessed) {
+        const std::string recordError = job.records.recordError();
+        reason +=
+            (reason.empty() ? "" : punct::kComma.str()) + (recordError.empty() ? job.records.logError() : recordError);
+    }
+    if (chipPresent(job, driver, outcome.seat, false).value_or(true))
+        job.board.failed(outcome.seat, reason);
+    else
+        job.board.pulled(outcome.seat, reason);
+}
+
 // One chip in the seat: programmed, checked, recorded; the board shows the result.
 void programChip(const StationJob& job, int seat, ReaderDriver& driver, Operator& op)
 {
@@ -60,7 +84,7 @@ void programChip(const StationJob& job, int seat, ReaderDriver& driver, Operator
     const SeatRun run{.fields = job.fields, .request = job.request, .recorder = job.records};
     if (const std::string thrown = seatWorkFailure([&] { runOneSeat(driver, op, outcome, run); }); !thrown.empty()) {
         settleThrownSeat(outcome, thrown);
-        job.records.record(outcome);
+        outcome.witnessed = job.records.record(outcome);
     }
     // A chip the run never reached (its serial number could not be taken) has no result.
     if (!outcome.done) {
@@ -69,12 +93,7 @@ void programChip(const StationJob& job, int seat, ReaderDriver& driver, Operator
     }
     if (job.chipDone)
         job.chipDone(outcome);
-    if (outcome.passed())
-        job.board.passed(seat, outcome.chipId.value_or(""));
-    else if (chipPresent(job, driver, seat, false).value_or(true))
-        job.board.failed(seat, outcomeText(outcome));
-    else  // gone already: it was taken out while it was worked on
-        job.board.pulled(seat, outcomeText(outcome));
+    showOutcome(job, driver, outcome);
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "station/StationEngine.h"
 
 #include "common/Messages.h"
+#include "common/Placeholders.h"
 #include "common/Punctuation.h"
 #include "driver/DriverFactory.h"
 #include "driver/ForwardingReaderDriver.h"
@@ -162,16 +163,19 @@ struct UnfinishedChip {
     std::uint8_t fusesAfter;  // the chip's FAB, CMA and PER bits
 };
 
-class StationRecoveryTest : public StationEngineFixture, public ::testing::WithParamInterface<UnfinishedChip> {
+class UnfinishedRowFixture : public StationEngineFixture {
 protected:
-    // The row's number, now on the chip in seat 1.
-    std::string seatChipOfUnfinishedRow(const UnfinishedChip& chip)
+    // The row's number, now on the chip in seat 1; with keys, the row's run derived the
+    // chip's seeds from them.
+    std::string seatChipOfUnfinishedRow(const UnfinishedChip& chip,
+                                        std::unique_ptr<production::MasterKeys> keys = nullptr)
     {
         production::OpenedJob opened = production::openJob({.job = "burn.txt",
                                                             .station = "station-1",
                                                             .reader = "sim",
                                                             .records = records(),
                                                             .serialStart = 0x0a000000000001});
+        opened.job.keys = std::move(keys);
         std::string error;
         const auto identity = opened.job.openChip(
             fields.image, {.seat = 1, .command = "station", .burnFileSha256 = fields.sha256}, error);
@@ -189,6 +193,8 @@ protected:
 
     std::uint8_t chipFuses() { return fuseByte(1) & chip::kOurFuseBits; }
 };
+
+class StationRecoveryTest : public UnfinishedRowFixture, public ::testing::WithParamInterface<UnfinishedChip> {};
 
 // The chip is not programmed as a new one: no new number is taken, and its own row closes as
 // the chip shows it (compared with the row's image; fuses finished only when the station
@@ -243,6 +249,82 @@ INSTANTIATE_TEST_SUITE_P(
                       UnfinishedChip{"UnfusedChipOfAFusingRowWaitsForAStationThatBlowsFuses", ChipState::Fusing, false,
                                      false, false, StationBoard::State::Failed, ChipState::Fusing, kUnfused}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A key set: seeds derived from kMasterKeyA (or B) for key group 0.
+constexpr char kMasterKeyA[] = "G0 000102030405060708090a0b0c0d0e0f\n";
+constexpr char kMasterKeyB[] = "G0 f0e0d0c0b0a090807060504030201000\n";
+
+std::unique_ptr<production::MasterKeys> keysOf(const char* text)
+{
+    return text ? production::MasterKeys::parse(text, "keys.txt") : nullptr;
+}
+
+// The row's run derived the chip's seeds from one key set (or none), the station from another
+// (or none).
+struct RecoveryKeySet {
+    const char* name;
+    const char* rowKeys;
+    const char* stationKeys;
+    StationBoard::State shown;
+    records::ChipState rowAfter;
+};
+
+class StationRecoveryKeySetTest : public UnfinishedRowFixture, public ::testing::WithParamInterface<RecoveryKeySet> {
+protected:
+    // The seat's line for a station that refuses the row's key set.
+    static std::string refusal(const RecoveryKeySet& keys)
+    {
+        if (!keys.stationKeys)
+            return msg::kStationRecoveryNeedsKeySet.str();
+        if (!keys.rowKeys)
+            return msg::kStationRecoveryNoKeySet.str();
+        return fillPlaceholders(msg::kStationRecoveryOtherKeySet.view(),
+                                {keysOf(keys.stationKeys)->fingerprint(), keysOf(keys.rowKeys)->fingerprint()});
+    }
+};
+
+// The chip is compared only with the image the row's own key set derives: under other keys
+// the seat fails with the reason, and the row stays open, as it was.
+TEST_P(StationRecoveryKeySetTest, TheRowClosesOnlyUnderItsOwnKeySet)
+{
+    const RecoveryKeySet& keys = GetParam();
+    const UnfinishedChip written{
+        "Written", ChipState::Writing, false, false, false, StationBoard::State::Passed, ChipState::Passed, kUnfused};
+    seatChipOfUnfinishedRow(written, keysOf(keys.rowKeys));
+    station::StationSetup started = setup({1});
+    started.job.keys = keysOf(keys.stationKeys);
+    StationEngine engine(*m_reader);
+    engine.start(std::move(started));
+    ASSERT_TRUE(waitFor([&] { return settled(engine, 1); }, 120));
+    engine.requestStop();
+    ASSERT_TRUE(engine.waitFinished(kGenerous));
+
+    const StationBoard::SeatView seat = engine.board().view(1);
+    EXPECT_EQ(seat.state, keys.shown) << seat.detail;
+    if (keys.shown == StationBoard::State::Failed) {
+        EXPECT_EQ(seat.detail, refusal(keys));
+    }
+    const auto open = unfinished();
+    const auto closed = stored();
+    ASSERT_EQ(open.size() + closed.size(), 1u) << "no new row: no number taken";
+    EXPECT_EQ((open.empty() ? closed.front() : open.front()).state, keys.rowAfter);
+    ASSERT_EQ(m_reader->SelectSeat(1), 0);
+    ASSERT_EQ(m_reader->Chip_Power_On(), 0);
+    EXPECT_EQ(chipFuses(), kUnfused) << "nothing fused";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StationRecoveryKeySetTest,
+                         ::testing::Values(RecoveryKeySet{"SameKeySetPasses", kMasterKeyA, kMasterKeyA,
+                                                          StationBoard::State::Passed, ChipState::Passed},
+                                           RecoveryKeySet{"NoKeySetEitherPasses", nullptr, nullptr,
+                                                          StationBoard::State::Passed, ChipState::Passed},
+                                           RecoveryKeySet{"StationWithoutTheRowsKeySet", kMasterKeyA, nullptr,
+                                                          StationBoard::State::Failed, ChipState::Writing},
+                                           RecoveryKeySet{"StationWithKeysTheRowNeverHad", nullptr, kMasterKeyA,
+                                                          StationBoard::State::Failed, ChipState::Writing},
+                                           RecoveryKeySet{"StationWithAnotherKeySet", kMasterKeyA, kMasterKeyB,
+                                                          StationBoard::State::Failed, ChipState::Writing}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A chip whose number's row passed already is shown as such, not counted, and not
 // programmed again.

@@ -1,0 +1,16 @@
+#include "production/RowKeySet.h"
+
+namespace velmar::production {
+
+std::optional<KeySetRefusal> otherKeySet(const records::ChipRecord& row, const MasterKeys* keys)
+{
+    const std::string given = keys ? keys->fingerprint() : std::string();
+    if (!row.keySet || *row.keySet == given)
+        return std::nullopt;
+    const KeySetMismatch mismatch = given.empty()         ? KeySetMismatch::NeedsKeySet
+                                    : row.keySet->empty() ? KeySetMismatch::NoKeySet
+                                                          : KeySetMismatch::OtherKeySet;
+    return KeySetRefusal{.mismatch = mismatch, .given = given, .rows = *row.keySet};
+}
+
+}  // namespace velmar::production
