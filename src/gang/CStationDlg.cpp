@@ -61,6 +61,7 @@ QString tileStyle(StationBoard::State state)
     case StationBoard::State::Passed:
     case StationBoard::State::AlreadyPassed: return "background:#2e9e44;color:white;";
     case StationBoard::State::Failed: return "background:#c62828;color:white;";
+    case StationBoard::State::SeatedBefore: return "background:#e0a000;color:white;";
     case StationBoard::State::Waiting: break;
     }
     return "background:#9e9e9e;color:white;";
@@ -76,6 +77,7 @@ QString tileText(const StationBoard::SeatView& view)
         return QString::fromUtf8(msg::kStationFailed.get()) + "\n" + QString::fromStdString(view.detail);
     case StationBoard::State::AlreadyPassed:
         return QString::fromUtf8(msg::kStationAlreadyPassed.get()) + "\n" + QString::fromStdString(view.detail);
+    case StationBoard::State::SeatedBefore: return QString::fromUtf8(msg::kStationSeatedBefore.get());
     case StationBoard::State::Waiting: break;
     }
     return QString::fromUtf8(msg::kStationWaiting.get());
@@ -119,6 +121,11 @@ QCheckBox* CStationDlg::userZonesBox() const
 QCheckBox* CStationDlg::blowFusesBox() const
 {
     return m_ui->blowFusesBox;
+}
+
+QCheckBox* CStationDlg::programSeatedBox() const
+{
+    return m_ui->programSeatedBox;
 }
 
 // The seats' tiles are alike but for their number, so one loop builds them into the form's
@@ -214,6 +221,7 @@ bool CStationDlg::OnStart()
         .log = nullptr,
         .burnFileSha256 = m_fields.sha256,
         .shared = *m_quiet,
+        .programSeated = m_ui->programSeatedBox->isChecked(),
     });
     m_engine = std::move(engine);
     showRunning(true);

@@ -45,6 +45,7 @@ public:
     QLineEdit* secureCodeEdit() const;
     QCheckBox* userZonesBox() const;
     QCheckBox* blowFusesBox() const;
+    QCheckBox* programSeatedBox() const;
 
     // Closing (Esc, the window's close button): stops the station and waits for the seats.
     void reject() override;

@@ -1,6 +1,7 @@
 // What a production station shows: one line per seat (waiting for a chip, working with its
 // progress, passed with the chip's number, failed with the reason, a chip that had passed
-// before and is not programmed again) and the totals with the
+// before and is not programmed again, a chip seated before the start that waits to be taken
+// out) and the totals with the
 // chips per hour. Seats' threads change it; the faces read it; all under one lock.
 #pragma once
 
@@ -26,7 +27,7 @@ std::string totalsText(const StationTotals& totals);
 
 class StationBoard {
 public:
-    enum class State { Waiting, Working, Passed, Failed, AlreadyPassed };
+    enum class State { Waiting, Working, Passed, Failed, AlreadyPassed, SeatedBefore };
 
     StationBoard();
 
@@ -38,6 +39,8 @@ public:
     void failed(int seat, const std::string& reason);
     // A chip whose number's record passed already: left alone, not counted again.
     void alreadyPassed(int seat, const std::string& chipId);
+    // A chip that was seated when the station started: not programmed, not counted.
+    void seatedBefore(int seat);
 
     // What a seat shows: its state, its progress while working, the chip's number when it
     // passed or the reason when it failed.

@@ -70,6 +70,30 @@ void programChip(const StationJob& job, int seat, ReaderDriver& driver, Operator
     else
         job.board.failed(seat, outcomeText(outcome));
 }
+// Waits until the chip just dealt with is taken out; false when the station stops first. A
+// seat that cannot be selected may still hold it, and its chip is never programmed twice.
+bool waitTakenOut(const StationJob& job, ReaderDriver& driver, int seat)
+{
+    while (chipPresent(job, driver, seat, false).value_or(true)) {
+        if (job.stopping())
+            return false;
+    }
+    return true;
+}
+
+// A chip in the seat when the station starts was put there before anyone asked for it, or
+// was done by an earlier run: a chip the job knows is settled from its record, any other is
+// shown as waiting to be taken out. True when the seat holds such a chip (or cannot say).
+bool tookSeatedChip(const StationJob& job, int seat, ReaderDriver& driver, Operator& op)
+{
+    if (job.programSeated || !chipPresent(job, driver, seat, true).value_or(true))
+        return false;
+    job.board.working(seat);
+    if (!settleKnownChip(job, seat, driver, op))
+        job.board.seatedBefore(seat);
+    driver.Chip_Power_Off();
+    return true;
+}
 }  // namespace
 
 void StationSeatOperator::progress(int bar, int position)
@@ -80,6 +104,8 @@ void StationSeatOperator::progress(int bar, int position)
 
 void runStationSeat(const StationJob& job, int seat, ReaderDriver& driver, Operator& op)
 {
+    if (tookSeatedChip(job, seat, driver, op) && !waitTakenOut(job, driver, seat))
+        return;
     while (true) {
         job.board.waiting(seat);
         // A seat that cannot be selected holds no chip to program yet.
@@ -89,11 +115,8 @@ void runStationSeat(const StationJob& job, int seat, ReaderDriver& driver, Opera
             return;
         programChip(job, seat, driver, op);
         driver.Chip_Power_Off();
-        // ...and still holds the chip just done, which is not programmed twice.
-        while (chipPresent(job, driver, seat, false).value_or(true)) {
-            if (job.stopping())
-                return;
-        }
+        if (!waitTakenOut(job, driver, seat))
+            return;
     }
 }
 
