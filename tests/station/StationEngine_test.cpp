@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <set>
+#include <thread>
 
 namespace velmar::test {
 namespace {
@@ -311,6 +312,51 @@ TEST_F(StationEngineFixture, ChipsSeatedAtTheStartWaitToBeTakenOut)
         EXPECT_EQ(configByte(seat, kSecureCodeCounter), 0xff) << seat << ": no attempt spent";
         EXPECT_EQ(fuseByte(seat) & chip::kOurFuseBits, chip::kOurFuseBits) << seat;
     }
+}
+
+// A chip swapped for the next one faster than the seat could look (the removal and the
+// insertion taken in one go) is seen as taken out: the reader counts the seat's changes, and
+// the next chip is programmed with the next number.
+TEST_F(StationEngineFixture, AQuickSwapIsSeen)
+{
+    StationEngine engine(*m_reader);
+    engine.start(setup({2}, true));
+    ASSERT_TRUE(waitFor([&] { return settled(engine, 2); }, 120));
+    ASSERT_EQ(engine.board().state(2), StationBoard::State::Passed);
+
+    std::string error;
+    ASSERT_TRUE(sim::requestRemove(dir.file("sim"), 2, &error)) << error;
+    sim::SeatState next;
+    next.chip.emplace(chip::kChipTypes[0]);
+    ASSERT_TRUE(sim::requestInsert(dir.file("sim"), 2, next, &error)) << error;
+    takeSeatChanges(*m_reader);
+    ASSERT_TRUE(waitFor([&] { return engine.totals().passed == 2; }, 120)) << engine.board().lines().front();
+    engine.requestStop();
+    ASSERT_TRUE(engine.waitFinished(kGenerous));
+
+    ASSERT_EQ(stored().size(), 2u);
+    ASSERT_EQ(m_reader->SelectSeat(2), 0);
+    ASSERT_EQ(m_reader->Chip_Power_On(), 0);
+    EXPECT_EQ(configByte(2, 0x1F), 0x02) << "the new chip carries the second number";
+}
+
+// The simulated reader counts each chip put in or taken out, and a seat waiting for the
+// count wakes as soon as it moves, not at the end of its wait.
+TEST_F(StationEngineFixture, TheSimulatedSeatCountsItsChangesAndWakesItsWaiter)
+{
+    auto& simulated = dynamic_cast<sim::SimulatedTransport&>(m_reader->transport());
+    const std::uint32_t before = simulated.seatEventsOf(3, 0, 0);
+    std::atomic<std::uint32_t> seen = before;
+    std::jthread waiter([&] { seen = simulated.seatEventsOf(3, before, 600000); });
+    std::string error;
+    ASSERT_TRUE(sim::requestRemove(dir.file("sim"), 3, &error)) << error;
+    sim::SeatState next;
+    next.chip.emplace(chip::kChipTypes[0]);
+    ASSERT_TRUE(sim::requestInsert(dir.file("sim"), 3, next, &error)) << error;
+    takeSeatChanges(*m_reader);
+    waiter.join();
+    EXPECT_EQ(seen, before + 2);
+    EXPECT_EQ(simulated.seatEventsOf(4, 0, 0), 0u);
 }
 
 }  // namespace
