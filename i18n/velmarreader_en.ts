@@ -571,6 +571,10 @@
         <translation>Blow fuses after passing</translation>
     </message>
     <message>
+        <source>开始时烧写已在座的芯片</source>
+        <translation>Program chips already seated at start</translation>
+    </message>
+    <message>
         <source>未开始</source>
         <translation>Not started</translation>
     </message>

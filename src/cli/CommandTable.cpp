@@ -58,11 +58,11 @@ const std::vector<Command>& commandTable()
             .synopsis = "FILE --secure-code HEX6 --seats 1,2,4|all [--user-zones] [--blow-fuses --yes] "
                         "[--accept-risks]\n"
                         "      [--job NAME] [--serial-start HEX14 [--serial-step N]] [--diversify KEYFILE] "
-                        "[--station NAME]",
+                        "[--station NAME] [--program-seated]",
             .summary = "wait for chips and program each as soon as it is seated, every seat on its own, until Ctrl-C",
             .options = {"--seats", "--secure-code", "--secure-code-file", "--user-zones", "--blow-fuses", "--yes",
                         "--log", "--accept-risks", "--job", "--station", "--serial-start", "--serial-step",
-                        "--diversify"},
+                        "--diversify", "--program-seated"},
             .minOperands = 1,
             .maxOperands = 1,
             .run = &runStation,

@@ -95,6 +95,7 @@ const std::vector<OptionSpec>& optionTable()
         {.name = "--diversify", .value = ValueKind::File},
         {.name = "--accept-risks"},
         {.name = "--parallel"},
+        {.name = "--program-seated"},
     };
     return options;
 }

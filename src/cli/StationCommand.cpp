@@ -144,6 +144,7 @@ int runStation(CommandContext& context)
         .log = std::move(log),
         .burnFileSha256 = sha256Hex(file.bytes),
         .shared = context.op,
+        .programSeated = context.call.has("--program-seated"),
         .chipDone = [&](const SeatOutcome& outcome) { recordChip(chips, chipsLock, outcome); },
     });
     followStation(context, engine, session.driver(), stop);

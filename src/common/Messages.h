@@ -360,6 +360,8 @@ inline constexpr Text kStationPassed{"通过", "Passed"};
 inline constexpr Text kStationFailed{"失败", "Failed"};
 inline constexpr Text kStationTakeOut{"，请取出芯片", ", take the chip out"};
 inline constexpr Text kStationAlreadyPassed{"已通过，请取出", "Already passed, take it out"};
+// A chip that was in its seat when the station started: left alone until it is taken out.
+inline constexpr Text kStationSeatedBefore{"请取出芯片后放入新芯片", "Take the chip out, then put in a new one"};
 // A chip of an unfinished record, seated again: its record completed from the chip.
 inline constexpr Text kStationRecovered{"（按芯片补完记录）", " (record completed from the chip)"};
 inline constexpr Text kStationChipIdUnreadable{"读不出芯片的 ID 号，没有烧写：",
@@ -389,6 +391,7 @@ inline constexpr Text kStationChooseFile{"选择烧录文件", "Choose burn file
 inline constexpr Text kStationSecureCode{"超级密码", "Secure code"};
 inline constexpr Text kStationUserZones{"同时烧写用户区", "Program user zones too"};
 inline constexpr Text kStationBlowFuses{"通过后烧熔丝", "Blow fuses after passing"};
+inline constexpr Text kStationProgramSeated{"开始时烧写已在座的芯片", "Program chips already seated at start"};
 inline constexpr Text kStationIdle{"未开始", "Not started"};
 inline constexpr Text kStationStopped{"已停止", "Stopped"};
 // Under each seat's tile: its chips so far; the yield is "—" before its first chip.

@@ -46,6 +46,16 @@ public:
         (void)timeoutMs;
         return std::nullopt;
     }
+    // How many times a chip has been put into or taken out of the selected seat, as the reader
+    // counts them, waiting up to timeoutMs for the count to differ from seen (0: answers at
+    // once). Counting sees a chip swapped faster than anyone could sample its presence;
+    // nothing when the transport does not count.
+    virtual std::optional<std::uint32_t> seatEvents(std::uint32_t seen, int timeoutMs)
+    {
+        (void)seen;
+        (void)timeoutMs;
+        return std::nullopt;
+    }
     // Why the last open failed, in words for the operator; empty when the status says it all.
     virtual std::string failureCause() const { return {}; }
 };

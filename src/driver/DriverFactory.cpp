@@ -176,6 +176,12 @@ std::optional<bool> waitForCard(ReaderDriver& seat, bool present, int timeoutMs)
     return transport ? transport->waitForCard(present, timeoutMs) : std::nullopt;
 }
 
+std::optional<std::uint32_t> seatEvents(ReaderDriver& seat, std::uint32_t seen, int timeoutMs)
+{
+    CardTransport* transport = transportOf(seat);
+    return transport ? transport->seatEvents(seen, timeoutMs) : std::nullopt;
+}
+
 void takeSeatChanges(ReaderDriver& reader)
 {
     if (auto* simulated = simulatedTransportOf(reader))

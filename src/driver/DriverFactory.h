@@ -3,6 +3,7 @@
 
 #include "driver/ReaderDriver.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,10 @@ std::vector<std::unique_ptr<ReaderDriver>> createSeatDrivers(ReaderDriver& reade
 // to come (present) or go; nothing for a reader that cannot watch its seats (the simulated
 // one), whose cards are then found by powering them.
 std::optional<bool> waitForCard(ReaderDriver& seat, bool present, int timeoutMs);
+
+// The selected seat's count of chips put in and taken out, waiting up to timeoutMs for it to
+// differ from seen (0: at once); nothing for a reader that does not count them.
+std::optional<std::uint32_t> seatEvents(ReaderDriver& seat, std::uint32_t seen, int timeoutMs);
 
 // Applies chips put in or taken out from another process while this one holds the reader
 // (the simulated reader's hand requests); nothing for a reader that sees its cards itself.

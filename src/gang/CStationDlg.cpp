@@ -73,6 +73,7 @@ const QColor kPassedColour("#2e9e44");
 const QColor kFailedColour("#c62828");
 const QColor kPulledColour("#d84315");
 const QColor kStoppedColour("#546e7a");
+const QColor kSeatedBeforeColour("#e0a000");
 
 // What a seat's tile shows while the station runs.
 SeatTile::Face runningFace(const StationBoard::SeatView& view)
@@ -84,6 +85,7 @@ SeatTile::Face runningFace(const StationBoard::SeatView& view)
     case StationBoard::State::Failed: return {qtext(msg::kStationFailed), detail, kFailedColour};
     case StationBoard::State::AlreadyPassed: return {qtext(msg::kStationAlreadyPassed), detail, kPassedColour};
     case StationBoard::State::Pulled: return {qtext(msg::kStationPulled), detail, kPulledColour};
+    case StationBoard::State::SeatedBefore: return {qtext(msg::kStationSeatedBefore), {}, kSeatedBeforeColour};
     case StationBoard::State::Waiting: break;
     }
     return {qtext(msg::kStationWaiting), {}, kIdleColour};
@@ -191,6 +193,11 @@ QCheckBox* CStationDlg::blowFusesBox() const
     return m_ui->blowFusesBox;
 }
 
+QCheckBox* CStationDlg::programSeatedBox() const
+{
+    return m_ui->programSeatedBox;
+}
+
 // The seats' tiles are alike but for their number, so one loop builds them into the form's
 // grid rather than the form repeating each of them: the tile, its bar and its counts.
 void CStationDlg::buildSeatTiles()
@@ -286,6 +293,7 @@ bool CStationDlg::OnStart()
         .log = nullptr,
         .burnFileSha256 = m_fields.sha256,
         .shared = *m_quiet,
+        .programSeated = m_ui->programSeatedBox->isChecked(),
         .chipDone = [this](const station::SeatOutcome& outcome) { noteSerial(outcome); },
     });
     m_engine = std::move(engine);
@@ -362,8 +370,8 @@ void CStationDlg::showRunning(bool running)
     m_ui->startButton->setEnabled(!running);
     m_ui->chooseFileButton->setEnabled(!running);
     m_ui->stopButton->setEnabled(running);
-    for (QWidget* option :
-         std::initializer_list<QWidget*>{m_ui->secureCodeEdit, m_ui->userZonesBox, m_ui->blowFusesBox})
+    for (QWidget* option : std::initializer_list<QWidget*>{m_ui->secureCodeEdit, m_ui->userZonesBox, m_ui->blowFusesBox,
+                                                           m_ui->programSeatedBox})
         option->setEnabled(!running);
     m_ui->optionsLocked->setVisible(running);
 }

@@ -67,6 +67,7 @@ public:
     QLineEdit* secureCodeEdit() const;
     QCheckBox* userZonesBox() const;
     QCheckBox* blowFusesBox() const;
+    QCheckBox* programSeatedBox() const;
 
     // Closing (Esc, the window's close button) while the station runs asks first; on Yes it
     // stops the station, waits for the chips in progress and tells their results.

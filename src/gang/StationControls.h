@@ -17,6 +17,7 @@ inline constexpr int kStartButton = 1210;
 inline constexpr int kStopButton = 1211;
 inline constexpr int kFirstSeatTile = 1212;  // seats 1 to 4: 1212 to 1215
 inline constexpr int kFirstSeatBar = 1216;   // seats 1 to 4: 1216 to 1219
+inline constexpr int kProgramSeatedBox = 1220;
 inline constexpr int kSoundBox = 1230;
 inline constexpr int kJobLabel = 1231;            // the job, the last and the next serial number
 inline constexpr int kWarningLabel = 1232;        // a seat that keeps failing

@@ -74,6 +74,12 @@ void StationBoard::alreadyPassed(int seat, const std::string& chipId)
     m_results.push_back(seatLine(seat, m_seats.at(chip::seatIndex(seat))));
 }
 
+void StationBoard::seatedBefore(int seat)
+{
+    const std::lock_guard held(m_lock);
+    m_seats.at(chip::seatIndex(seat)) = Seat{State::SeatedBefore, 0, {}};
+}
+
 StationBoard::SeatView StationBoard::view(int seat) const
 {
     const std::lock_guard held(m_lock);
@@ -129,6 +135,7 @@ std::string StationBoard::seatLine(int seat, const Seat& line) const
     case State::Failed: return text + msg::kStationFailed + " " + line.detail + msg::kStationTakeOut;
     case State::AlreadyPassed: return text + line.detail + " " + msg::kStationAlreadyPassed;
     case State::Pulled: return text + msg::kStationPulled + " " + line.detail;
+    case State::SeatedBefore: return text + msg::kStationSeatedBefore;
     }
     return text;
 }

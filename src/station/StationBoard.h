@@ -1,7 +1,8 @@
 // What a production station shows: one line per seat (waiting for a chip, working with its
 // progress, passed with the chip's number, failed with the reason, a chip that had passed
-// before and is not programmed again, taken out before it was finished) and the totals with
-// the chips per hour. Seats' threads change it; the faces read it; all under one lock.
+// before and is not programmed again, taken out before it was finished, seated before the
+// start and waiting to be taken out) and the totals with the chips per hour. Seats' threads
+// change it; the faces read it; all under one lock.
 #pragma once
 
 #include "driver/ChipFacts.h"
@@ -47,7 +48,8 @@ class StationBoard {
 public:
     // AlreadyPassed: a chip whose number's record passed before, left alone.
     // Pulled: the chip was taken out before it was finished; shown until the next chip.
-    enum class State { Waiting, Working, Passed, Failed, AlreadyPassed, Pulled };
+    // SeatedBefore: a chip seated when the station started, waiting to be taken out.
+    enum class State { Waiting, Working, Passed, Failed, AlreadyPassed, Pulled, SeatedBefore };
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
     explicit StationBoard(Clock clock = std::chrono::steady_clock::now);
@@ -65,6 +67,8 @@ public:
     void alreadyPassed(int seat, const std::string& chipId);
     // A chip taken out during its run; counted as failed, the reason kept for the details.
     void pulled(int seat, const std::string& reason);
+    // A chip that was seated when the station started: not programmed, not counted.
+    void seatedBefore(int seat);
 
     // What a seat shows: its state, its progress while working, the chip's number when it
     // passed or the reason when it failed.

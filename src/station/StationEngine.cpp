@@ -80,6 +80,7 @@ void StationEngine::runSeat(int seat)
                          .records = *m_records,
                          .board = m_board,
                          .stop = m_stop.get_token(),
+                         .programSeated = m_setup->programSeated,
                          .chipDone = m_setup->chipDone};
     // A seat whose thread fails shows why instead of waiting for ever.
     if (const std::string failure = seatWorkFailure([&] { runStationSeat(job, seat, driver, op); }); !failure.empty())

@@ -40,6 +40,8 @@ struct StationSetup {
     std::unique_ptr<ChipLog> log{};   // nothing: no log
     std::string burnFileSha256{};
     Operator& shared;  // the seats' messages and questions, one at a time
+    // Chips already seated at the start are programmed too; else each waits to be taken out.
+    bool programSeated = false;
     // Each chip the run reached, told on its seat's thread; may be empty.
     std::function<void(const SeatOutcome&)> chipDone{};
 };

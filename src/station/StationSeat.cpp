@@ -1,8 +1,8 @@
 #include "station/StationSeat.h"
 
+#include "common/Punctuation.h"
 #include "config/ChipVerify.h"
 #include "config/ConfigZoneWrite.h"
-#include "common/Punctuation.h"
 #include "driver/DriverFactory.h"
 #include "driver/Status.h"
 #include "gang/GangControls.h"
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <optional>
 
 namespace velmar::station {
@@ -28,6 +29,22 @@ void waitUnlessStopped(const std::stop_token& stop)
     wake.wait_for(held, stop, kPollInterval, [] { return false; });
 }
 
+constexpr int kPollMs = static_cast<int>(kPollInterval.count());
+
+// The seat's count of chips put in and taken out, now; nothing when its reader does not count.
+std::optional<std::uint32_t> seatEventsNow(ReaderDriver& driver)
+{
+    return seatEvents(driver, 0, 0);
+}
+
+// Waits a poll interval, or less when the seat's count moves on from seen (a reader that
+// counts, whose seat changes wake the seat at once) or a stop is requested.
+void waitForSeatChange(const StationJob& job, ReaderDriver& driver, std::optional<std::uint32_t> seen)
+{
+    if (!seen || !seatEvents(driver, *seen, kPollMs))
+        waitUnlessStopped(job.stop);
+}
+
 // Whether a chip sits in the seat, waiting a moment for it to be there (or gone, when
 // wanted is false); nothing when the seat cannot be selected, after a wait, so that a seat
 // that keeps failing does not spin. A reader that watches its seats (PC/SC) answers as soon
@@ -39,12 +56,13 @@ std::optional<bool> chipPresent(const StationJob& job, ReaderDriver& driver, int
         waitUnlessStopped(job.stop);
         return std::nullopt;
     }
-    if (const auto watched = waitForCard(driver, wanted, static_cast<int>(kPollInterval.count())))
+    if (const auto watched = waitForCard(driver, wanted, kPollMs))
         return *watched;
+    const auto before = seatEventsNow(driver);
     const bool present = driver.Chip_Power_On() == status::kOk;
     driver.Chip_Power_Off();
     if (present != wanted)
-        waitUnlessStopped(job.stop);
+        waitForSeatChange(job, driver, before);
     return present;
 }
 
@@ -95,6 +113,42 @@ void programChip(const StationJob& job, int seat, ReaderDriver& driver, Operator
         job.chipDone(outcome);
     showOutcome(job, driver, outcome);
 }
+// Waits until the chip just dealt with is taken out; false when the station stops first. A
+// reader that counts the seat's changes tells a removal by its count having moved on since
+// the chip was found (seated), however soon the next chip went in; on any other the seat is
+// looked at until it is empty. A seat that cannot be selected may still hold its chip,
+// which is never programmed twice.
+bool waitTakenOut(const StationJob& job, ReaderDriver& driver, int seat, std::optional<std::uint32_t> seated)
+{
+    if (seated) {
+        while (seatEvents(driver, *seated, kPollMs).value_or(*seated) == *seated)
+            if (job.stopping())
+                return false;
+        return true;
+    }
+    while (chipPresent(job, driver, seat, false).value_or(true)) {
+        if (job.stopping())
+            return false;
+    }
+    return true;
+}
+
+// A chip in the seat when the station starts was put there before anyone asked for it, or
+// was done by an earlier run: a chip the job knows is settled from its record, any other is
+// shown as waiting to be taken out. True when the seat holds such a chip (or cannot say);
+// seated is then the seat's count of changes when it was found.
+bool tookSeatedChip(const StationJob& job, int seat, ReaderDriver& driver, Operator& op,
+                    std::optional<std::uint32_t>& seated)
+{
+    if (job.programSeated || !chipPresent(job, driver, seat, true).value_or(true))
+        return false;
+    seated = seatEventsNow(driver);
+    job.board.working(seat);
+    if (!settleKnownChip(job, seat, driver, op))
+        job.board.seatedBefore(seat);
+    driver.Chip_Power_Off();
+    return true;
+}
 }  // namespace
 
 int chipSteps(bool userZones)
@@ -123,6 +177,9 @@ void StationSeatOperator::progress(int bar, int position)
 
 void runStationSeat(const StationJob& job, int seat, ReaderDriver& driver, Operator& op)
 {
+    std::optional<std::uint32_t> seated;
+    if (tookSeatedChip(job, seat, driver, op, seated) && !waitTakenOut(job, driver, seat, seated))
+        return;
     while (true) {
         job.board.waiting(seat);
         // A seat that cannot be selected holds no chip to program yet.
@@ -130,13 +187,11 @@ void runStationSeat(const StationJob& job, int seat, ReaderDriver& driver, Opera
             continue;
         if (job.stopping())
             return;
+        seated = seatEventsNow(driver);
         programChip(job, seat, driver, op);
         driver.Chip_Power_Off();
-        // ...and still holds the chip just done, which is not programmed twice.
-        while (chipPresent(job, driver, seat, false).value_or(true)) {
-            if (job.stopping())
-                return;
-        }
+        if (!waitTakenOut(job, driver, seat, seated))
+            return;
     }
 }
 

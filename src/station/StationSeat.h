@@ -46,14 +46,17 @@ struct StationJob {
     ChipRecorder& records;
     StationBoard& board;
     std::stop_token stop{};                              // no new chips once a stop is requested
+    bool programSeated = false;                          // the chips seated at the start too
     std::function<void(const SeatOutcome&)> chipDone{};  // every chip the run reached; may be empty
 
     bool stopping() const { return stop.stop_requested() || records.failed(); }
 };
 
 // A seat's life: wait for a chip, program it, wait for it to be taken out; again until the
-// station stops. A chip that failed keeps its seat failed until it is taken out; a chip
-// already begun is finished even when the station stops.
+// station stops. A chip seated before the start is not programmed (unless programSeated): a
+// chip the job knows is settled from its record, any other waits to be taken out. A chip
+// that failed keeps its seat failed until it is taken out; a chip already begun is finished
+// even when the station stops.
 void runStationSeat(const StationJob& job, int seat, ReaderDriver& driver, Operator& op);
 
 }  // namespace velmar::station

@@ -281,3 +281,56 @@ TEST_F(VelmarStationTest, AChipOfAnUnfinishedRecordIsSettledNotProgrammedAgain)
     EXPECT_EQ(listed("again").size(), 1u);
     EXPECT_EQ(records(1), 1u);
 }
+
+// Stopped with its chips still seated and started again, the station programs none of them a
+// second time: the passed chips show 已通过，请取出 and keep their numbers, fuses and attempts
+// counters; the chip the first run refused (another type, whose secure code differs) asks to
+// be taken out and spends no further attempt; no record is added.
+TEST_F(VelmarStationTest, ChipsSeatedAtTheStartAreNotProgrammedAgain)
+{
+    constexpr int kSecureCodeCounter = 0xE8;  // write password 7's attempts counter
+    const std::vector<std::string> job{"--job", "seated", "--serial-start", "00000000000700"};
+    startStation(job);
+    for (int seat = 1; seat <= 3; ++seat)
+        insert(seat);
+    ASSERT_EQ(velmar({"sim", "insert", "--seat", "4", "--type", "AT88SC0204"}).exitCode, 0);
+    ASSERT_TRUE(waitFor([&] { return linesOf(readFile(logFile)).size() == 4; })) << readFile(childOutput);
+    interrupt(station);
+    const auto counterOf = [&](int seat) { return seatFile(seat).chip->config()[kSecureCodeCounter]; };
+    const std::uint8_t refusedCounter = counterOf(4);
+    const std::size_t rows = listed("seated").size();
+
+    const auto number = [](int seat) { return "0000000000070" + std::to_string(seat - 1); };
+    const auto alreadyPassed = [&](int seat) {
+        return std::string(msg::kCliSeat.in(Language::Chinese)) + std::to_string(seat) +
+               punct::kColon.in(Language::Chinese) + number(seat) + " " +
+               msg::kStationAlreadyPassed.in(Language::Chinese);
+    };
+    startStation(job);  // every seat still holds its chip
+    ASSERT_TRUE(waitFor([&] {
+        const std::string output = readFile(childOutput);
+        for (int seat = 1; seat <= 3; ++seat)
+            if (!contains(output, alreadyPassed(seat)))
+                return false;
+        return contains(output, seatLine(4, msg::kStationSeatedBefore));
+    })) << readFile(childOutput);
+    interrupt(station);
+
+    EXPECT_EQ(linesOf(readFile(logFile)).size(), 4u);
+    const auto list = listed("seated");
+    EXPECT_EQ(list.size(), rows);
+    std::set<std::string> numbers;
+    for (const auto& record : list)
+        if (record.at("result").asString() == "passed")
+            numbers.insert(record.at("nc").asString());
+    EXPECT_EQ(numbers, (std::set<std::string>{number(1), number(2), number(3)}));
+    for (int seat = 1; seat <= 3; ++seat) {
+        const auto state = seatFile(seat);
+        const auto& config = state.chip->config();
+        EXPECT_EQ(toHex(std::vector<std::uint8_t>(config.begin() + 0x19, config.begin() + 0x20)), number(seat));
+        EXPECT_EQ(state.chip->fuses(), 0x00) << seat;
+        EXPECT_EQ(config[kSecureCodeCounter], 0xff) << seat;
+    }
+    EXPECT_EQ(counterOf(4), refusedCounter) << "no attempt spent on the refused chip";
+    EXPECT_EQ(seatFile(4).chip->fuses() & chip::kOurFuseBits, chip::kOurFuseBits);
+}

@@ -130,6 +130,7 @@ TEST_F(StationDialogFixture, EverySeatShowsItsOwnResultAndStopEndsTheRun)
     CStationDlg dialog(*m_reader, fields, &op);
     dialog.show();
     const int width = dialog.width();
+    dialog.programSeatedBox()->setChecked(true);
     start(dialog);
     for (int seat = 1; seat <= 4; ++seat)
         QTRY_VERIFY_WITH_TIMEOUT(settled(tile(dialog, seat)), kGenerousMs);
@@ -373,6 +374,7 @@ TEST_F(StationDialogFixture, ASeatTakesTheNextChipOnceTheLastIsTakenOut)
 {
     CStationDlg dialog(*m_reader, fields, &op);
     QTest::keyClicks(dialog.secureCodeEdit(), QString::fromLatin1(kFactorySecureCode));
+    dialog.programSeatedBox()->setChecked(true);
     ASSERT_TRUE(dialog.OnStart());
     QTRY_VERIFY_WITH_TIMEOUT(settled(tile(dialog, 2)), kGenerousMs);
     const QString first = tile(dialog, 2);
@@ -481,6 +483,7 @@ TEST_F(StationDialogFixture, ChipsThatPassedBeforeAreShownAsSuchAndLeftAlone)
 {
     CStationDlg dialog(*m_reader, fields, &op);
     QTest::keyClicks(dialog.secureCodeEdit(), QString::fromLatin1(kFactorySecureCode));
+    dialog.programSeatedBox()->setChecked(true);
     ASSERT_TRUE(dialog.OnStart());
     for (int seat = 1; seat <= 4; ++seat)
         QTRY_VERIFY_WITH_TIMEOUT(settled(tile(dialog, seat)), kGenerousMs);
@@ -496,6 +499,29 @@ TEST_F(StationDialogFixture, ChipsThatPassedBeforeAreShownAsSuchAndLeftAlone)
     dialog.OnStop();
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.running(), kGenerousMs);
     EXPECT_EQ(records::openRecordStore(dir.file("records.sqlite"))->list({}).size(), 4u);
+}
+
+// By default the chips seated before 开始 are not programmed: each tile asks for its chip to
+// be taken out, and the chips keep their fuses and take no number.
+TEST_F(StationDialogFixture, ChipsSeatedBeforeStartAreLeftAloneByDefault)
+{
+    CStationDlg dialog(*m_reader, fields, &op);
+    EXPECT_FALSE(dialog.programSeatedBox()->isChecked());
+    QTest::keyClicks(dialog.secureCodeEdit(), QString::fromLatin1(kFactorySecureCode));
+    dialog.blowFusesBox()->setChecked(true);
+    op.confirmAnswers = {true};
+    ASSERT_TRUE(dialog.OnStart());
+    const QString takeOut = QString::fromUtf8(msg::kStationSeatedBefore.get());
+    for (int seat = 1; seat <= 4; ++seat)
+        QTRY_COMPARE_WITH_TIMEOUT(tile(dialog, seat), takeOut, kGenerousMs);
+    dialog.OnStop();
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.running(), kGenerousMs);
+    ASSERT_EQ(m_reader->Chip_Power_On(), 0);
+    for (int seat = 1; seat <= 4; ++seat)
+        EXPECT_EQ(fuseByte(seat) & chip::kOurFuseBits, chip::kOurFuseBits) << seat;
+    auto store = records::openRecordStore(dir.file("records.sqlite"));
+    EXPECT_TRUE(store->list({}).empty());
+    EXPECT_TRUE(store->unfinished({}).empty());
 }
 
 class StationUnfinishedChips : public StationDialogFixture, public ::testing::WithParamInterface<bool> {};

@@ -8,6 +8,7 @@
 #include "driver/DriverFactory.h"
 #include "driver/ForwardingReaderDriver.h"
 #include "driver/Status.h"
+#include "driver/sim/SeatHand.h"
 #include "gang/GangFixture.h"
 #include "production/ChipResolution.h"
 #include "production/JobOpening.h"
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <set>
+#include <thread>
 
 namespace velmar::test {
 namespace {
@@ -25,6 +27,7 @@ using station::StationBoard;
 using station::StationEngine;
 
 constexpr auto kGenerous = std::chrono::minutes(2);
+constexpr int kSecureCodeCounter = 0xE8;  // write password 7's attempts counter
 
 // A seat's driver whose SelectSeat the test can make fail, counting every call.
 class FlakySeatDriver : public ForwardingReaderDriver {
@@ -51,7 +54,8 @@ class StationEngineFixture : public GangFixture {
 protected:
     StationEngineFixture() { load(sampleBurnFile()); }
 
-    station::StationSetup setup(std::initializer_list<int> seats)
+    // A run on these seats; programSeated also programs the chips seated before the start.
+    station::StationSetup setup(std::initializer_list<int> seats, bool programSeated = false)
     {
         production::OpenedJob opened = production::openJob({.job = "burn.txt",
                                                             .station = "station-1",
@@ -64,7 +68,8 @@ protected:
                                     .job = std::move(opened.job),
                                     .log = nullptr,
                                     .burnFileSha256 = fields.sha256,
-                                    .shared = op};
+                                    .shared = op,
+                                    .programSeated = programSeated};
         for (int seat : seats)
             setup.seats[chip::seatIndex(seat)] = true;
         return setup;
@@ -90,7 +95,7 @@ TEST_F(StationEngineFixture, RunsFromStartToStopAndGivesTotalsAndRecords)
     StationEngine engine(*m_reader);
     ASSERT_TRUE(engine.seatsWorkAlone());
     EXPECT_EQ(engine.state(), StationEngine::State::Ready);
-    engine.start(setup({1, 2, 3, 4}));
+    engine.start(setup({1, 2, 3, 4}, true));
     EXPECT_EQ(engine.state(), StationEngine::State::Running);
     for (int seat = 1; seat <= chip::kSeatCount; ++seat)
         ASSERT_TRUE(waitFor([&] { return settled(engine, seat); }, 120)) << seat;
@@ -131,7 +136,7 @@ TEST_F(StationEngineFixture, ASeatThatCannotBeSelectedForAWhileLeavesItsChipAlon
     FlakySeatDriver& seat1 = *flaky;
     drivers.front() = std::move(flaky);
     StationEngine engine(std::move(drivers));
-    engine.start(setup({1}));
+    engine.start(setup({1}, true));
     ASSERT_TRUE(waitFor([&] { return settled(engine, 1); }, 120));
     ASSERT_EQ(engine.board().state(1), StationBoard::State::Passed);
 
@@ -332,14 +337,14 @@ TEST_F(StationEngineFixture, AChipThatPassedBeforeIsLeftAlone)
 {
     {
         StationEngine first(*m_reader);
-        first.start(setup({1}));
+        first.start(setup({1}, true));
         ASSERT_TRUE(waitFor([&] { return settled(first, 1); }, 120));
         ASSERT_EQ(first.board().state(1), StationBoard::State::Passed);
         first.requestStop();
         ASSERT_TRUE(first.waitFinished(kGenerous));
     }
     StationEngine again(*m_reader);
-    again.start(setup({1}));
+    again.start(setup({1}, true));
     ASSERT_TRUE(waitFor([&] { return again.board().state(1) == StationBoard::State::AlreadyPassed; }, 120));
     EXPECT_EQ(again.board().view(1).detail, "0a000000000001");
     EXPECT_EQ(again.board().lines().front(),
@@ -349,6 +354,91 @@ TEST_F(StationEngineFixture, AChipThatPassedBeforeIsLeftAlone)
     EXPECT_EQ(again.totals().passed, 0);
     EXPECT_EQ(stored().size(), 1u);
     EXPECT_TRUE(unfinished().empty());
+}
+
+// Chips seated before the start are nobody's order: each seat waits for its chip to be taken
+// out, and the chips stay as they were (no number, no secure code presented, no fuse). The
+// next chip put in is programmed.
+TEST_F(StationEngineFixture, ChipsSeatedAtTheStartWaitToBeTakenOut)
+{
+    StationEngine engine(*m_reader);
+    engine.start(setup({1, 2, 3, 4}));
+    for (int seat = 1; seat <= chip::kSeatCount; ++seat)
+        ASSERT_TRUE(waitFor([&] { return engine.board().state(seat) == StationBoard::State::SeatedBefore; }, 120))
+            << seat;
+    EXPECT_EQ(engine.board().lines().front(),
+              msg::kCliSeat.str() + "1" + punct::kColon.str() + msg::kStationSeatedBefore.str());
+
+    std::string error;
+    ASSERT_TRUE(sim::requestRemove(dir.file("sim"), 2, &error)) << error;
+    takeSeatChanges(*m_reader);
+    ASSERT_TRUE(waitFor([&] { return engine.board().state(2) == StationBoard::State::Waiting; }, 120));
+    sim::SeatState next;
+    next.chip.emplace(chip::kChipTypes[0]);
+    ASSERT_TRUE(sim::requestInsert(dir.file("sim"), 2, next, &error)) << error;
+    takeSeatChanges(*m_reader);
+    ASSERT_TRUE(waitFor([&] { return settled(engine, 2); }, 120));
+    EXPECT_EQ(engine.board().state(2), StationBoard::State::Passed);
+    engine.requestStop();
+    ASSERT_TRUE(engine.waitFinished(kGenerous));
+
+    EXPECT_EQ(engine.totals().passed, 1);
+    ASSERT_EQ(stored().size(), 1u);
+    EXPECT_EQ(stored().front().seat, 2);
+    EXPECT_TRUE(unfinished().empty());
+    for (int seat : {1, 3, 4}) {
+        EXPECT_EQ(engine.board().state(seat), StationBoard::State::SeatedBefore) << seat;
+        ASSERT_EQ(m_reader->SelectSeat(seat), 0);
+        ASSERT_EQ(m_reader->Chip_Power_On(), 0);
+        EXPECT_EQ(configByte(seat, 0x19), 0xff) << seat << ": no number";
+        EXPECT_EQ(configByte(seat, kSecureCodeCounter), 0xff) << seat << ": no attempt spent";
+        EXPECT_EQ(fuseByte(seat) & chip::kOurFuseBits, chip::kOurFuseBits) << seat;
+    }
+}
+
+// A chip swapped for the next one faster than the seat could look (the removal and the
+// insertion taken in one go) is seen as taken out: the reader counts the seat's changes, and
+// the next chip is programmed with the next number.
+TEST_F(StationEngineFixture, AQuickSwapIsSeen)
+{
+    StationEngine engine(*m_reader);
+    engine.start(setup({2}, true));
+    ASSERT_TRUE(waitFor([&] { return settled(engine, 2); }, 120));
+    ASSERT_EQ(engine.board().state(2), StationBoard::State::Passed);
+
+    std::string error;
+    ASSERT_TRUE(sim::requestRemove(dir.file("sim"), 2, &error)) << error;
+    sim::SeatState next;
+    next.chip.emplace(chip::kChipTypes[0]);
+    ASSERT_TRUE(sim::requestInsert(dir.file("sim"), 2, next, &error)) << error;
+    takeSeatChanges(*m_reader);
+    ASSERT_TRUE(waitFor([&] { return engine.totals().passed == 2; }, 120)) << engine.board().lines().front();
+    engine.requestStop();
+    ASSERT_TRUE(engine.waitFinished(kGenerous));
+
+    ASSERT_EQ(stored().size(), 2u);
+    ASSERT_EQ(m_reader->SelectSeat(2), 0);
+    ASSERT_EQ(m_reader->Chip_Power_On(), 0);
+    EXPECT_EQ(configByte(2, 0x1F), 0x02) << "the new chip carries the second number";
+}
+
+// The simulated reader counts each chip put in or taken out, and a seat waiting for the
+// count wakes as soon as it moves, not at the end of its wait.
+TEST_F(StationEngineFixture, TheSimulatedSeatCountsItsChangesAndWakesItsWaiter)
+{
+    auto& simulated = dynamic_cast<sim::SimulatedTransport&>(m_reader->transport());
+    const std::uint32_t before = simulated.seatEventsOf(3, 0, 0);
+    std::atomic<std::uint32_t> seen = before;
+    std::jthread waiter([&] { seen = simulated.seatEventsOf(3, before, 600000); });
+    std::string error;
+    ASSERT_TRUE(sim::requestRemove(dir.file("sim"), 3, &error)) << error;
+    sim::SeatState next;
+    next.chip.emplace(chip::kChipTypes[0]);
+    ASSERT_TRUE(sim::requestInsert(dir.file("sim"), 3, next, &error)) << error;
+    takeSeatChanges(*m_reader);
+    waiter.join();
+    EXPECT_EQ(seen, before + 2);
+    EXPECT_EQ(simulated.seatEventsOf(4, 0, 0), 0u);
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ public:
     int powerOn(std::vector<std::uint8_t>& answerToReset) override;
     int powerOff() override;
     int transmit(const Apdu& command, CardAnswer& answer) override;
+    std::optional<std::uint32_t> seatEvents(std::uint32_t seen, int timeoutMs) override
+    {
+        return m_reader.seatEventsOf(m_seat, seen, timeoutMs);
+    }
 
 private:
     SimulatedTransport& m_reader;

@@ -278,6 +278,25 @@ bool SimulatedTransport::chipPresent(int number)
     return seat(number).chip.has_value() && !counters(number).lost;
 }
 
+void SimulatedTransport::countSeatEvent(int number)
+{
+    {
+        const std::lock_guard held(m_eventLock);
+        ++m_seatEvents[chip::seatIndex(number)];
+    }
+    m_seatEvent.notify_all();
+}
+
+std::uint32_t SimulatedTransport::seatEventsOf(int number, std::uint32_t seen, int timeoutMs)
+{
+    if (number < 1 || number > kSeatCount)
+        return seen;
+    std::unique_lock held(m_eventLock);
+    const std::uint32_t& events = m_seatEvents[chip::seatIndex(number)];
+    m_seatEvent.wait_for(held, std::chrono::milliseconds(timeoutMs), [&] { return events != seen; });
+    return events;
+}
+
 void SimulatedTransport::takeHandRequests()
 {
     if (!m_loaded)
@@ -290,12 +309,14 @@ void SimulatedTransport::takeHandRequests()
             state = SeatState{};
             counters(number) = FaultCounters{};
             changed = true;
+            countSeatEvent(number);
         }
         if (!state.chip) {
             if (auto inserted = takeInsertRequest(m_folder, number)) {
                 state = std::move(*inserted);
                 counters(number) = FaultCounters{};
                 changed = true;
+                countSeatEvent(number);
             }
         }
         if (changed)

@@ -13,6 +13,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -49,6 +51,13 @@ public:
     void takeHandRequests();
     // Whether a seat holds a chip (and has not lost it to a fault).
     bool chipPresent(int seat);
+    // The seat's count of chips put in and taken out since this object was made, waiting up
+    // to timeoutMs for it to differ from seen; a change wakes the waiting seat at once.
+    std::uint32_t seatEventsOf(int seat, std::uint32_t seen, int timeoutMs);
+    std::optional<std::uint32_t> seatEvents(std::uint32_t seen, int timeoutMs) override
+    {
+        return seatEventsOf(m_selectedSeat, seen, timeoutMs);
+    }
 
     const std::string& stateFolder() const { return m_folder; }
     // The file that keeps a seat (1 to 4).
@@ -93,6 +102,8 @@ private:
     FaultCounters& counters(int seat) { return m_counters[chip::seatIndex(seat)]; }
     // Counts a modelled time and, in real time, sleeps for it.
     void spend(std::chrono::microseconds time);
+    // Counts a chip put in or taken out, and wakes whoever waits for it.
+    void countSeatEvent(int seat);
 
     std::string m_folder;
     StateFolderLock m_lock;
@@ -106,6 +117,10 @@ private:
     bool m_powered = false;
     int m_selectedSeat = 1;
     TimingModel m_timing;
+    // Chips put in or taken out per seat; guarded by m_eventLock, told by m_seatEvent.
+    std::array<std::uint32_t, kSeatCount> m_seatEvents{};
+    std::mutex m_eventLock;
+    std::condition_variable m_seatEvent;
     // Microseconds, added to by the seats' threads.
     std::atomic<long long> m_hardwareTime{0};
 };
