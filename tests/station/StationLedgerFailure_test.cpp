@@ -196,6 +196,7 @@ protected:
         setup.request.blowFuses = true;
         setup.request.fusesConfirmed = true;
         setup.seats[chip::seatIndex(1)] = true;
+        setup.programSeated = true;  // the chip is seated before the start
         return setup;
     }
 
