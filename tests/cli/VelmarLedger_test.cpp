@@ -140,9 +140,9 @@ TEST_F(VelmarLedgerStoreTest, RecordsFileRemovedDuringAStationBlowsNoFuseAndName
     const std::string output = dir.file("station.txt");
     ChildProcess station;
     ASSERT_TRUE(station.start(VELMAR_EXECUTABLE,
-                              {"--reader", "sim:" + simFolder + "?timing=real", "station", master, "--seats", "all",
-                               "--blow-fuses", "--yes", "--secure-code", kFactorySecureCode, "--records", records,
-                               "--job", "lot9", "--serial-start", "86000000000000"},
+                              {"--reader", "sim:" + simFolder + "?timing=real", "station", master, "--program-seated",
+                               "--seats", "all", "--blow-fuses", "--yes", "--secure-code", kFactorySecureCode,
+                               "--records", records, "--job", "lot9", "--serial-start", "86000000000000"},
                               output));
     const std::string untouched = readFile(simFolder + "/seat1.chip");
     ASSERT_TRUE(waitFor([&] { return readFile(simFolder + "/seat1.chip") != untouched; }));

@@ -23,11 +23,12 @@ protected:
     // A station on seat 1 at the hardware's pace, with serial numbers and fuses.
     void startStation()
     {
-        ASSERT_TRUE(station.start(VELMAR_EXECUTABLE,
-                                  {"--reader", "sim:" + simFolder + "?timing=real", "station", master, "--seats", "1",
-                                   "--blow-fuses", "--yes", "--secure-code", kFactorySecureCode, "--records", records,
-                                   "--job", "lot-s", "--serial-start", "86000000000000", "--log", logFile},
-                                  output));
+        ASSERT_TRUE(
+            station.start(VELMAR_EXECUTABLE,
+                          {"--reader", "sim:" + simFolder + "?timing=real", "station", master, "--program-seated",
+                           "--seats", "1", "--blow-fuses", "--yes", "--secure-code", kFactorySecureCode, "--records",
+                           records, "--job", "lot-s", "--serial-start", "86000000000000", "--log", logFile},
+                          output));
     }
 
     bool said(const std::string& text) const { return readFile(output).find(text) != std::string::npos; }

@@ -92,6 +92,8 @@ protected:
     void start(CStationDlg& dialog)
     {
         QTest::keyClicks(dialog.secureCodeEdit(), QString::fromLatin1(kFactorySecureCode));
+        // The fixture's chips are seated before the start: the operator asks for them.
+        dialog.programSeatedBox()->setChecked(true);
         ASSERT_TRUE(dialog.OnStart());
     }
 
@@ -130,7 +132,6 @@ TEST_F(StationDialogFixture, EverySeatShowsItsOwnResultAndStopEndsTheRun)
     CStationDlg dialog(*m_reader, fields, &op);
     dialog.show();
     const int width = dialog.width();
-    dialog.programSeatedBox()->setChecked(true);
     start(dialog);
     for (int seat = 1; seat <= 4; ++seat)
         QTRY_VERIFY_WITH_TIMEOUT(settled(tile(dialog, seat)), kGenerousMs);
@@ -227,6 +228,7 @@ TEST_F(StationDialogFixture, ARefusedCodeIsToldOnce)
 {
     CStationDlg dialog(*m_reader, fields, &op);
     QTest::keyClicks(dialog.secureCodeEdit(), "123456");
+    dialog.programSeatedBox()->setChecked(true);
     ASSERT_TRUE(dialog.OnStart());
     QTRY_COMPARE_WITH_TIMEOUT(headline(dialog, 1), qtext(msg::kStationFailed), kGenerousMs);
     const QString reason = tileOf(dialog, 1)->face().detail;
@@ -422,6 +424,7 @@ TEST_F(StationDialogFixture, TheFormsControlsAndWhatARunOffers)
         {"running",
          [&] {
              QTest::keyClicks(code, QString::fromLatin1(kFactorySecureCode));
+             dialog.programSeatedBox()->setChecked(true);
              ASSERT_TRUE(dialog.OnStart());
          },
          false, false, true, false},
@@ -491,6 +494,7 @@ TEST_F(StationDialogFixture, ChipsThatPassedBeforeAreShownAsSuchAndLeftAlone)
     dialog.OnStop();
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.running(), kGenerousMs);
 
+    dialog.programSeatedBox()->setChecked(true);
     ASSERT_TRUE(dialog.OnStart());
     const QString again = QString::fromUtf8(msg::kStationAlreadyPassed.get()) + "\n";
     for (int seat = 1; seat <= 4; ++seat)
