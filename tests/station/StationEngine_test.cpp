@@ -429,7 +429,13 @@ TEST_F(StationEngineFixture, TheSimulatedSeatCountsItsChangesAndWakesItsWaiter)
     auto& simulated = dynamic_cast<sim::SimulatedTransport&>(m_reader->transport());
     const std::uint32_t before = simulated.seatEventsOf(3, 0, 0);
     std::atomic<std::uint32_t> seen = before;
-    std::jthread waiter([&] { seen = simulated.seatEventsOf(3, before, 600000); });
+    // Woken by each change: the removal and the insertion may be applied one at a time.
+    std::jthread waiter([&] {
+        std::uint32_t count = before;
+        while (count < before + 2)
+            count = simulated.seatEventsOf(3, count, 600000);
+        seen = count;
+    });
     std::string error;
     ASSERT_TRUE(sim::requestRemove(dir.file("sim"), 3, &error)) << error;
     sim::SeatState next;
