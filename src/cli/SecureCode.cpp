@@ -12,6 +12,7 @@
 
 #include <openssl/crypto.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <termios.h>
@@ -64,7 +65,32 @@ SecureCode codeFromFile(const std::string& path)
     return parsedOrRefused(trimmed(file.text));
 }
 
+// One line from the terminal, read with read(2) into a buffer that is wiped afterwards (stdio
+// would keep a copy in its own buffer). False when nothing came before the end of input.
+bool readLine(WipedText& typed)
+{
+    constexpr std::size_t kMaxLine = 64;
+    typed.text.assign(kMaxLine, '\0');
+    std::size_t length = 0;
+    char byte = 0;
+    while (true) {
+        const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return length > 0;
+        if (byte == '\n')
+            break;
+        if (length < kMaxLine)
+            typed.text[length++] = byte;
+    }
+    typed.text.resize(length);
+    return true;
+}
+
 // Asks on the terminal with echo off; nothing when stdin is no terminal or nothing was typed.
+// Echo goes off before the prompt is shown, so nothing typed after the prompt is echoed or
+// flushed away.
 std::optional<SecureCode> codeFromPrompt()
 {
     if (!::isatty(STDIN_FILENO))
@@ -74,17 +100,16 @@ std::optional<SecureCode> codeFromPrompt()
         return std::nullopt;
     termios silent = saved;
     silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
     std::fputs(msg::kCliSecureCodePrompt.get(), stderr);
     std::fflush(stderr);
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
     WipedText typed;
-    typed.text.resize(64);
-    const bool read = std::fgets(typed.text.data(), static_cast<int>(typed.text.size()), stdin) != nullptr;
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    const bool read = readLine(typed);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     std::fputs("\n", stderr);
     if (!read)
         return std::nullopt;
-    return parsedOrRefused(trimmed(typed.text.c_str()));
+    return parsedOrRefused(trimmed(typed.text));
 }
 }  // namespace
 
