@@ -6,6 +6,7 @@
 #include "common/HexText.h"
 #include "common/Messages.h"
 #include "common/Punctuation.h"
+#include "config/ChipTypeCheck.h"
 #include "config/SecureCodeCounter.h"
 #include "driver/CheckedReader.h"
 #include "driver/Status.h"
@@ -165,8 +166,20 @@ bool secureCodeOpens(ReaderDriver& driver, const GangRunRequest& request, const 
     return false;
 }
 
+// A chip of another type than the burn file's answer to reset names gets nothing: no code,
+// no write. False, with the reason in the result, for such a chip.
+bool chipTypeMatches(ReaderDriver& driver, const ConfigImage& fileConfig, GangSeatResult& result)
+{
+    const auto refusal = chipTypeRefusal(driver, fileConfig);
+    if (!refusal)
+        return true;
+    result.stoppedBecause = *refusal;
+    result.details = seatName(result.seat) + " " + *refusal;
+    return false;
+}
+
 GangSeatResult runSeat(ReaderDriver& driver, Operator& op, GangSeatSteps& steps, const GangRunRequest& request,
-                       const std::array<std::uint8_t, 3>& secureCode, int seat)
+                       const GangBurnFields& fields, const std::array<std::uint8_t, 3>& secureCode, int seat)
 {
     GangSeatResult result;
     result.seat = seat;
@@ -180,6 +193,8 @@ GangSeatResult runSeat(ReaderDriver& driver, Operator& op, GangSeatSteps& steps,
         stopOnCall(result, reader);
         return result;
     }
+    if (!chipTypeMatches(driver, fields.image.config, result))
+        return result;
     if (!secureCodeOpens(driver, request, secureCode, result))
         return result;
     if (request.beforeFirstWrite && !request.beforeFirstWrite(seat)) {
@@ -257,7 +272,7 @@ GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, const GangBurnFiel
             }
             steps.useImage(*image);
         }
-        report.seats.push_back(runSeat(driver, op, steps, request, secureCode, seat));
+        report.seats.push_back(runSeat(driver, op, steps, request, fields, secureCode, seat));
         stopping = request.seatEnded && !request.seatEnded(report.seats.back());
     }
     return report;

@@ -238,6 +238,24 @@ TEST_F(VelmarStationTest, AChipPulledMidRunFailsOnlyItsSeat)
     EXPECT_EQ(records(4), 0u);
 }
 
+// A chip of another type than the burn file's is refused before anything reaches it: no
+// code presented, no attempt spent, its answer to reset as it was, no number taken.
+TEST_F(VelmarStationTest, AChipOfAnotherTypeIsRefusedUntouched)
+{
+    startStation({"--job", "types", "--serial-start", "00000000000001"});
+    ASSERT_EQ(velmar({"sim", "insert", "--seat", "2", "--type", "AT88SC1616"}).exitCode, 0);
+    ASSERT_TRUE(waitFor([&] { return records(2) == 1; })) << readFile(childOutput);
+    interrupt(station);
+    const std::string output = readFile(childOutput);
+    EXPECT_TRUE(contains(output, "AT88SC1616") && contains(output, "AT88SC0104")) << output;
+    const auto chip = seatFile(2).chip;
+    ASSERT_TRUE(chip);
+    EXPECT_EQ(chip->config()[0x07], 0x16);
+    EXPECT_EQ(chip->config()[0xE8], 0xFF);  // write password 7's attempts, all left
+    EXPECT_EQ(chip->config()[0x0C], 0xFF);
+    EXPECT_EQ(chip->fuses(), 0x07);
+}
+
 // A chip whose run died after its writes is settled from its record when it is seated in the
 // station: compared with its row's image, fused as the station blows fuses, its row closed
 // passed, and no new number taken. Seated in a station again, it is shown as passed before
