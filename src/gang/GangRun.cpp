@@ -178,8 +178,11 @@ bool chipTypeMatches(ReaderDriver& driver, const ConfigImage& fileConfig, GangSe
     return false;
 }
 
-GangSeatResult runSeat(ReaderDriver& driver, Operator& op, GangSeatSteps& steps, const GangRunRequest& request,
-                       const GangBurnFields& fields, const std::array<std::uint8_t, 3>& secureCode, int seat)
+// The seat's result; nothing when the chip's own image could not be made (the run stops
+// there, with nothing written to the chip).
+std::optional<GangSeatResult> runSeat(ReaderDriver& driver, Operator& op, GangSeatSteps& steps,
+                                      const GangRunRequest& request, const GangBurnFields& fields,
+                                      const std::array<std::uint8_t, 3>& secureCode, int seat)
 {
     GangSeatResult result;
     result.seat = seat;
@@ -197,6 +200,14 @@ GangSeatResult runSeat(ReaderDriver& driver, Operator& op, GangSeatSteps& steps,
         return result;
     if (!secureCodeOpens(driver, request, secureCode, result))
         return result;
+    // Only a chip of the file's type that took the secure code gets its own image, and with
+    // it a serial number: a refused chip spends none.
+    if (request.imageFor) {
+        const std::optional<BurnImage> image = request.imageFor(seat);
+        if (!image)
+            return std::nullopt;
+        steps.useImage(*image);
+    }
     if (request.beforeFirstWrite && !request.beforeFirstWrite(seat)) {
         result.stoppedBecause = msg::kLedgerWritesHeld;
         return result;
@@ -264,15 +275,12 @@ GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, const GangBurnFiel
         }
         if (request.seatStarting)
             request.seatStarting(seat);
-        if (request.imageFor) {
-            const std::optional<BurnImage> image = request.imageFor(seat);
-            if (!image) {
-                report.stopped = true;
-                break;
-            }
-            steps.useImage(*image);
+        std::optional<GangSeatResult> result = runSeat(driver, op, steps, request, fields, secureCode, seat);
+        if (!result) {
+            report.stopped = true;
+            break;
         }
-        report.seats.push_back(runSeat(driver, op, steps, request, fields, secureCode, seat));
+        report.seats.push_back(std::move(*result));
         stopping = request.seatEnded && !request.seatEnded(report.seats.back());
     }
     return report;
