@@ -17,6 +17,7 @@
 #include "common/Messages.h"
 #include "common/Placeholders.h"
 #include "common/Punctuation.h"
+#include "config/ChipTypeCheck.h"
 #include "config/ConfigControls.h"
 #include "production/ChipIdentity.h"
 #include "production/ChipResolution.h"
@@ -344,6 +345,8 @@ int resolveFromChip(CommandContext& context)
     default: break;
     }
     // A fully fused chip shows nothing more for its secure code: it is not presented.
+    if (const auto refusal = chipTypeRefusal(driver, image.config))
+        throw CommandError(exitcode::kUsage, *refusal);
     if (stage != FuseStage::Fused)
         presentGuardedSecureCode(driver, context.op, *code, false);
     context.op.nameBar(config::kProgressBar, msg::kCliVerifyingBar);

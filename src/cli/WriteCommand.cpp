@@ -11,6 +11,7 @@
 #include "common/Digest.h"
 #include "common/Messages.h"
 #include "common/Punctuation.h"
+#include "config/ChipTypeCheck.h"
 #include "config/ConfigZoneWrite.h"
 #include "production/ChipRecordBuilder.h"
 #include "production/SerialNumber.h"
@@ -150,6 +151,8 @@ int runWrite(CommandContext& context)
     context.out.set("burnFileSha256", entry.burnFileSha256);
     int exitCode = exitcode::kSuccess;
     try {
+        if (const auto refusal = chipTypeRefusal(driver, file.image.config))
+            throw CommandError(exitcode::kUsage, *refusal);
         presentGuardedSecureCode(driver, context.op, *code, context.call.has("--force"));
         ledger.beforeFirstWrite();
         context.op.nameBar(config::kProgressBar, msg::kCliWritingBar);

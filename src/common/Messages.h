@@ -192,6 +192,11 @@ inline constexpr Text kGangResultLastAttempt{"写密码7只剩一次尝试机会
 inline constexpr Text kGangResultLocked{"写密码7已经锁死，未烧写", "Write password 7 is locked; not programmed"};
 inline constexpr Text kGangResultCounterUnread{"读不出写密码7计数器，未烧写",
                                                "Cannot read the write password 7 counter; not programmed"};
+// A chip of another type than the burn file's answer to reset names: nothing is sent to it.
+inline constexpr Text kChipTypeMismatch{
+    "芯片是 %1，烧录文件的复位应答是 %2：芯片类型不符，未烧写",
+    "The chip is %1, the burn file's answer to reset is %2: wrong chip type; not programmed"};
+inline constexpr Text kChipTypeUnread{"读不出芯片类型，未烧写：", "Cannot read the chip type; not programmed: "};
 inline constexpr Text kGangResultCodeRefused{"超级密码被芯片拒绝，未烧写",
                                              "Secure code refused by the chip; not programmed"};
 // A seat's first failing step in its result line: "<step>失败：<what the status means>".

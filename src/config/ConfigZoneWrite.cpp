@@ -2,6 +2,7 @@
 
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "config/ChipTypeCheck.h"
 #include "driver/ReaderFailureReport.h"
 
 #include <array>
@@ -138,6 +139,10 @@ std::span<const ZoneWrite> configZoneWrites()
 WriteOutcome writeConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& image, LastWrittenConfiguration& written,
                              const ShowFields& showFields)
 {
+    if (const auto refusal = chipTypeRefusal(driver, image)) {
+        op.message(*refusal);
+        return {.written = false, .verified = VerifyOutcome::Differs, .typeRefused = true};
+    }
     op.progressRange(config::kProgressBar, 0, 10);
     op.progress(config::kProgressBar, 0);
     // Kept before anything reaches the chip, whatever the outcome: the verify compares with it.

@@ -29,11 +29,13 @@ std::span<const ZoneWrite> configZoneWrites();
 struct WriteOutcome {
     bool written = false;  // every write that was made succeeded
     VerifyOutcome verified = VerifyOutcome::Differs;
+    bool typeRefused = false;  // the chip is of another type than the image: nothing was sent
 };
 
-// The write command: stores the image's configuration text as the last written one, writes
-// every complete field (progress 1 to 10), shows the fields, reports "写完成" or the fields
-// that failed, then verifies the chip against the stored text and puts the bar back to 0.
+// The write command: refuses a chip of another type than the image's answer to reset names
+// (chipTypeRefusal) with a message and nothing sent; otherwise stores the image's configuration text as the last
+// written one, writes every complete field (progress 1 to 10), shows the fields, reports "写完成" or the fields that
+// failed, then verifies the chip against the stored text and puts the bar back to 0.
 WriteOutcome writeConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& image, LastWrittenConfiguration& written,
                              const ShowFields& showFields);
 

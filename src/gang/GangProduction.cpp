@@ -122,6 +122,17 @@ bool GangProduction::advance(int seat, records::ChipState state)
     return true;
 }
 
+bool GangProduction::appendRecord(const production::ChipFacts& chip)
+{
+    try {
+        m_job.append(production::chipRecord(chip));
+    } catch (const std::exception& error) {
+        m_failure = msg::kRecordsFailed.str() + std::string(error.what());
+        return false;
+    }
+    return true;
+}
+
 bool GangProduction::seatEnded(ReaderDriver& driver, const GangSeatResult& result)
 {
     const auto seat = chip::seatIndex(result.seat);
@@ -137,6 +148,10 @@ bool GangProduction::seatEnded(ReaderDriver& driver, const GangSeatResult& resul
         chip.chipIdReadBack = readChipId(driver);
         chip.lotHistoryCode = readLotHistoryCode(driver);
     }
+    // A chip refused before its image (another type, or the code refused) took no number
+    // and has no row: its record is a closed one.
+    if (m_rows[seat] == 0)
+        return appendRecord(chip);
     const records::ChipState reached = m_states[seat];
     m_notes[seat] = m_serials[seat] ? msg::kGangSeatSerial.str() + production::serialText(*m_serials[seat]) : "";
     if (production::rowStaysOpen(chip, reached)) {

@@ -8,6 +8,7 @@
 #include "driver/ReaderDriver.h"
 #include "gang/GangBurnFields.h"
 #include "gang/GangRun.h"
+#include "production/ChipRecordBuilder.h"
 #include "production/ProductionJob.h"
 
 #include <array>
@@ -62,6 +63,7 @@ private:
     std::optional<BurnImage> imageFor(int seat);
     bool advance(int seat, records::ChipState state);
     bool seatEnded(ReaderDriver& driver, const GangSeatResult& result);
+    bool appendRecord(const production::ChipFacts& chip);
 
     production::ProductionJob m_job;
     std::string m_sha256;
@@ -70,7 +72,7 @@ private:
     std::array<std::optional<std::uint64_t>, chip::kSeatCount> m_serials;
     std::array<std::string, chip::kSeatCount> m_ncs;
     std::array<std::string, chip::kSeatCount> m_notes;
-    std::array<long long, chip::kSeatCount> m_rows{};
+    std::array<long long, chip::kSeatCount> m_rows{};             // 0: no row opened for the seat
     std::array<records::ChipState, chip::kSeatCount> m_states{};  // each row's last durable state
     std::string m_failure;
 };

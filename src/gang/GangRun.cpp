@@ -6,6 +6,7 @@
 #include "common/HexText.h"
 #include "common/Messages.h"
 #include "common/Punctuation.h"
+#include "config/ChipTypeCheck.h"
 #include "config/SecureCodeCounter.h"
 #include "driver/CheckedReader.h"
 #include "driver/Status.h"
@@ -165,8 +166,23 @@ bool secureCodeOpens(ReaderDriver& driver, const GangRunRequest& request, const 
     return false;
 }
 
-GangSeatResult runSeat(ReaderDriver& driver, Operator& op, GangSeatSteps& steps, const GangRunRequest& request,
-                       const std::array<std::uint8_t, 3>& secureCode, int seat)
+// A chip of another type than the burn file's answer to reset names gets nothing: no code,
+// no write. False, with the reason in the result, for such a chip.
+bool chipTypeMatches(ReaderDriver& driver, const ConfigImage& fileConfig, GangSeatResult& result)
+{
+    const auto refusal = chipTypeRefusal(driver, fileConfig);
+    if (!refusal)
+        return true;
+    result.stoppedBecause = *refusal;
+    result.details = seatName(result.seat) + " " + *refusal;
+    return false;
+}
+
+// The seat's result; nothing when the chip's own image could not be made (the run stops
+// there, with nothing written to the chip).
+std::optional<GangSeatResult> runSeat(ReaderDriver& driver, Operator& op, GangSeatSteps& steps,
+                                      const GangRunRequest& request, const GangBurnFields& fields,
+                                      const std::array<std::uint8_t, 3>& secureCode, int seat)
 {
     GangSeatResult result;
     result.seat = seat;
@@ -180,8 +196,18 @@ GangSeatResult runSeat(ReaderDriver& driver, Operator& op, GangSeatSteps& steps,
         stopOnCall(result, reader);
         return result;
     }
+    if (!chipTypeMatches(driver, fields.image.config, result))
+        return result;
     if (!secureCodeOpens(driver, request, secureCode, result))
         return result;
+    // Only a chip of the file's type that took the secure code gets its own image, and with
+    // it a serial number: a refused chip spends none.
+    if (request.imageFor) {
+        const std::optional<BurnImage> image = request.imageFor(seat);
+        if (!image)
+            return std::nullopt;
+        steps.useImage(*image);
+    }
     if (request.beforeFirstWrite && !request.beforeFirstWrite(seat)) {
         result.stoppedBecause = msg::kLedgerWritesHeld;
         return result;
@@ -249,15 +275,12 @@ GangRunReport OnStartBurn(ReaderDriver& driver, Operator& op, const GangBurnFiel
         }
         if (request.seatStarting)
             request.seatStarting(seat);
-        if (request.imageFor) {
-            const std::optional<BurnImage> image = request.imageFor(seat);
-            if (!image) {
-                report.stopped = true;
-                break;
-            }
-            steps.useImage(*image);
+        std::optional<GangSeatResult> result = runSeat(driver, op, steps, request, fields, secureCode, seat);
+        if (!result) {
+            report.stopped = true;
+            break;
         }
-        report.seats.push_back(runSeat(driver, op, steps, request, secureCode, seat));
+        report.seats.push_back(std::move(*result));
         stopping = request.seatEnded && !request.seatEnded(report.seats.back());
     }
     return report;

@@ -21,9 +21,10 @@ struct GangSeatResult;
 
 // What the operator chose in the dialog.
 struct GangRunRequest {
-    // The image for the chip in a seat, asked just before anything is written to it (each
-    // chip its own serial number and seeds); nothing stops the run before that seat. When
-    // not set, every seat gets the gang burn fields.
+    // The image for the chip in a seat (each chip its own serial number and seeds), asked
+    // once the chip is of the file's type and took the secure code, before beforeFirstWrite;
+    // nothing stops the run there, with nothing written to that chip. When not set, every
+    // seat gets the gang burn fields.
     std::function<std::optional<BurnImage>(int seat)> imageFor{};
 
     std::string adminPassword{};                 // the secure code as hex text

@@ -105,6 +105,29 @@ TEST_F(VelmarProductionTest, FourSeatsEachGetTheirOwnNumberAndSeeds)
         EXPECT_THAT(everything, Not(HasSubstr(secret))) << secret;
 }
 
+// One mistyped code refused by four chips spends no number: the next run starts the series
+// where it would have started, and nothing is left unfinished.
+TEST_F(VelmarProductionTest, AMistypedCodeSpendsNoNumber)
+{
+    const ProcessResult mistyped = velmar({"gang", master, "--secure-code", "123456", "--records", records, "--seats",
+                                           "all", "--job", "lot-m", "--serial-start", "00000000000700"});
+    EXPECT_EQ(mistyped.exitCode, 4) << mistyped.out << mistyped.err;
+    for (const auto& record : listed("lot-m")) {
+        EXPECT_EQ(record.at("result").asString(), "failed");
+        EXPECT_TRUE(record.at("nc").isNull() || record.at("nc").asString().empty()) << record.dump();
+    }
+    EXPECT_TRUE(velmarJson({"records", "unfinished", "--records", records, "--job", "lot-m"}, 0)
+                    .at("unfinished")
+                    .asArray()
+                    .empty());
+
+    const ProcessResult typed = gang({"--seats", "all", "--job", "lot-m"});
+    ASSERT_EQ(typed.exitCode, 0) << typed.out << typed.err;
+    EXPECT_THAT(typed.out, HasSubstr("下一个编号 00000000000700"));
+    for (int seat = 1; seat <= 4; ++seat)
+        EXPECT_EQ(configHex(seat, kNcAddress, 7), "0000000000070" + std::to_string(seat - 1)) << seat;
+}
+
 TEST_F(VelmarProductionTest, LaterRunsContinueTheSeriesAndCollidingStartsAreRefused)
 {
     ASSERT_EQ(gang({"--seats", "1,2", "--serial-start", "00000000000010"}).exitCode, 0);

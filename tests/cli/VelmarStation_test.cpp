@@ -11,6 +11,7 @@
 #include "support/ExpectedSeed.h"
 #include "support/WaitFor.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <set>
@@ -236,6 +237,51 @@ TEST_F(VelmarStationTest, AChipPulledMidRunFailsOnlyItsSeat)
     EXPECT_EQ(records(3), 1u);
     EXPECT_EQ(seatFile(3).chip->fuses(), 0x00);
     EXPECT_EQ(records(4), 0u);
+}
+
+// A chip of another type than the burn file's is refused before anything reaches it: no
+// code presented, no attempt spent, its answer to reset as it was, no number taken.
+TEST_F(VelmarStationTest, AChipOfAnotherTypeIsRefusedUntouched)
+{
+    startStation({"--job", "types", "--serial-start", "00000000000001"});
+    ASSERT_EQ(velmar({"sim", "insert", "--seat", "2", "--type", "AT88SC1616"}).exitCode, 0);
+    ASSERT_TRUE(waitFor([&] { return records(2) == 1; })) << readFile(childOutput);
+    interrupt(station);
+    const std::string output = readFile(childOutput);
+    EXPECT_TRUE(contains(output, "AT88SC1616") && contains(output, "AT88SC0104")) << output;
+    const auto chip = seatFile(2).chip;
+    ASSERT_TRUE(chip);
+    EXPECT_EQ(chip->config()[0x07], 0x16);
+    EXPECT_EQ(chip->config()[0xE8], 0xFF);  // write password 7's attempts, all left
+    EXPECT_EQ(chip->config()[0x0C], 0xFF);
+    EXPECT_EQ(chip->fuses(), 0x07);
+}
+
+// A mistyped code refused by the chip spends no number: no row holds one, nothing is left
+// unfinished, and the next chip of the job gets the first number of the series.
+TEST_F(VelmarStationTest, AMistypedCodeSpendsNoNumber)
+{
+    std::vector<std::string> arguments = stationArguments({"--job", "typo", "--serial-start", "00000000000700"});
+    *(std::find(arguments.begin(), arguments.end(), "--secure-code") + 1) = "123456";
+    ASSERT_TRUE(station.start(VELMAR_EXECUTABLE, arguments, childOutput));
+    ASSERT_TRUE(waitFor([&] { return everySeatWaits(); }));
+    insert(1);
+    ASSERT_TRUE(waitFor([&] { return records(1) == 1; })) << readFile(childOutput);
+    interrupt(station);
+    for (const auto& record : listed("typo"))
+        EXPECT_TRUE(record.at("nc").isNull() || record.at("nc").asString().empty()) << record.dump();
+    EXPECT_TRUE(velmarJson({"records", "unfinished", "--records", database, "--job", "typo"}, 0)
+                    .at("unfinished")
+                    .asArray()
+                    .empty());
+
+    remove(1);
+    startStation({"--job", "typo"});
+    insert(1);
+    ASSERT_TRUE(waitFor([&] { return records(1) == 2; })) << readFile(childOutput);
+    interrupt(station);
+    const auto config = seatFile(1).chip->config();
+    EXPECT_EQ(toHex(std::vector<std::uint8_t>(config.begin() + 0x19, config.begin() + 0x20)), "00000000000700");
 }
 
 // A chip whose run died after its writes is settled from its record when it is seated in the

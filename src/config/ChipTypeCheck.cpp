@@ -1,0 +1,43 @@
+#include "config/ChipTypeCheck.h"
+
+#include "common/HexText.h"
+#include "common/Messages.h"
+#include "common/Placeholders.h"
+#include "driver/CheckedReader.h"
+#include "driver/ChipTypes.h"
+#include "driver/Status.h"
+
+#include <cstdint>
+#include <span>
+
+namespace velmar {
+
+namespace {
+constexpr std::uint8_t kTypeByteAddress = 0x07;
+constexpr std::size_t kTypeByteInField = 7;
+
+// "AT88SC1616", or the byte itself for a type the family does not have.
+std::string typeName(std::uint8_t typeByte)
+{
+    if (chip::chipTypeByByte(typeByte))
+        return std::string(CardTypeName(typeByte));
+    return "0x" + toHex(std::span<const std::uint8_t>(&typeByte, 1));
+}
+}  // namespace
+
+std::optional<std::string> chipTypeRefusal(ReaderDriver& driver, const ConfigImage& image)
+{
+    const auto answerToReset = hexToBytes(image[ConfigFieldId::AnswerToReset]);
+    if (!answerToReset || answerToReset->size() != kTypeByteInField + 1)
+        return std::nullopt;
+    const std::uint8_t fileType = (*answerToReset)[kTypeByteInField];
+    std::uint8_t chipType = 0;
+    CheckedReader reader(driver);
+    if (reader.naming("0x07").Read_Config_Zone(kTypeByteAddress, 1, 0, &chipType) != status::kOk)
+        return msg::kChipTypeUnread + reader.lastFailure();
+    if (chipType == fileType)
+        return std::nullopt;
+    return fillPlaceholders(msg::kChipTypeMismatch.view(), {typeName(chipType), typeName(fileType)});
+}
+
+}  // namespace velmar
