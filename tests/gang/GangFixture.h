@@ -4,6 +4,7 @@
 
 #include "burnfile/BurnFileLayout.h"
 #include "common/HexText.h"
+#include "driver/ChipTypes.h"
 #include "driver/HostReaderDriver.h"
 #include "driver/sim/SimulatedTransport.h"
 #include "gang/GangBurnFields.h"
@@ -63,6 +64,8 @@ inline BurnImage sampleImage()
         if (kConfigFields[i].written)
             image.config.fields[i] = sampleHex(kConfigFields[i].address, kConfigFields[i].length);
     }
+    // The simulated reader's chips are AT88SC0104s: a file for another type is refused.
+    image.config[ConfigFieldId::AnswerToReset] = toHex(chip::kChipTypes[0].answerToReset);
     for (int zone = 0; zone < 4; ++zone)
         image.userZones[static_cast<std::size_t>(zone)] = sampleUserZone(zone);
     return image;
