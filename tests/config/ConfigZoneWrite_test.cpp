@@ -226,8 +226,8 @@ TEST_F(ConfigZoneWrite, FailedWriteIsNamedInsteadOfWriteDoneAndTheVerifyStillRun
     EXPECT_EQ(outcome.verified, VerifyOutcome::Verified);  // the chip held those bytes already
 }
 
-// A closed port explains every failure of the write and of its read-back: one message.
-TEST_F(ConfigZoneWrite, AClosedPortIsSaidOnceForTheWriteAndItsReadBack)
+// A closed port fails the chip type's read: one message says so, and nothing else is sent.
+TEST_F(ConfigZoneWrite, AClosedPortIsSaidOnceAndNothingIsSent)
 {
     reader.Close_Serial_Port(1);
     image = addressPatternImage();
@@ -238,9 +238,8 @@ TEST_F(ConfigZoneWrite, AClosedPortIsSaidOnceForTheWriteAndItsReadBack)
     ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
     EXPECT_EQ(
         messages[0].rfind(std::string("message ") + msg::kOpenPortFirst + " | " + msg::kWriteZoneFailed + "\n", 0), 0u);
-    EXPECT_TRUE(linesStartingWith(*log, "Read_Config_Zone").empty());
-    EXPECT_EQ(log->back(), "progress 1169 0");
-    EXPECT_EQ(std::count(log->begin(), log->end(), "show fields"), 1);
+    EXPECT_EQ(linesStartingWith(*log, "Read_Config_Zone"), Transcript{"Read_Config_Zone(0x07, 1, 0)"});
+    EXPECT_TRUE(linesStartingWith(*log, "Write_Config_Zone").empty());
 }
 
 TEST_F(ConfigZoneWrite, FullWidthTextThatIsNotHexIsNotWrittenButReported)
