@@ -141,7 +141,7 @@ WriteOutcome writeConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& im
 {
     if (CheckedReader typeReader(driver); const auto refusal = chipTypeRefusal(typeReader, image)) {
         // A closed port is said as every other call on it says it; nothing was sent.
-        if (typeReader.failures().onlyPortNotOpen()) {
+        if (typeReader.failed() && typeReader.failures().onlyPortNotOpen()) {
             reportFailures(op, msg::kWriteZoneFailed, typeReader.failures());
             return {.written = false, .verified = VerifyOutcome::ReadFailed, .typeRefused = true};
         }
