@@ -101,15 +101,15 @@ private:
 };
 
 // Waits until every reader of the seats shows a card (present) or none and, when counts are
-// given, pcscd's own watch of the reader has counted a change since then; false on time-out,
-// or at once when giveUp has a reason.
+// given, pcscd's own watch of the reader has counted so many changes since then; false on
+// time-out, or at once when giveUp has a reason.
 //
 // The count matters for a card taken out while a program holds it: that program's disconnect
 // finds the card gone and pcscd marks the reader empty before its watch of the reader has seen
 // the card go. A card put in before the watch looks again is then never seen: the watch finds
 // a card, as it did before, and the reader stays empty for every program.
 ::testing::AssertionResult waitForReaders(std::initializer_list<int> seats, bool present,
-                                          const std::vector<DWORD>& countsBefore = {},
+                                          const std::vector<DWORD>& countsBefore = {}, DWORD changes = 1,
                                           const std::function<std::string()>& giveUp = {})
 {
     ReaderWatch watch(seats);
@@ -120,7 +120,7 @@ private:
     const auto settled = [&](std::size_t index) {
         const DWORD state = watch.states()[index].dwEventState;
         const bool hasCard = (state & SCARD_STATE_PRESENT) != 0;
-        const bool counted = countsBefore.empty() || eventCount(state) != countsBefore[index];
+        const bool counted = countsBefore.empty() || ((eventCount(state) - countsBefore[index]) & 0xFFFF) >= changes;
         return (state & SCARD_STATE_UNKNOWN) == 0 && hasCard == present && counted;
     };
     bool done = false;
@@ -155,6 +155,23 @@ private:
         failure << ")";
     }
     return failure;
+}
+
+// Waits until no program holds the seat's card.
+::testing::AssertionResult waitUntilFree(int seat)
+{
+    ReaderWatch watch({seat});
+    if (const std::string failure = watch.failure(); !failure.empty())
+        return ::testing::AssertionFailure() << failure;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < start + kEventLimit) {
+        const LONG result = watch.wait(kPollSliceMs);
+        const DWORD state = watch.states().front().dwEventState;
+        if (result == SCARD_S_SUCCESS && (state & (SCARD_STATE_EXCLUSIVE | SCARD_STATE_INUSE)) == 0)
+            return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "within " << secondsSince(start) << " s the card of seat " << seat
+                                         << " was not let go";
 }
 
 // pcscd's counts for the seats' readers now.
@@ -258,6 +275,15 @@ std::string VirtualCardRig::cardLogs(std::initializer_list<int> seats) const
     return logs;
 }
 
+bool VirtualCardRig::startCard(int seat)
+{
+    const std::vector<std::string> arguments{"--chip", chipFile(seat), "--port",
+                                             std::to_string(kFirstVirtualReaderPort + seat - 1)};
+    // The log keeps every card the seat had: this card's lines are the ones after its start.
+    m_logStarts[static_cast<std::size_t>(seat - 1)] = readFile(cardLog(seat)).size();
+    return m_cards[static_cast<std::size_t>(seat - 1)].start(VELMAR_VCARD_PROGRAM, arguments, cardLog(seat));
+}
+
 ::testing::AssertionResult VirtualCardRig::insert(std::initializer_list<int> seats)
 {
     // A card of an earlier test that ended abruptly may still be going away.
@@ -265,11 +291,7 @@ std::string VirtualCardRig::cardLogs(std::initializer_list<int> seats) const
         return empty;
     const std::vector<DWORD> counts = eventCounts(seats);
     for (const int seat : seats) {
-        const std::vector<std::string> arguments{"--chip", chipFile(seat), "--port",
-                                                 std::to_string(kFirstVirtualReaderPort + seat - 1)};
-        // The log keeps every card the seat had: this card's lines are the ones after its start.
-        m_logStarts[static_cast<std::size_t>(seat - 1)] = readFile(cardLog(seat)).size();
-        if (!m_cards[static_cast<std::size_t>(seat - 1)].start(VELMAR_VCARD_PROGRAM, arguments, cardLog(seat)))
+        if (!startCard(seat))
             return ::testing::AssertionFailure() << "cannot start " << VELMAR_VCARD_PROGRAM;
     }
     // First the cards' own event (connected to vpcd), then pcscd's: on a busy machine a card
@@ -277,7 +299,7 @@ std::string VirtualCardRig::cardLogs(std::initializer_list<int> seats) const
     // A card that ends at once (a bad chip file, say) is reported with its log.
     if (auto connected = waitForConnections(seats); !connected)
         return connected;
-    auto seen = waitForReaders(seats, true, counts, [&] { return cardThatEnded(seats); });
+    auto seen = waitForReaders(seats, true, counts, 1, [&] { return cardThatEnded(seats); });
     if (!seen)
         seen << cardLogs(seats);
     return seen;
@@ -295,6 +317,25 @@ std::string VirtualCardRig::cardLogs(std::initializer_list<int> seats) const
                << "); its log: " << readFile(m_folder + "/seat" + std::to_string(seat) + ".log");
     }
     return waitForReaders({seat}, false, counts);
+}
+
+::testing::AssertionResult VirtualCardRig::swap(int seat, const sim::EmulatedChip& next)
+{
+    const auto index = static_cast<std::size_t>(seat - 1);
+    if (!m_cards[index].running())
+        return ::testing::AssertionFailure() << "no card in seat " << seat;
+    if (auto free = waitUntilFree(seat); !free)
+        return free;
+    const std::vector<DWORD> counts = eventCounts({seat});
+    if (const int exit = m_cards[index].stop(); exit != 0)
+        return ::testing::AssertionFailure() << "the card of seat " << seat << " did not end cleanly (exit " << exit
+                                             << "); its log: " << readFile(cardLog(seat));
+    putChip(seat, next);
+    if (!startCard(seat))
+        return ::testing::AssertionFailure() << "cannot start " << VELMAR_VCARD_PROGRAM;
+    if (auto connected = waitForConnections({seat}); !connected)
+        return connected;
+    return waitForReaders({seat}, true, counts, 2, [&] { return cardThatEnded({seat}); });
 }
 
 ::testing::AssertionResult VirtualCardRig::pullAll()
