@@ -2,9 +2,15 @@
 
 #include "common/HexText.h"
 #include "common/Messages.h"
+#include "driver/CheckedReader.h"
+#include "driver/ChipFacts.h"
 #include "driver/ReaderFailureReport.h"
+#include "driver/Status.h"
+#include "production/FieldDifferences.h"
+#include "records/RecordMessages.h"
 
 #include <array>
+#include <optional>
 
 namespace velmar {
 
@@ -27,6 +33,29 @@ constexpr std::array<ZoneRead, 14> kReads{{
     {0xD0, 16, 16},
     {0xE0, 16, 16, kBetweenNothing, 0, 10},
 }};
+
+// The comparison of a chip that differs from the text only because its PER fuse is blown
+// might still match: nothing when its fuse byte cannot be read or PER is intact.
+std::optional<production::ChipComparison> comparisonOfFusedChip(ReaderDriver& driver, const ConfigImage& found,
+                                                                const LastWrittenConfiguration& written)
+{
+    CheckedReader reader(driver);
+    std::uint8_t fuses = 0;
+    if (reader.Read_Fuse(&fuses) != status::kOk || !chip::isBlown(fuses, chip::FuseCode::Per))
+        return std::nullopt;
+    return production::compareReadBack(BurnImage{written.image, {}}, BurnImage{found, {}}, fuses, false);
+}
+
+// What a fused chip's verdict adds: the secrets that could not be compared, and each field
+// that differs.
+std::string fusedChipDetails(const production::ChipComparison& comparison)
+{
+    std::string details = msg::kVerifyFusedSecretsUnreadable.str() + "\n" + msg::kResolveNotCompared.str() +
+                          msg::kResolveSecretsHidden.str();
+    for (const production::FieldDifference& difference : comparison.differences)
+        details += "\n" + production::differenceLine(difference);
+    return details;
+}
 }  // namespace
 
 std::span<const ZoneRead> chipVerifyReads()
@@ -52,6 +81,9 @@ VerifyOutcome verifyChip(ReaderDriver& driver, Operator& op, ConfigImage& image,
     } else if (hexTextEquals(BuildConfigurationText(image), written.text)) {
         outcome = VerifyOutcome::Verified;
         op.message(msg::kVerifyOk);
+    } else if (const auto fused = comparisonOfFusedChip(driver, image, written)) {
+        outcome = fused->differences.empty() ? VerifyOutcome::Verified : VerifyOutcome::Differs;
+        op.message(outcome == VerifyOutcome::Verified ? msg::kVerifyOk : msg::kVerifyError, fusedChipDetails(*fused));
     } else {
         outcome = VerifyOutcome::Differs;
         op.message(msg::kVerifyError);

@@ -12,6 +12,7 @@ namespace velmar {
 // dialog: the window program keeps one for its whole run and hands it to each dialog it opens.
 struct LastWrittenConfiguration {
     std::string text;
+    ConfigImage image;  // the fields the text was made from, for comparing field by field
 };
 
 // The fourteen reads of the verify command, in their order.
@@ -26,6 +27,8 @@ enum class VerifyOutcome {
 // The verify command: reads the 63 written fields of the chip in the chosen seat into the
 // image (progress 1 to 5, then 0), compares its configuration text with the last written
 // one, ignoring the case of hex digits, reports the outcome and then shows the fields.
+// A chip whose PER fuse is blown shows its fuse byte in place of its passwords, session keys
+// and seeds: it is compared on the other fields, and the report says what was left out.
 VerifyOutcome verifyChip(ReaderDriver& driver, Operator& op, ConfigImage& image,
                          const LastWrittenConfiguration& written, const ShowFields& showFields);
 

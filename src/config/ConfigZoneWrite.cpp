@@ -152,6 +152,7 @@ WriteOutcome writeConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& im
     op.progress(config::kProgressBar, 0);
     // Kept before anything reaches the chip, whatever the outcome: the verify compares with it.
     written.text = BuildConfigurationText(image);
+    written.image = image;
     CheckedReader reader(driver);
     {
         WaitCursor wait(op);

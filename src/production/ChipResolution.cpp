@@ -58,13 +58,7 @@ ChipComparison compareWithImage(ReaderDriver& driver, Operator& op, const BurnIm
     if (userZones)
         found.userZones = readUserZoneImage(driver);
 
-    ChipComparison comparison;
-    comparison.userZonesCompared = userZones;
-    comparison.secretsCompared = !chip::isBlown(fuses, chip::FuseCode::Per);
-    comparison.differences = differingFields(image, found, userZones);
-    if (!comparison.secretsCompared)
-        std::erase_if(comparison.differences, [](const FieldDifference& difference) { return difference.secret; });
-    return comparison;
+    return compareReadBack(image, found, fuses, userZones);
 }
 
 Resolution resolveBeforeComparing(ChipState state, bool carriesNc, FuseStage stage)

@@ -36,12 +36,6 @@ std::uint8_t readFuseByte(ReaderDriver& driver);
 // byte cannot be read.
 SeatedChip readSeatedChip(ReaderDriver& driver);
 
-struct ChipComparison {
-    std::vector<FieldDifference> differences;
-    bool secretsCompared = true;  // false once PER is blown: the chip shows the fuse byte for them
-    bool userZonesCompared = false;
-};
-
 // Reads the configuration zone (and with userZones the four user-zone lines) and compares them
 // with the image, leaving out what the fuse byte says the chip no longer shows. Throws
 // ChipReadError when a read fails: nothing is judged on bytes not read.

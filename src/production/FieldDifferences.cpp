@@ -3,6 +3,9 @@
 #include "common/HexText.h"
 #include "common/Messages.h"
 #include "common/Punctuation.h"
+#include "driver/ChipFacts.h"
+
+#include <algorithm>
 
 namespace velmar::production {
 
@@ -44,6 +47,17 @@ std::vector<FieldDifference> differingFields(const BurnImage& expected, const Bu
         differences.push_back(std::move(difference));
     }
     return differences;
+}
+
+ChipComparison compareReadBack(const BurnImage& expected, const BurnImage& found, std::uint8_t fuses, bool userZones)
+{
+    ChipComparison comparison;
+    comparison.userZonesCompared = userZones;
+    comparison.secretsCompared = !chip::isBlown(fuses, chip::FuseCode::Per);
+    comparison.differences = differingFields(expected, found, userZones);
+    if (!comparison.secretsCompared)
+        std::erase_if(comparison.differences, [](const FieldDifference& difference) { return difference.secret; });
+    return comparison;
 }
 
 std::string differenceLine(const FieldDifference& difference)

@@ -4,6 +4,7 @@
 
 #include "burnfile/BurnFileLayout.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,17 @@ bool isSecretField(const BurnField& field);
 // Every configuration field of the configuration text (and with userZones the four
 // user-zone lines) whose hex text differs, without regard to case, in layout order.
 std::vector<FieldDifference> differingFields(const BurnImage& expected, const BurnImage& found, bool userZones);
+
+struct ChipComparison {
+    std::vector<FieldDifference> differences;
+    bool secretsCompared = true;  // false once PER is blown: the chip shows the fuse byte for them
+    bool userZonesCompared = false;
+};
+
+// Compares what was read back from a chip with the image, leaving out the secrets when the
+// fuse byte says PER is blown: the chip then shows that byte in their place, even to the
+// secure code. The command line's verify and the configuration dialog's both judge this way.
+ChipComparison compareReadBack(const BurnImage& expected, const BurnImage& found, std::uint8_t fuses, bool userZones);
 
 // "写密码7（write password 7）：应为 …，实为 …" or, for a secret, without the values.
 std::string differenceLine(const FieldDifference& difference);

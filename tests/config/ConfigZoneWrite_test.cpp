@@ -7,12 +7,15 @@
 
 #include "SimulatedSeat.h"
 #include "common/Messages.h"
+#include "driver/ChipFacts.h"
 #include "driver/Status.h"
+#include "records/RecordMessages.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace velmar;
 using namespace velmar::test;
@@ -358,4 +361,60 @@ TEST_F(ConfigZoneWrite, SecureCodeBytesInTextOrderAndTheCounter)
     EXPECT_EQ(presentSecureCode(driver, op, "dd4297"), SecureCodeOutcome::Failed);
     EXPECT_EQ(log->back(), std::string("message ") + msg::kSecureCodeFailed + " | " +
                                failureText("Verify_Password", status::kPortNotOpen));
+}
+
+// A fused chip shows its fuse byte in place of its passwords, keys and seeds, even to the
+// secure code: the verify compares the rest and says what it left out. With PER intact the
+// secrets are compared as before.
+TEST_F(ConfigZoneWrite, VerifyOfAFusedChipComparesWhatItStillShows)
+{
+    image = readAndEdit(driver, op, false);
+    ASSERT_EQ(write().verified, VerifyOutcome::Verified);
+    const std::string leftOut = std::string(msg::kVerifyFusedSecretsUnreadable) + "\n" +
+                                msg::kResolveNotCompared.str() + msg::kResolveSecretsHidden.str();
+    const struct {
+        const char* name;
+        std::vector<chip::FuseCode> fuses;  // blown before the verify, in the chip's order
+        int changedAddress;                 // a byte changed on the chip; -1 for none
+        VerifyOutcome outcome;
+        std::string message;
+    } cases[] = {
+        {"fused",
+         {chip::FuseCode::Fab, chip::FuseCode::Cma, chip::FuseCode::Per},
+         -1,
+         VerifyOutcome::Verified,
+         "message 校验正确 | " + leftOut},
+        {"fused, card manufacturer code changed",
+         {},
+         0x0C,
+         VerifyOutcome::Differs,
+         "message 校验错误 | " + leftOut + "\n卡厂号（card manufacturer code）：应为 " +
+             image[ConfigFieldId::CardManufacturerCode] + "，实为 12" +
+             image[ConfigFieldId::CardManufacturerCode].substr(2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const chip::FuseCode fuse : c.fuses)
+            ASSERT_EQ(reader.Write_Fuse(chip::code(fuse)), 0);
+        if (c.changedAddress >= 0)
+            chip().config()[static_cast<std::size_t>(c.changedAddress)] = 0x12;
+        log->clear();
+        ConfigImage readBack;
+        EXPECT_EQ(verifyChip(driver, op, readBack, lastWritten, {}), c.outcome);
+        EXPECT_EQ(linesStartingWith(*log, "message"), Transcript{c.message});
+    }
+}
+
+// FAB and CMA alone leave the secrets readable: a password that differs is still found.
+TEST_F(ConfigZoneWrite, VerifyWithPerIntactComparesTheSecrets)
+{
+    image = readAndEdit(driver, op, false);
+    ASSERT_EQ(write().verified, VerifyOutcome::Verified);
+    for (const chip::FuseCode fuse : {chip::FuseCode::Fab, chip::FuseCode::Cma})
+        ASSERT_EQ(reader.Write_Fuse(chip::code(fuse)), 0);
+    chip().config()[0xBD] ^= 0x01;  // inside read password 1
+    log->clear();
+    ConfigImage readBack;
+    EXPECT_EQ(verifyChip(driver, op, readBack, lastWritten, {}), VerifyOutcome::Differs);
+    EXPECT_EQ(linesStartingWith(*log, "message"), Transcript{"message 校验错误"});
 }
