@@ -7,6 +7,7 @@
 #include "app/CMainFrame.h"
 #include "app/DialogLaunchers.h"
 #include "app/MainMenu.h"
+#include "app/WindowLanguage.h"
 #include "common/Messages.h"
 #include "config/ConfigControls.h"
 #include "gang/GangControls.h"
@@ -19,6 +20,11 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTranslator>
+#include <QWheelEvent>
+
+#include <functional>
+#include <optional>
 
 using namespace velmar;
 using namespace velmar::test;
@@ -506,5 +512,110 @@ TEST_F(ConfigDialog, FitsA1280By720Screen)
         // Every button can still be reached.
         for (int id : {kExit, kRead, kWrite, 1165})
             EXPECT_TRUE(findControl<QPushButton>(dialog.get(), id)->isVisibleTo(dialog.get())) << id;
+    }
+}
+
+namespace {
+// Whether the box's edit field shows some text: the text is drawn in another colour than the
+// field's background, so a field left blank has a single colour inside its frame.
+bool drawsText(QComboBox* box)
+{
+    const QImage shown = box->lineEdit()->grab().toImage();
+    const QRect inside = box->lineEdit()->contentsRect().adjusted(2, 2, -2, -2);
+    const QRgb background = shown.pixel(inside.topLeft());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (shown.pixel(x, y) != background)
+                return true;
+    return false;
+}
+
+// The English window: the forms' translations installed and the texts in English, for as long
+// as the object lives.
+class ScopedEnglishWindow {
+public:
+    ScopedEnglishWindow() : m_language(Language::English)
+    {
+        const auto before = QCoreApplication::instance()->findChildren<QTranslator*>();
+        EXPECT_TRUE(installWindowTranslations(*QCoreApplication::instance(), Language::English));
+        for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>())
+            if (!before.contains(translator))
+                m_installed << translator;
+    }
+    ~ScopedEnglishWindow()
+    {
+        for (QTranslator* translator : m_installed)
+            QCoreApplication::removeTranslator(translator);
+    }
+
+private:
+    ScopedLanguage m_language;
+    QList<QTranslator*> m_installed;
+};
+}  // namespace
+
+// Seat 1, chosen in each way an operator can, shows in the box and selects seat 1.
+TEST_F(ConfigDialog, SeatOneChosenInEveryWayShowsInTheBox)
+{
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+        return [k, modifiers](QComboBox* box) { QTest::keyClick(box, k, modifiers); };
+    };
+    const auto wheelDown = [](QComboBox* box) {
+        QWheelEvent wheel(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120), Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &wheel);
+    };
+    const auto fromList = [](QComboBox* box) { chooseItem(box, "1"); };
+    // The list opens with its first item, seat 1, under the cursor.
+    const auto listByKeyboard = [](QComboBox* box) {
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        QTest::keyClick(box->view(), Qt::Key_Return);
+    };
+    const auto fromThreeUpwards = [&](QComboBox* box) {
+        chooseItem(box, "3");
+        QTest::keyClick(box, Qt::Key_Up);
+        QTest::keyClick(box, Qt::Key_Up);
+    };
+    const struct {
+        const char* way;
+        std::function<void(QComboBox*)> choose;
+        bool english = false;
+        bool reopened = false;
+        bool readerOnSeatOne = false;
+    } ways[] = {
+        {"from the list", fromList},
+        {"arrow key", key(Qt::Key_Down)},
+        {"page key", key(Qt::Key_PageDown)},
+        {"list opened and chosen by keyboard", listByKeyboard},
+        {"wheel", wheelDown},
+        {"from seat 3 upwards", fromThreeUpwards},
+        {"after reopening", fromList, false, true},
+        {"in English", fromList, true},
+        {"in English by keyboard", key(Qt::Key_Down), true},
+        {"the reader on seat 1 already", fromList, false, false, true},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        std::optional<ScopedEnglishWindow> english;
+        if (way.english)
+            english.emplace();
+        if (way.readerOnSeatOne) {
+            ASSERT_EQ(reader.SelectSeat(1), 0);
+        }
+        open();
+        if (way.reopened) {
+            chooseItem(findControl<QComboBox>(dialog.get(), kSeat), "2");
+            dialog->close();
+            open();
+        }
+        auto* seat = findControl<QComboBox>(dialog.get(), kSeat);
+        seat->setFocus();
+        log->clear();
+        way.choose(seat);
+        EXPECT_EQ(seat->currentText(), QStringLiteral("1"));
+        EXPECT_EQ(seat->lineEdit()->text(), QStringLiteral("1"));
+        EXPECT_TRUE(drawsText(seat));
+        ASSERT_FALSE(linesStartingWith(*log, "SelectSeat").empty());
+        EXPECT_EQ(linesStartingWith(*log, "SelectSeat").back(), "SelectSeat(1)");
     }
 }
