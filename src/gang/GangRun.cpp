@@ -308,15 +308,15 @@ std::string gangSeatResultText(const GangSeatResult& result)
     if (!result.stoppedBecause.empty())
         return result.stoppedBecause;
     std::vector<std::string> parts;
+    // A seat whose calls failed did not take everything, whatever its check found: the first
+    // failure, the cause, comes first (a tile shows the first two lines), in place of "校验正确".
+    if (result.driverFailed)
+        parts.emplace_back(result.firstFailure.empty() ? std::string(msg::kGangDriverFailed) : result.firstFailure);
     if (result.userZonesChecked && !result.userZonesMatch)
         parts.emplace_back(msg::kGangResultUserZoneError);
     if (!result.configMatch)
         parts.emplace_back(msg::kGangResultConfigError);
-    // A seat whose calls failed did not take everything, whatever its check found: the first
-    // failure says what went wrong in place of "校验正确".
-    if (result.driverFailed)
-        parts.emplace_back(result.firstFailure.empty() ? std::string(msg::kGangDriverFailed) : result.firstFailure);
-    else if (parts.empty())
+    if (parts.empty())
         parts.emplace_back(msg::kGangCheckPassed);
     if (result.fusesBlown)
         parts.emplace_back(msg::kGangResultFusesBlown);

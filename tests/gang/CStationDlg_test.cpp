@@ -212,6 +212,8 @@ TEST_F(StationDialogFixture, AFailedTileIsReadable)
     EXPECT_LE(lines.size(), 2) << full.toStdString();
     EXPECT_EQ(failed->toolTip(), full);
     EXPECT_GT(failed->headlinePixelSize(), failed->detailPixelSize());
+    // The two lines begin with the cause, the refused write, not with the check it spoiled.
+    EXPECT_FALSE(failed->face().detail.startsWith(qtext(msg::kGangResultConfigError))) << full.toStdString();
 
     const int small = failed->headlinePixelSize();
     dialog.resize(1400, 1000);
@@ -249,6 +251,9 @@ TEST_F(StationDialogFixture, AChipPulledDuringItsRunShowsSoUntilTheNext)
     std::string error;
     ASSERT_TRUE(sim::requestRemove(dir.file("sim"), 2, &error)) << error;
     QTRY_COMPARE_WITH_TIMEOUT(headline(dialog, 2), qtext(msg::kStationPulled), kGenerousMs);
+    // Its reason begins with the chip gone, not with a check that only found it gone.
+    const QString reason = tileOf(dialog, 2)->face().detail;
+    EXPECT_FALSE(reason.startsWith(qtext(msg::kGangResultConfigError))) << reason.toStdString();
     EXPECT_EQ(label(dialog, "seatCounts2").toStdString(), fillPlaceholders(msg::kStationSeatCounts, {"0", "1", "0%"}));
 
     sim::SeatState next;

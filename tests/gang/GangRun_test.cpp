@@ -353,7 +353,7 @@ TEST_F(GangFixture, AFailingFirstSeatKeepsItsFusesAndTheSecondIsCheckedAgainstTh
     EXPECT_EQ(fields.image, takeFieldsByPosition(sampleBurnFile())) << "the run never changes the fields";
     ASSERT_EQ(report.seats.size(), 2u);
     EXPECT_EQ(gangSeatResultText(report.seats[0]),
-              "配置区校验错误，写配置区失败：芯片拒绝：未授权或密码、认证错误，熔丝未烧");
+              "写配置区失败：芯片拒绝：未授权或密码、认证错误，配置区校验错误，熔丝未烧");
     EXPECT_EQ(report.seats[0].details, failureText("Write_Config_Zone", status::kNotAuthorised));
     EXPECT_EQ(gangSeatResultText(report.seats[1]), "校验正确，熔丝已烧");
 }
@@ -443,7 +443,7 @@ TEST_F(GangRecorderFixture, DriverFailuresGoIntoEachSeatsResultAndTheRunGoesOn)
     EXPECT_EQ(lines("Read_Config_Zone").size(), 30u);
     ASSERT_EQ(report.seats.size(), 2u);
     for (const GangSeatResult& seat : report.seats)
-        EXPECT_EQ(gangSeatResultText(seat), "配置区校验错误，写配置区失败：座子上没有芯片") << seat.seat;
+        EXPECT_EQ(gangSeatResultText(seat), "写配置区失败：座子上没有芯片，配置区校验错误") << seat.seat;
     EXPECT_EQ(report.seats[0].details, failureText("Write_Config_Zone", status::kNoChip) + "，共64次\n" +
                                            failureText("Read_Config_Zone", status::kTransportError));
     EXPECT_EQ(report.seats[1].details, failureText("Write_Config_Zone", status::kNoChip) + "，共64次");

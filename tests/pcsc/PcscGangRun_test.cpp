@@ -156,7 +156,7 @@ TEST_F(PcscGangRun, ACardPulledOutInTheMiddleFailsItsSeatWhileTheOthersPass)
     for (const int seat : {1, 2, 4})
         EXPECT_EQ(gangSeatResultText(report.seats.at(static_cast<std::size_t>(seat - 1))), "校验正确") << seat;
     // Seat 3's line says its card was removed; the only box is its check's.
-    EXPECT_EQ(gangSeatResultText(report.seats.at(2)), "配置区校验错误，写配置区失败：芯片已被取出");
+    EXPECT_EQ(gangSeatResultText(report.seats.at(2)), "写配置区失败：芯片已被取出，配置区校验错误");
     EXPECT_EQ(report.seats.at(2).details.rfind(failureText("Write_Config_Zone", status::kCardRemoved), 0), 0u);
     const Transcript messages = linesStartingWith(*log, "message");
     ASSERT_EQ(messages.size(), 1u);
