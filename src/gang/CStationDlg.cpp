@@ -467,10 +467,10 @@ void CStationDlg::showJob()
     const auto serial = [](const std::optional<std::uint64_t>& number) {
         return number ? production::serialText(*number) : std::string("—");
     };
-    const std::lock_guard held(m_serials.lock);
+    const StationSerials::Shown serials = m_serials.shown();
     const std::string job = m_jobName.isEmpty() ? std::string("—") : m_jobName.toStdString();
     m_ui->stationJob->setText(QString::fromStdString(
-        fillPlaceholders(msg::kStationJobLine, {job, serial(m_serials.last), serial(m_serials.next)})));
+        fillPlaceholders(msg::kStationJobLine, {job, serial(serials.last), serial(serials.next)})));
 }
 
 // A sound for the chips done since the board was last shown (the failure's when any
@@ -502,17 +502,12 @@ void CStationDlg::announceResults(const station::StationTotals& totals)
 void CStationDlg::beginSerials(const production::ProductionJob& opened)
 {
     m_jobName = QString::fromStdString(opened.job);
-    const std::lock_guard held(m_serials.lock);
-    m_serials.step = 1;
-    m_serials.last.reset();
-    m_serials.next.reset();
+    m_serials.begin(1, std::nullopt);
     if (!opened.serials || !opened.store)
         return;
     try {
-        if (const auto series = opened.store->beginSeries(opened.job, std::nullopt, 1)) {
-            m_serials.step = series->step;
-            m_serials.next = series->next;
-        }
+        if (const auto series = opened.store->beginSeries(opened.job, std::nullopt, 1))
+            m_serials.begin(series->step, series->next);
     } catch (const std::exception&) {
         // Only the line above the tiles goes without it; the seats take their numbers as ever.
     }
@@ -522,9 +517,7 @@ void CStationDlg::noteSerial(const station::SeatOutcome& outcome)
 {
     if (!outcome.serial)
         return;
-    const std::lock_guard held(m_serials.lock);
-    m_serials.last = outcome.serial;
-    m_serials.next = std::max(m_serials.next.value_or(0), *outcome.serial + m_serials.step);
+    m_serials.taken(*outcome.serial);
 }
 
 }  // namespace velmar

@@ -14,15 +14,14 @@
 #include "driver/ChipFacts.h"
 #include "gang/GangBurnFields.h"
 #include "gang/StationJob.h"
+#include "gang/StationSerials.h"
 #include "gang/StationSounds.h"
 #include "station/StationBoard.h"
 
 #include <QTimer>
 
 #include <array>
-#include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 class QCheckBox;
@@ -80,14 +79,6 @@ public:
     void reject() override;
 
 private:
-    // The job's serial numbers as the seats take them, from the seats' threads.
-    struct SerialWatch {
-        std::mutex lock;
-        std::uint64_t step = 1;
-        std::optional<std::uint64_t> last;
-        std::optional<std::uint64_t> next;
-    };
-
     void buildSeatTiles();
     void showRunning(bool running);
     void showTile(int seat, const station::StationBoard::SeatView& view);
@@ -118,7 +109,7 @@ private:
     std::unique_ptr<StationSounds> m_qtSounds;
     StationSounds* m_sounds = nullptr;
     QString m_jobName;
-    SerialWatch m_serials;  // before the engine, whose seats write to it
+    StationSerials m_serials;  // before the engine, whose seats write to it
     // The seats' threads never talk to people: every result shows on the board.
     std::unique_ptr<Operator> m_quiet;
     std::unique_ptr<station::StationEngine> m_engine;
