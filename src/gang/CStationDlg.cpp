@@ -147,6 +147,10 @@ CStationDlg::CStationDlg(ReaderDriver& driver, GangBurnFields& fields, Operator*
     m_ui->optionsLocked->setText(qtext(msg::kStationOptionsLocked));
     for (QLabel* line : {m_ui->optionsLocked, m_ui->stationJob, m_ui->stationWarning, m_ui->stationTotals})
         wrapInPlace(line);
+    // The line comes and goes with Start and Stop; its room stays, so the tiles do not jump.
+    QSizePolicy keepRoom = m_ui->optionsLocked->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    m_ui->optionsLocked->setSizePolicy(keepRoom);
     buildSeatTiles();
     showRunning(false);
     showJob();

@@ -489,6 +489,22 @@ TEST_F(StationDialogFixture, AFixedJobRunsItsOwnSeriesWithItsOptionsLocked)
     EXPECT_EQ(records::openRecordStore(dir.file("records.sqlite"))->list({.job = "lot-op"}).size(), 4u);
 }
 
+// Start and Stop show and hide the line that says the options are locked; the tiles stay put.
+TEST_F(StationDialogFixture, TilesStayPutWhenTheStationStartsAndStops)
+{
+    CStationDlg dialog(*m_reader, fields, &op);
+    dialog.show();
+    const auto tileTop = [&] {
+        QApplication::processEvents();
+        return tileOf(dialog, 1)->mapTo(&dialog, QPoint()).y();
+    };
+    const int before = tileTop();
+    start(dialog);
+    EXPECT_EQ(tileTop(), before) << "running";
+    stop(dialog);
+    EXPECT_EQ(tileTop(), before) << "stopped";
+}
+
 // Esc or the close button while the station runs asks first; No keeps it running.
 TEST_F(StationDialogFixture, ClosingWhileRunningAsksFirst)
 {
