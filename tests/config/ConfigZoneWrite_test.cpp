@@ -110,7 +110,10 @@ TEST_F(WriteWithoutReader, FullWriteOrderPausesAndProgress)
     EXPECT_EQ(lastWritten.text, BuildConfigurationText(addressPatternImage()));
 
     // Then the verify, and the bar back to 0.
-    const Transcript verify(log->begin() + static_cast<long>(expected.size()), log->end());
+    Transcript verify(log->begin() + static_cast<long>(expected.size()), log->end());
+    for (std::string& line : verify)  // the verdict without its details
+        if (line.starts_with("message "))
+            line = line.substr(0, line.find(" | "));
     const Transcript expectedVerify = {
         "wait on",
         "range 1169 0 5",
@@ -136,7 +139,10 @@ TEST_F(WriteWithoutReader, FullWriteOrderPausesAndProgress)
         "progress 1169 5",
         "progress 1169 0",
         "wait off",
-        "message 校验错误",  // nothing behind the recorder: every byte reads as zero
+        // Nothing behind the recorder: every byte reads as zero, the fuse byte too, so the
+        // chip counts as fused and is compared without its secrets.
+        "Read_Fuse()",
+        "message 校验错误",
         "show fields",
         "progress 1169 0",
     };
