@@ -86,6 +86,8 @@ SeatTile::Face runningFace(const StationBoard::SeatView& view)
     case StationBoard::State::AlreadyPassed: return {qtext(msg::kStationAlreadyPassed), detail, kPassedColour};
     case StationBoard::State::Pulled: return {qtext(msg::kStationPulled), detail, kPulledColour};
     case StationBoard::State::SeatedBefore: return {qtext(msg::kStationSeatedBefore), {}, kSeatedBeforeColour};
+    case StationBoard::State::QuotaReached:
+        return {qtext(msg::kQuotaReached), qtext(msg::kStationQuotaUntouched), kSeatedBeforeColour};
     case StationBoard::State::Waiting: break;
     }
     return {qtext(msg::kStationWaiting), {}, kIdleColour};
