@@ -5,6 +5,7 @@
 #include "records/RecordLocation.h"
 #include "records/RecordMessages.h"
 #include "records/RecordStore.h"
+#include "records/SqlJobDefinitions.h"
 
 #include <filesystem>
 
@@ -100,7 +101,8 @@ JobLookup lookUpJob(const std::string& location, const std::string& job)
     const auto local = records::defaultRecordLocation();
     if (!local || *local == location || (!records::isPostgresLocation(location) && sameFile(*local, location)))
         return found;
-    if (definitionIn(*local, job))
+    const auto localFile = records::sqliteFileOf(*local);
+    if (localFile && records::peekJobDefinition(*localFile, job))
         found.definedElsewhere = *local;
     return found;
 }

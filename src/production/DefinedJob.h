@@ -36,8 +36,8 @@ RunOptions applyDefinition(const records::JobDefinition& job, const RunOptions& 
 std::string keySourceName(const std::string& keyFile);
 
 // The job in the record database at location: its definition, and when it has none there,
-// whether the default SQLite file (another database) defines it. A database that does not
-// exist defines nothing. Throws records::RecordStoreError.
+// whether the default SQLite file (another database, only read) defines it. A database that
+// does not exist defines nothing. Throws records::RecordStoreError.
 struct JobLookup {
     std::optional<records::JobDefinition> definition{};
     std::optional<std::string> definedElsewhere{};  // the other database's location

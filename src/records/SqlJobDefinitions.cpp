@@ -2,6 +2,8 @@
 
 #include "records/RecordStore.h"
 
+#include <filesystem>
+
 namespace velmar::records {
 
 namespace {
@@ -78,6 +80,19 @@ JobProgress selectJobProgress(SqlConnection& sql, const std::string& job)
                                 "FROM velmar_chips WHERE job = $1",
                                 {job});
     return {.passed = number(rows.at(0).at(0)), .inProgress = number(rows.at(0).at(1))};
+}
+
+std::optional<JobDefinition> peekJobDefinition(const std::string& sqliteFile, const std::string& job)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(sqliteFile, error))
+        return std::nullopt;
+    const auto sql = openSqlite(sqliteFile, false);
+    const auto tables =
+        sql->query("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'velmar_job_definitions'");
+    if (tables.at(0).at(0) == std::optional<std::string>("0"))
+        return std::nullopt;
+    return selectJobDefinition(*sql, job);
 }
 
 void refuseOverQuota(SqlConnection& sql, const std::string& job)
