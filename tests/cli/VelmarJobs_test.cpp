@@ -130,9 +130,11 @@ TEST_F(VelmarJobsTest, CreateKeepsTheDefinitionNeverTheFileOrTheKeys)
     // The database holds neither the burn file's lines (its secure code among them) nor a key.
     const std::string database = readFile(records);
     EXPECT_THAT(database, Not(HasSubstr(kKey0)));
-    for (const std::string& line : linesOf(readFile(master)))
-        if (line.size() >= 16)
+    for (const std::string& line : linesOf(readFile(master))) {
+        if (line.size() >= 16) {
             EXPECT_THAT(database, Not(HasSubstr(line))) << line;
+        }
+    }
 }
 
 TEST_F(VelmarJobsTest, BadDefinitionsAreRefusedAndNothingIsDefined)
