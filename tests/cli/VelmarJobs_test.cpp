@@ -187,7 +187,7 @@ TEST_F(VelmarJobsTest, NamesAreDataAndShownEscaped)
 }
 
 // A run of the job with nothing but its name gets the job's series and seeds.
-TEST_F(VelmarJobsTest, GangAndStationTakeEveryOptionFromTheJob)
+TEST_F(VelmarJobsTest, ARunOfTheJobTakesEveryOptionFromIt)
 {
     ASSERT_EQ(create("lot", {"--burn-file", master, "--serial-start", "00000000000100", "--serial-step", "3",
                              "--diversify", keyFile})
