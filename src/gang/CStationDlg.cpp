@@ -253,6 +253,17 @@ bool CStationDlg::OnStart()
         m_op.message(msg::kGangSecureCodeTooShort);
         return false;
     }
+    // The gang dialog's production settings when they are on; else the job is the burn
+    // file's name in the default database, without serial numbers.
+    GangProductionOptions options = loadGangProductionOptions();
+    if (!options.enabled)
+        options = GangProductionOptions{.reader = options.reader};
+    // A job defined in the database fixes the options and the boxes, before anything is asked.
+    RunFlags flags{.userZones = m_ui->userZonesBox->isChecked(), .blowFuses = m_ui->blowFusesBox->isChecked()};
+    if (!GangProduction::takeDefinedJob(m_op, options, m_fields, flags))
+        return false;
+    m_ui->userZonesBox->setChecked(flags.userZones);
+    m_ui->blowFusesBox->setChecked(flags.blowFuses);
     GangRunRequest checks;
     checks.userZoneToo = m_ui->userZonesBox->isChecked();
     // The file's shape, its user zones and its risks are settled here, once, with the
@@ -271,11 +282,6 @@ bool CStationDlg::OnStart()
         m_op.message(msg::kOpenPortFirst);
         return false;
     }
-    // The gang dialog's production settings when they are on; else the job is the burn
-    // file's name in the default database, without serial numbers.
-    GangProductionOptions options = loadGangProductionOptions();
-    if (!options.enabled)
-        options = GangProductionOptions{.reader = options.reader};
     auto job = GangProduction::openJob(m_op, options, m_fields);
     if (!job)
         return false;

@@ -244,6 +244,7 @@ inline constexpr Text kJobFieldKeySource{"主密钥来源", "Key source"};
 inline constexpr Text kJobFieldQuota{"定额", "Quota"};
 inline constexpr Text kJobFieldProgress{"通过 / 正在烧写", "Passed / in progress"};
 inline constexpr Text kJobFieldCreated{"创建", "Created"};
+inline constexpr Text kGangProductionDefinedJobs{"已定义的批次", "Defined jobs"};
 inline constexpr Text kJobCreated{"批次已定义：", "Job defined: "};
 
 }  // namespace velmar::msg
