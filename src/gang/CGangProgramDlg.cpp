@@ -118,8 +118,7 @@ void CGangProgramDlg::OnStartBurn()
         if (!GangProduction::takeDefinedJob(m_op, options, m_fields, flags))
             return;
         m_bUserZoneToo = request.userZoneToo = flags.userZones;
-        m_bBlowFuses = request.blowFuses = flags.blowFuses;
-        fieldsToControls();
+        m_bBlowFuses = request.blowFuses = flags.blowFuses;  // the boxes show them after the run
         production = GangProduction::prepare(m_op, options, m_fields);
         if (!production)
             return;
