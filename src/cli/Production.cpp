@@ -69,6 +69,24 @@ void refuseFilledQuota(production::ProductionJob& job)
     }
 }
 
+// The job in the database the run is to use; nothing found without a data folder, which the
+// job's opening then names.
+production::JobLookup lookUpJobFor(const Invocation& call, const std::string& job)
+{
+    auto location = recordLocationFor(call);
+    if (!location)
+        location = records::defaultRecordLocation();
+    if (!location)
+        return {};
+    try {
+        return production::lookUpJob(*location, job);
+    } catch (const records::RecordLocationError& error) {
+        throw CommandError(exitcode::kUsage, msg::kRecordsOpenFailed.str() + std::string(error.what()));
+    } catch (const records::RecordStoreError& error) {
+        throw CommandError(exitcode::kReader, msg::kRecordsOpenFailed.str() + std::string(error.what()));
+    }
+}
+
 // Opens the job; tells of a records file it created and warns of the job's unfinished chips.
 production::OpenedJob open(CommandContext& context, const production::JobSettings& settings)
 {
@@ -101,17 +119,7 @@ JobPlan planJob(CommandContext& context, const std::string& burnFilePath, const 
     given.serialStart = serialStart(call);
     given.serialStep = serialStep(call, given.serialStart.has_value());
     given.keyFile = call.value("--diversify");
-    const auto location = recordLocationFor(call) ? recordLocationFor(call) : records::defaultRecordLocation();
-    if (!location)
-        return plan;  // the job's opening says that there is no data folder
-    production::JobLookup found;
-    try {
-        found = production::lookUpJob(*location, plan.job);
-    } catch (const records::RecordLocationError& error) {
-        throw CommandError(exitcode::kUsage, msg::kRecordsOpenFailed.str() + std::string(error.what()));
-    } catch (const records::RecordStoreError& error) {
-        throw CommandError(exitcode::kReader, msg::kRecordsOpenFailed.str() + std::string(error.what()));
-    }
+    production::JobLookup found = lookUpJobFor(call, plan.job);
     if (found.definedElsewhere)
         throw CommandError(exitcode::kUsage,
                            fillPlaceholders(msg::kJobInDifferentDatabase.view(), {plan.job, *found.definedElsewhere}));
