@@ -60,5 +60,8 @@ int runRecordsList(CommandContext& context);
 int runRecordsUnfinished(CommandContext& context);
 int runRecordsStats(CommandContext& context);
 int runRecordsResolve(CommandContext& context);
+int runJobCreate(CommandContext& context);
+int runJobList(CommandContext& context);
+int runJobShow(CommandContext& context);
 
 }  // namespace velmar::cli

@@ -184,6 +184,36 @@ const std::vector<Command>& commandTable()
             .run = &runRecordsResolve,
             .operand = ValueKind::File,
         },
+        {
+            .path = "job create",
+            .synopsis = "NAME --burn-file FILE [--user-zones] [--blow-fuses] [--serial-start HEX14 [--serial-step N]]\n"
+                        "      [--diversify KEYFILE] [--quota N]",
+            .summary = "define a job in the record database for every station of a line: the burn file's SHA-256\n"
+                       "      (never its content), the options, the key file's path (never a key) and a quota of\n"
+                       "      passed chips; gang and station runs of the job take these and refuse any other",
+            .options = {"--burn-file", "--user-zones", "--blow-fuses", "--serial-start", "--serial-step", "--diversify",
+                        "--quota"},
+            .minOperands = 1,
+            .maxOperands = 1,
+            .run = &runJobCreate,
+            .operand = ValueKind::Word,
+        },
+        {
+            .path = "job list",
+            .synopsis = "[--csv]",
+            .summary = "the jobs defined in the record database, with their passed chips and those in progress",
+            .options = {"--csv"},
+            .run = &runJobList,
+        },
+        {
+            .path = "job show",
+            .synopsis = "NAME",
+            .summary = "a defined job's burn file SHA-256, options, quota, progress, creator and time",
+            .minOperands = 1,
+            .maxOperands = 1,
+            .run = &runJobShow,
+            .operand = ValueKind::Word,
+        },
     };
     return commands;
 }

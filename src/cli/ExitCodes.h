@@ -14,6 +14,7 @@ inline constexpr int kReader = 3;        // a reader or chip failure
 inline constexpr int kSecureCode = 4;    // a refused secure code or a guarded attempts counter
 inline constexpr int kUnwitnessed = 5;   // a chip ended without its log line or its database record
 inline constexpr int kSecondSignal = 6;  // a second SIGINT/SIGTERM ended the run with chips at work
+inline constexpr int kQuotaReached = 7;  // the job's quota is reached: chips were refused, or none can be taken
 }  // namespace exitcode
 
 // Ends a command with an exit code and a message for the operator.

@@ -26,6 +26,7 @@
 #include "station/ParallelSeats.h"
 #include "station/SecureCodeWatch.h"
 
+#include <algorithm>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -200,11 +201,15 @@ void nameBars(TerminalOperator& op)
     op.nameBar(gang::kUserZoneBar, msg::kCliUserZoneBar);
 }
 
-// The report, then what stopped the run early: a record not kept, or a signal.
+// The report, then what stopped the run early: a record not kept, a signal, or the job's
+// quota (its seats left untouched).
 int finishGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes, const std::string& sha,
-               const ChipRecorder& records, const StopOnSignal& stop)
+               ChipRecorder& records, const StopOnSignal& stop)
 {
     const int exitCode = reportGang(context, outcomes, sha);
+    const bool quotaRefused =
+        std::ranges::any_of(outcomes, [](const SeatOutcome& outcome) { return outcome.quotaRefused; });
+    context.out.set("quotaReached", quotaRefused);
     throwIfUnwitnessed(records);
     if (const std::string error = records.logError(); !error.empty())
         throw CommandError(exitcode::kUsage, error + punct::kSemicolon + msg::kCliLogStopped);
@@ -214,7 +219,9 @@ int finishGang(CommandContext& context, const std::vector<SeatOutcome>& outcomes
         context.out.warning(msg::kCliInterrupted);
         return stop.exitCode();
     }
-    return exitCode;
+    if (quotaRefused)
+        context.out.warning(records.quotaText());
+    return quotaRefused && exitCode == exitcode::kSuccess ? exitcode::kQuotaReached : exitCode;
 }
 
 int runParallelGang(CommandContext& context, ReaderDriver& reader, const station::SeatFlags& chosen,
@@ -240,8 +247,7 @@ int runGang(CommandContext& context)
 {
     const std::string& path = context.operands.at(0);
     const auto chosen = parseSeats(context.call);
-    const bool blowFuses = context.call.has("--blow-fuses");
-    if (blowFuses && !context.call.has("--yes"))
+    if (context.call.has("--blow-fuses") && !context.call.has("--yes"))
         throw CommandError(exitcode::kUsage, msg::kCliBlowNeedsYes);
     const auto code = secureCodeFor(context, true);
     const bool force = context.call.has("--force");
@@ -250,11 +256,15 @@ int runGang(CommandContext& context)
     // Read here for its SHA-256 and its checks, and again by the gang loader, which warns of
     // its shape; loadGangFields refuses a file that changed in between.
     const BurnFileInput file = readBurnFileToProgram(path);
-    const bool userZones = context.call.has("--user-zones");
-    checkFileToProgram(file, context.call, context.out, userZones);
     const std::string sha = sha256Hex(file.bytes);
+    const JobPlan plan = planJob(context, path, sha);
+    const bool blowFuses = plan.options.blowFuses;
+    if (blowFuses && !context.call.has("--yes"))
+        throw CommandError(exitcode::kUsage, msg::kCliBlowNeedsYes);
+    const bool userZones = plan.options.userZones;
+    checkFileToProgram(file, context.call, context.out, userZones);
     context.out.set("burnFile", path);
-    production::ProductionJob job = prepareProduction(context, path, "gang");
+    production::ProductionJob job = prepareProduction(context, plan, "gang");
 
     int firstSeat = 1;
     while (!chosen[chip::seatIndex(firstSeat)])

@@ -96,6 +96,8 @@ const std::vector<OptionSpec>& optionTable()
         {.name = "--accept-risks"},
         {.name = "--parallel"},
         {.name = "--program-seated"},
+        {.name = "--burn-file", .value = ValueKind::File},
+        {.name = "--quota", .value = ValueKind::Word},
     };
     return options;
 }

@@ -2,8 +2,10 @@
 
 #include "cli/ExitCodes.h"
 #include "cli/RecordsAccess.h"
+#include "common/Placeholders.h"
 #include "production/JobOpening.h"
 #include "production/SerialNumber.h"
+#include "records/RecordLocation.h"
 #include "records/RecordMessages.h"
 
 #include <filesystem>
@@ -35,11 +37,16 @@ std::uint64_t serialStep(const Invocation& call, bool hasStart)
     return static_cast<std::uint64_t>(*step);
 }
 
+std::string jobName(const Invocation& call, const std::string& burnFilePath)
+{
+    return call.value("--job").value_or(std::filesystem::path(burnFilePath).filename().string());
+}
+
 production::JobSettings jobSettings(CommandContext& context, const std::string& burnFilePath,
                                     const std::string& command)
 {
     return production::JobSettings{
-        .job = context.call.value("--job").value_or(std::filesystem::path(burnFilePath).filename().string()),
+        .job = jobName(context.call, burnFilePath),
         .station = stationFor(context.call),
         .reader = context.readerSpec,
         .records = recordLocationFor(context.call),
@@ -48,6 +55,36 @@ production::JobSettings jobSettings(CommandContext& context, const std::string& 
         .ifMissing = records::IfMissing::CreateFile,
         .command = command,
     };
+}
+
+// A defined job whose passed chips make its quota takes no chip; one with chips at work may
+// still, should one of them fail.
+void refuseFilledQuota(production::ProductionJob& job)
+{
+    try {
+        if (job.quotaFilled())
+            throw CommandError(exitcode::kQuotaReached, job.quotaText());
+    } catch (const records::RecordStoreError& error) {
+        throw CommandError(exitcode::kReader, msg::kRecordsFailed.str() + std::string(error.what()));
+    }
+}
+
+// The job in the database the run is to use; nothing found without a data folder, which the
+// job's opening then names.
+production::JobLookup lookUpJobFor(const Invocation& call, const std::string& job)
+{
+    auto location = recordLocationFor(call);
+    if (!location)
+        location = records::defaultRecordLocation();
+    if (!location)
+        return {};
+    try {
+        return production::lookUpJob(*location, job);
+    } catch (const records::RecordLocationError& error) {
+        throw CommandError(exitcode::kUsage, msg::kRecordsOpenFailed.str() + std::string(error.what()));
+    } catch (const records::RecordStoreError& error) {
+        throw CommandError(exitcode::kReader, msg::kRecordsOpenFailed.str() + std::string(error.what()));
+    }
 }
 
 // Opens the job; tells of a records file it created and warns of the job's unfinished chips.
@@ -71,15 +108,42 @@ production::ProductionJob prepareRecords(CommandContext& context, const std::str
     return open(context, jobSettings(context, burnFilePath, "write")).job;
 }
 
-production::ProductionJob prepareProduction(CommandContext& context, const std::string& burnFilePath,
-                                            const std::string& command)
+JobPlan planJob(CommandContext& context, const std::string& burnFilePath, const std::string& sha)
 {
-    production::JobSettings settings = jobSettings(context, burnFilePath, command);
+    const Invocation& call = context.call;
+    JobPlan plan{.job = jobName(call, burnFilePath)};
+    production::RunOptions& given = plan.options;
+    given.burnFileSha256 = sha;
+    given.userZones = call.has("--user-zones");
+    given.blowFuses = call.has("--blow-fuses");
+    given.serialStart = serialStart(call);
+    given.serialStep = serialStep(call, given.serialStart.has_value());
+    given.keyFile = call.value("--diversify");
+    production::JobLookup found = lookUpJobFor(call, plan.job);
+    if (found.definedElsewhere)
+        throw CommandError(exitcode::kUsage,
+                           fillPlaceholders(msg::kJobInDifferentDatabase.view(), {plan.job, *found.definedElsewhere}));
+    if (!found.definition)
+        return plan;
+    try {
+        plan.options = production::applyDefinition(*found.definition, given);
+    } catch (const production::DefinedJobRefusal& refusal) {
+        throw CommandError(exitcode::kUsage, refusal.what());
+    }
+    plan.definition = std::move(found.definition);
+    return plan;
+}
+
+production::ProductionJob prepareProduction(CommandContext& context, const JobPlan& plan, const std::string& command)
+{
+    production::JobSettings settings = jobSettings(context, plan.job, command);
+    settings.job = plan.job;
     settings.serials = true;
-    settings.serialStart = serialStart(context.call);
-    settings.serialStep = serialStep(context.call, settings.serialStart.has_value());
-    settings.keyFile = context.call.value("--diversify");
+    settings.serialStart = plan.options.serialStart;
+    settings.serialStep = plan.options.serialStep;
+    settings.keyFile = plan.options.keyFile;
     production::OpenedJob opened = open(context, settings);
+    refuseFilledQuota(opened.job);
     if (const auto& series = opened.series) {
         context.out.line(msg::kSerialContinues.str() + opened.job.job + msg::kSerialNext.str() +
                          production::serialText(series->next));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cli/Command.h"
+#include "production/DefinedJob.h"
 #include "production/ProductionJob.h"
 #include "records/ChipRecord.h"
 #include "station/ChipLog.h"
@@ -19,11 +20,24 @@ namespace velmar::cli {
 // and warns of the job's chips whose rows never closed.
 production::ProductionJob prepareRecords(CommandContext& context, const std::string& burnFilePath);
 
-// For velmar gang and station: also the serial series (--serial-start/--serial-step, or the
-// job's own) and the master keys of --diversify. Tells of a series it continues. command
-// ("gang", "station") is what the database's write probe is like.
-production::ProductionJob prepareProduction(CommandContext& context, const std::string& burnFilePath,
-                                            const std::string& command);
+// The job a gang or station run works on (--job, else the burn file's name) and its options:
+// a job defined in the record database takes them from its definition, each one given
+// checked against it; any other job takes them as given (--user-zones, --blow-fuses,
+// --serial-start/--serial-step, --diversify). Throws CommandError before anything is written:
+// a burn file or an option that contradicts the definition, a job defined only in another
+// database.
+struct JobPlan {
+    std::string job{};
+    production::RunOptions options{};
+    std::optional<records::JobDefinition> definition{};
+};
+JobPlan planJob(CommandContext& context, const std::string& burnFilePath, const std::string& sha);
+
+// For velmar gang and station: also the serial series (the plan's, or the job's own) and the
+// master keys. Tells of a series it continues. command ("gang", "station") is what the
+// database's write probe is like. A job whose quota is filled already is refused
+// (exitcode::kQuotaReached).
+production::ProductionJob prepareProduction(CommandContext& context, const JobPlan& plan, const std::string& command);
 
 // Appends the record; throws CommandError when the database cannot take it.
 void appendRecord(production::ProductionJob& job, const records::ChipRecord& record);

@@ -1,6 +1,7 @@
 // velmar records list, unfinished and stats: the chip records of the record database, the
 // chips whose rows never closed (as text, CSV or JSON), and the counts per job and seat.
 #include "cli/Command.h"
+#include "cli/CsvField.h"
 #include "cli/ExitCodes.h"
 #include "cli/RecordsAccess.h"
 #include "common/Placeholders.h"
@@ -12,20 +13,6 @@ namespace velmar::cli {
 
 namespace {
 using records::ChipRecord;
-
-// A CSV field: quoted when it holds a comma, a quote or a line end, quotes doubled.
-std::string csvField(const std::string& text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
 
 std::vector<std::string> recordFields(const ChipRecord& record)
 {

@@ -2,7 +2,8 @@
 // waits for a chip, programs and checks it as the gang run does (fuses only on a pass),
 // writes its record, and waits for the chip to be taken out before it starts again. A
 // terminal display shows one line per seat and the totals. The first Ctrl-C stops taking
-// new chips; the chips being worked on are finished.
+// new chips; the chips being worked on are finished. A job with a quota ends the station
+// once its passed chips (on every station of the line) fill it.
 #include "burnfile/BurnFileProgramming.h"
 #include "burnfile/BurnFileStore.h"
 #include "cli/ChipAccess.h"
@@ -111,17 +112,20 @@ int runStation(CommandContext& context)
 {
     const std::string& path = context.operands.at(0);
     const auto chosen = parseSeats(context.call);
-    const bool blowFuses = context.call.has("--blow-fuses");
-    if (blowFuses && !context.call.has("--yes"))
+    if (context.call.has("--blow-fuses") && !context.call.has("--yes"))
         throw CommandError(exitcode::kUsage, msg::kCliBlowNeedsYes);
     const auto code = secureCodeFor(context, true);
     auto log = openChipLogFor(context.call, context.out);
     const StopOnSignal stop;
     const BurnFileInput file = readBurnFileToProgram(path);
-    const bool userZones = context.call.has("--user-zones");
+    const JobPlan plan = planJob(context, path, sha256Hex(file.bytes));
+    const bool blowFuses = plan.options.blowFuses;
+    if (blowFuses && !context.call.has("--yes"))
+        throw CommandError(exitcode::kUsage, msg::kCliBlowNeedsYes);
+    const bool userZones = plan.options.userZones;
     checkFileToProgram(file, context.call, context.out, userZones);
     context.out.set("burnFile", path);
-    production::ProductionJob job = prepareProduction(context, path, "station");
+    production::ProductionJob job = prepareProduction(context, plan, "station");
 
     ReaderSession session(context.readerSpec);
     const GangBurnFields fields = loadGangFields(context, file);
@@ -159,7 +163,15 @@ int runStation(CommandContext& context)
         throw CommandError(exitcode::kUsage, error + punct::kSemicolon + msg::kCliLogStopped);
     if (const std::string error = engine.records().recordError(); !error.empty())
         throw CommandError(exitcode::kReader, error);
-    return stop.requested() ? stop.exitCode() : exitcode::kSuccess;
+    if (stop.requested())
+        return stop.exitCode();
+    // The station ends by itself only when the job's quota is filled.
+    const bool quotaReached = engine.records().quotaFilled();
+    context.out.set("quotaReached", quotaReached);
+    if (!quotaReached)
+        return exitcode::kSuccess;
+    context.out.line(engine.records().quotaText());
+    return exitcode::kQuotaReached;
 }
 
 }  // namespace velmar::cli

@@ -473,6 +473,9 @@ inline constexpr Text kSimSeatCutLine{"最后一行没有行尾，文件可能�
                                       "the last line has no line end; the file may be cut short"};
 inline constexpr Text kSimSeatDanglingLink{"符号链接指向的文件不存在或链接成环",
                                            "the symbolic link points to a missing file or loops"};
+// A job's quota: a seat refused a chip, and a station that ends there.
+inline constexpr Text kQuotaReached{"已达到定额", "Quota reached"};
+inline constexpr Text kStationQuotaUntouched{"这块芯片没有烧写，请取出", "This chip was not written; take it out"};
 
 // ---- Operator mode: the station window alone, for one job ---------------------------------
 inline constexpr Text kOperatorTitle{"生产工位（操作员模式）", "Production station (operator mode)"};

@@ -7,9 +7,12 @@
 #include "gang/GangProductionControls.h"
 #include "gang/GangProductionSettings.h"
 #include "production/SerialNumber.h"
+#include "records/RecordMessages.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -35,6 +38,7 @@ CGangProductionDlg::CGangProductionDlg(QWidget* parent)
     // A series' limits, as the production procedures check them.
     findControl<QLineEdit>(this, kSerialStartEdit)->setMaxLength(2 * production::kSerialBytes);
     findControl<QSpinBox>(this, kSerialStepBox)->setRange(1, production::kMaxSerialStep);
+    offerDefinedJobs();
     connect(m_ui->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     fieldsToControls();
@@ -56,6 +60,23 @@ void CGangProductionDlg::fieldsToControls()
     for (const auto& [control, field] : kTextFields)
         showField(findControl<QLineEdit>(this, control), m_options.*field);
     findControl<QSpinBox>(this, kSerialStepBox)->setValue(m_options.serialStep);
+}
+
+void CGangProductionDlg::offerDefinedJobs()
+{
+    auto* jobs = new QComboBox(this);
+    jobs->setObjectName("definedJobsBox");
+    setControlId(jobs, kDefinedJobsBox);
+    jobs->addItem(QString());  // none chosen: the job's edit as it is
+    for (const std::string& name : GangProduction::definedJobs(m_options))
+        jobs->addItem(QString::fromStdString(name));
+    auto* label = new QLabel(QString::fromUtf8(msg::kGangProductionDefinedJobs.get()), this);
+    label->setBuddy(jobs);
+    m_ui->settingsForm->insertRow(2, label, jobs);
+    connect(jobs, &QComboBox::currentTextChanged, this, [this](const QString& name) {
+        if (!name.isEmpty())
+            findControl<QLineEdit>(this, kJobEdit)->setText(name);
+    });
 }
 
 void CGangProductionDlg::accept()

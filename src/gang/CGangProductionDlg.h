@@ -1,6 +1,7 @@
 // The gang dialog's production settings ("生产设置"): whether each chip is recorded and given
 // its own serial number, the job, the series' start and step, the master key file, the record
-// database and the station. OK stores them in the settings.
+// database and the station; the jobs defined in the database are offered. OK stores them in
+// the settings.
 #pragma once
 
 #include "gang/GangProduction.h"
@@ -31,5 +32,9 @@ public:
     velmar::GangProductionOptions m_options;
 
 private:
+    // The jobs defined in the stored database, offered beside the job's edit: choosing one
+    // puts its name there.
+    void offerDefinedJobs();
+
     std::unique_ptr<Ui::CGangProductionDlg> m_ui;
 };

@@ -112,7 +112,13 @@ void CGangProgramDlg::OnStartBurn()
     request.blowFuses = m_bBlowFuses;
     // With production on, each chip its own number and a record; nothing runs without them.
     std::unique_ptr<GangProduction> production;
-    if (const GangProductionOptions options = loadGangProductionOptions(); options.enabled) {
+    if (GangProductionOptions options = loadGangProductionOptions(); options.enabled) {
+        // A job defined in the database fixes the options and the boxes.
+        RunFlags flags{.userZones = m_bUserZoneToo, .blowFuses = m_bBlowFuses};
+        if (!GangProduction::takeDefinedJob(m_op, options, m_fields, flags))
+            return;
+        m_bUserZoneToo = request.userZoneToo = flags.userZones;
+        m_bBlowFuses = request.blowFuses = flags.blowFuses;  // the boxes show them after the run
         production = GangProduction::prepare(m_op, options, m_fields);
         if (!production)
             return;

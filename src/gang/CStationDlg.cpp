@@ -86,6 +86,8 @@ SeatTile::Face runningFace(const StationBoard::SeatView& view)
     case StationBoard::State::AlreadyPassed: return {qtext(msg::kStationAlreadyPassed), detail, kPassedColour};
     case StationBoard::State::Pulled: return {qtext(msg::kStationPulled), detail, kPulledColour};
     case StationBoard::State::SeatedBefore: return {qtext(msg::kStationSeatedBefore), {}, kSeatedBeforeColour};
+    case StationBoard::State::QuotaReached:
+        return {qtext(msg::kQuotaReached), qtext(msg::kStationQuotaUntouched), kSeatedBeforeColour};
     case StationBoard::State::Waiting: break;
     }
     return {qtext(msg::kStationWaiting), {}, kIdleColour};
@@ -259,6 +261,13 @@ bool CStationDlg::OnStart()
         m_op.message(msg::kGangSecureCodeTooShort);
         return false;
     }
+    GangProductionOptions options = productionOptions();
+    // A job defined in the database fixes the options and the boxes, before anything is asked.
+    RunFlags flags{.userZones = m_ui->userZonesBox->isChecked(), .blowFuses = m_ui->blowFusesBox->isChecked()};
+    if (!GangProduction::takeDefinedJob(m_op, options, m_fields, flags))
+        return false;
+    m_ui->userZonesBox->setChecked(flags.userZones);
+    m_ui->blowFusesBox->setChecked(flags.blowFuses);
     GangRunRequest checks;
     checks.userZoneToo = m_ui->userZonesBox->isChecked();
     // The file's shape, its user zones and its risks are settled here, once, with the
@@ -275,7 +284,7 @@ bool CStationDlg::OnStart()
     }
     if (!engine->portOpen() && !openPortForFixedJob(*engine))
         return false;
-    auto job = GangProduction::openJob(m_op, productionOptions(), m_fields);
+    auto job = GangProduction::openJob(m_op, options, m_fields);
     if (!job)
         return false;
     beginSerials(*job);

@@ -5,8 +5,10 @@
 #include "gang/GangBurnFields.h"
 #include "production/ChipReadBack.h"
 #include "production/ChipRecordBuilder.h"
+#include "production/DefinedJob.h"
 #include "production/JobOpening.h"
 #include "production/SerialNumber.h"
+#include "records/RecordLocation.h"
 #include "records/RecordMessages.h"
 
 #include <filesystem>
@@ -14,13 +16,43 @@
 namespace velmar {
 
 namespace {
+std::string jobName(const GangProductionOptions& options, const GangBurnFields& fields)
+{
+    return options.job.empty() ? std::filesystem::path(fields.loadedPath).filename().string() : options.job;
+}
+
+std::optional<std::string> recordLocation(const GangProductionOptions& options)
+{
+    return options.records.empty() ? records::defaultRecordLocation() : std::optional(options.records);
+}
+
+// What the operator chose, as a run of velmar would be given it.
+std::optional<production::RunOptions> givenOptions(Operator& op, const GangProductionOptions& options,
+                                                   const GangBurnFields& fields, const RunFlags& flags)
+{
+    production::RunOptions given{.burnFileSha256 = fields.sha256,
+                                 .userZones = flags.userZones,
+                                 .blowFuses = flags.blowFuses,
+                                 .serialStep = static_cast<std::uint64_t>(options.serialStep)};
+    if (!options.serialStart.empty()) {
+        given.serialStart = production::parseSerial(options.serialStart);
+        if (!given.serialStart) {
+            op.message(msg::kGangSerialBadStart.str() + options.serialStart);
+            return std::nullopt;
+        }
+    }
+    if (!options.keyFile.empty())
+        given.keyFile = options.keyFile;
+    return given;
+}
+
 // The job's settings as the options give them; nothing after telling the operator why not.
 std::optional<production::JobSettings> jobSettings(Operator& op, const GangProductionOptions& options,
                                                    const GangBurnFields& fields)
 {
     const auto given = [](const std::string& text) { return text.empty() ? std::nullopt : std::optional(text); };
     production::JobSettings settings{
-        .job = options.job.empty() ? std::filesystem::path(fields.loadedPath).filename().string() : options.job,
+        .job = jobName(options, fields),
         .station = given(options.station),
         .reader = options.reader,
         .records = given(options.records),
@@ -44,6 +76,57 @@ std::optional<production::JobSettings> jobSettings(Operator& op, const GangProdu
     return settings;
 }
 }  // namespace
+
+bool GangProduction::takeDefinedJob(Operator& op, GangProductionOptions& options, const GangBurnFields& fields,
+                                    RunFlags& flags)
+{
+    const std::string job = jobName(options, fields);
+    const auto location = recordLocation(options);
+    if (!location)
+        return true;  // the job's opening says that there is no data folder
+    try {
+        const production::JobLookup found = production::lookUpJob(*location, job);
+        if (found.definedElsewhere) {
+            op.message(fillPlaceholders(msg::kJobInDifferentDatabase.view(), {job, *found.definedElsewhere}));
+            return false;
+        }
+        if (!found.definition)
+            return true;
+        const auto given = givenOptions(op, options, fields, flags);
+        if (!given)
+            return false;
+        const production::RunOptions taken = production::applyDefinition(*found.definition, *given);
+        options.job = job;
+        options.serialStart = taken.serialStart ? production::serialText(*taken.serialStart) : std::string();
+        options.serialStep = static_cast<int>(taken.serialStep);
+        options.keyFile = taken.keyFile.value_or("");
+        flags = {.userZones = taken.userZones, .blowFuses = taken.blowFuses};
+        return true;
+    } catch (const production::DefinedJobRefusal& refusal) {
+        op.message(refusal.what());
+    } catch (const records::RecordStoreError& error) {
+        op.message(msg::kRecordsOpenFailed.str() + std::string(error.what()));
+    }
+    return false;
+}
+
+std::vector<std::string> GangProduction::definedJobs(const GangProductionOptions& options)
+{
+    std::vector<std::string> names;
+    const auto location = recordLocation(options);
+    try {
+        const auto file = location ? records::sqliteFileOf(*location) : std::nullopt;
+        std::error_code error;
+        if (!location || (file && !std::filesystem::exists(*file, error)))
+            return names;
+        for (const records::JobDefinition& job :
+             records::openRecordStore(*location, records::IfMissing::Refuse)->jobDefinitions())
+            names.push_back(job.name);
+    } catch (const records::RecordStoreError&) {
+        // Offered none: the run itself says what is wrong with the database.
+    }
+    return names;
+}
 
 std::optional<production::ProductionJob> GangProduction::openJob(Operator& op, const GangProductionOptions& options,
                                                                  const GangBurnFields& fields)

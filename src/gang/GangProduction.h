@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velmar {
 
@@ -32,8 +33,27 @@ struct GangProductionOptions {
     std::string reader{};   // how the program reaches the reader, for the records
 };
 
+// The run's own choices that a defined job fixes: what the dialog's boxes say.
+struct RunFlags {
+    bool userZones = false;
+    bool blowFuses = false;
+};
+
 class GangProduction {
 public:
+    // A job defined in the record database (velmar job create) fixes the run's options: the
+    // options and flags are set from it, after each given one was checked against it (as
+    // velmar does: a box left clear takes the job's). False, after telling the operator why,
+    // for a burn file or a choice that contradicts the job, a job defined only in this
+    // machine's own file while the options name another database, or a database that
+    // cannot be read. A job never defined passes as it is.
+    static bool takeDefinedJob(Operator& op, GangProductionOptions& options, const GangBurnFields& fields,
+                               RunFlags& flags);
+
+    // The names of the jobs defined in the options' record database, for the dialogs to
+    // offer; none when it cannot be read or does not exist yet.
+    static std::vector<std::string> definedJobs(const GangProductionOptions& options);
+
     // Opens the database, reads the key file and begins or continues the job's series, before
     // any seat is touched, for the burn file loaded in fields. Nothing, after telling the
     // operator why, when any of it fails.

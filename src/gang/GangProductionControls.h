@@ -14,5 +14,7 @@ inline constexpr int kSerialStepBox = 1200;
 inline constexpr int kKeyFileEdit = 1201;
 inline constexpr int kRecordsEdit = 1202;
 inline constexpr int kStationEdit = 1203;
+// The jobs defined in the record database; after the station dialog's numbers.
+inline constexpr int kDefinedJobsBox = 1238;
 
 }  // namespace velmar::gang::settings

@@ -40,6 +40,17 @@ std::optional<records::SerialSeries> beginSeries(ProductionJob& job, const JobSe
     }
 }
 
+// A defined job's quota, which each chip's row is opened against.
+void readQuota(ProductionJob& job)
+{
+    try {
+        if (const auto definition = job.store->jobDefinition(job.job))
+            job.quota = definition->quota;
+    } catch (const records::RecordStoreError& error) {
+        throw JobOpenError(Cause::DatabaseFailed, msg::kRecordsFailed.str() + std::string(error.what()));
+    }
+}
+
 // A row like the chips' written and rolled back, then the job's unfinished rows counted.
 void checkWritable(OpenedJob& opened, const JobSettings& settings)
 {
@@ -79,6 +90,7 @@ OpenedJob openJob(const JobSettings& settings)
         }
     }
     job.store = openStore(settings, opened);
+    readQuota(job);
     if (settings.serials)
         opened.series = beginSeries(job, settings);
     checkWritable(opened, settings);

@@ -1,5 +1,7 @@
 #include "production/ProductionJob.h"
 
+#include "common/Messages.h"
+#include "common/Placeholders.h"
 #include "production/ChipIdentity.h"
 #include "production/ChipRecordBuilder.h"
 #include "production/SerialNumber.h"
@@ -36,12 +38,14 @@ std::optional<ChipIdentity> ProductionJob::openChip(const BurnImage& base, const
                                    .fileNc = base.config[ConfigFieldId::IdentificationNumber],
                                    .keySet = keys ? keys->fingerprint() : std::string()};
     ChipIdentity chip;
+    quotaRefused = false;
     try {
         const records::ChipTicket ticket = store->openChip(start);
         chip.serial = ticket.serial;
         chip.row = ticket.id;
-    } catch (const records::SerialSeriesError&) {
-        error = msg::kSerialExhausted.str() + job;
+    } catch (const records::SerialSeriesError& refusal) {
+        quotaRefused = refusal.reason() == records::SerialSeriesError::Reason::QuotaReached;
+        error = quotaRefused ? msg::kQuotaReached.str() : msg::kSerialExhausted.str() + job;
         return std::nullopt;
     } catch (const records::RecordStoreError& failure) {
         error = msg::kRecordsFailed.str() + std::string(failure.what());
@@ -82,6 +86,19 @@ void ProductionJob::append(records::ChipRecord entry)
     entry.reader = reader;
     entry.job = job;
     store->append(entry);
+}
+
+bool ProductionJob::quotaFilled()
+{
+    return quota && store->jobProgress(job).passed >= *quota;
+}
+
+std::string ProductionJob::quotaText()
+{
+    const records::JobProgress progress = store->jobProgress(job);
+    return fillPlaceholders(msg::kQuotaReachedJob.view(),
+                            {job, std::to_string(progress.passed), std::to_string(progress.inProgress),
+                             quota ? std::to_string(*quota) : msg::kJobValueNone.str()});
 }
 
 std::string serialFateText(std::uint64_t serial, bool written)

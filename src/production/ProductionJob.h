@@ -38,6 +38,8 @@ public:
     std::string reader;
     bool serials = false;              // the job has a serial series: each chip its own Nc
     std::unique_ptr<MasterKeys> keys;  // seeds diversified from these, else the file's seeds
+    std::optional<long long> quota;    // the job's quota when its definition has one
+    bool quotaRefused = false;         // the last openChip was refused: the quota is reached
 
     // With start: begins the job's series there (or continues the very same series); without:
     // continues the job's series when it has one. Throws records::SerialSeriesError when the
@@ -48,7 +50,8 @@ public:
     // The next chip's identity from the burn file's image, with its ledger row opened as
     // taken: its own serial number taken from the series in the same transaction (never
     // given out again) and seeds derived from it. Nothing, with the operator's text in
-    // error, when the row could not be opened.
+    // error, when the row could not be opened; quotaRefused tells whether the job's quota
+    // (its passed chips and those at work) refused it.
     std::optional<ChipIdentity> openChip(const BurnImage& base, const ChipSigning& signing, std::string& error);
 
     // Moves a chip's row one step on, or closes it; committed before returning. Throw
@@ -59,6 +62,12 @@ public:
     // Appends the record, signed with time, station, reader and job. Throws
     // records::RecordStoreError.
     void append(records::ChipRecord entry);
+
+    // Whether the job has as many passed chips as its quota: no chip can be taken any more.
+    // False for a job without a quota. Throws records::RecordStoreError.
+    bool quotaFilled();
+    // "已达到定额：批次 …，通过 …": the job's count against its quota, read now.
+    std::string quotaText();
 };
 
 // Keys without a serial series: every chip would get the same seeds again.

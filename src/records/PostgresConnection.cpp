@@ -82,6 +82,7 @@ public:
     }
 
     std::string_view autoIdColumn() const override { return "BIGSERIAL PRIMARY KEY"; }
+    std::string_view rowLockClause() const override { return " FOR UPDATE"; }
 
     // A table of one row, looked for before it is read: reading takes no lock that a writer
     // holds. It is looked for in the catalog as a table read with the statement's snapshot;

@@ -207,4 +207,44 @@ inline constexpr Text kOpenRowsListed{
     "这些芯片由 velmar records unfinished 列出，用 velmar records resolve 结束",
     "velmar records unfinished lists these chips; velmar records resolve closes them"};
 
+// Jobs defined in the record database (velmar job create) and their quota.
+inline constexpr Text kJobAlreadyDefined{"这个批次已有定义，没有改动：",
+                                         "The job is defined already; nothing changed: "};
+inline constexpr Text kJobNotDefined{"这个记录数据库里没有定义这个批次：",
+                                     "No job of this name is defined in this record database: "};
+inline constexpr Text kJobNeedsBurnFile{"velmar job create 要用 --burn-file 给出烧录文件",
+                                        "velmar job create needs the burn file: --burn-file FILE"};
+inline constexpr Text kJobNameEmpty{"批次名称是空的", "The job name is empty"};
+inline constexpr Text kJobInDifferentDatabase{
+    "批次 %1 没有定义在正在使用的记录数据库里，它定义在另一个数据库（a different database）：%2；没有烧写任何芯片",
+    "Job %1 is not defined in the record database in use; it is defined in a different database: %2; no chip was "
+    "written"};
+inline constexpr Text kJobBurnFileDiffers{
+    "烧录文件与批次 %1 的定义不符：批次的 SHA-256 是 %2，这个文件的是 %3；没有烧写任何芯片",
+    "The burn file does not match job %1: the job's SHA-256 is %2, this file's is %3; no chip was written"};
+inline constexpr Text kJobOptionContradicts{"%1 与批次 %2 的定义不符：批次是 %3，给出的是 %4；没有烧写任何芯片",
+                                            "%1 contradicts job %2: the job has %3, given %4; no chip was written"};
+inline constexpr Text kJobValueNone{"无", "none"};
+inline constexpr Text kJobValueYes{"是", "yes"};
+inline constexpr Text kJobValueNo{"否", "no"};
+inline constexpr Text kJobBadQuota{"--quota 要写成大于 0 的整数：", "--quota must be a whole number above 0: "};
+inline constexpr Text kJobQuotaBeyondSeries{"定额超出编号系列的末尾：从起始编号起只有 %1 个编号，定额是 %2",
+                                            "The quota goes beyond the series' end: the series holds %1 numbers "
+                                            "from its start, the quota is %2"};
+inline constexpr Text kQuotaReachedJob{"已达到定额：批次 %1，通过 %2 个，正在烧写 %3 个，定额 %4",
+                                       "Quota reached: job %1, %2 passed, %3 in progress, quota %4"};
+inline constexpr Text kJobNoneDefined{"没有定义的批次", "No jobs defined"};
+inline constexpr Text kJobFieldName{"批次", "Job"};
+inline constexpr Text kJobFieldSha{"烧录文件 SHA-256", "Burn file SHA-256"};
+inline constexpr Text kJobFieldUserZones{"烧写用户区", "User zones"};
+inline constexpr Text kJobFieldBlowFuses{"烧熔丝", "Blow fuses"};
+inline constexpr Text kJobFieldSerialStart{"起始编号", "Serial start"};
+inline constexpr Text kJobFieldSerialStep{"编号步长", "Serial step"};
+inline constexpr Text kJobFieldKeySource{"主密钥来源", "Key source"};
+inline constexpr Text kJobFieldQuota{"定额", "Quota"};
+inline constexpr Text kJobFieldProgress{"通过 / 正在烧写", "Passed / in progress"};
+inline constexpr Text kJobFieldCreated{"创建", "Created"};
+inline constexpr Text kGangProductionDefinedJobs{"已定义的批次", "Defined jobs"};
+inline constexpr Text kJobCreated{"批次已定义：", "Job defined: "};
+
 }  // namespace velmar::msg

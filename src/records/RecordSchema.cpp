@@ -46,8 +46,20 @@ void addKeySet(SqlConnection& sql)
     sql.query("ALTER TABLE velmar_chips ADD COLUMN key_set TEXT");
 }
 
+// Jobs defined once for every station (velmar job create), in a table of their own: a row of
+// velmar_jobs is made by a job's first run and always holds a series, while a definition may
+// have none; and a definition's columns are NOT NULL where SQLite could not add them so.
+void addJobDefinitions(SqlConnection& sql)
+{
+    sql.query("CREATE TABLE velmar_job_definitions (name TEXT PRIMARY KEY, burn_file_sha256 TEXT NOT NULL, "
+              "user_zones INTEGER NOT NULL, blow_fuses INTEGER NOT NULL, serial_start BIGINT, "
+              "serial_step BIGINT NOT NULL, key_source TEXT, quota BIGINT, created_by TEXT NOT NULL, "
+              "created_at BIGINT NOT NULL)");
+}
+
 // Step n brings version n - 1 to version n.
-constexpr void (*kSteps[kSchemaVersion])(SqlConnection&) = {&createFirstTables, &addLedger, &addKeySet};
+constexpr void (*kSteps[kSchemaVersion])(SqlConnection&) = {&createFirstTables, &addLedger, &addKeySet,
+                                                            &addJobDefinitions};
 
 void refuseNewer(int version)
 {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "records/ChipRecord.h"
+#include "records/JobDefinition.h"
 
 #include <cstdint>
 #include <memory>
@@ -41,7 +42,7 @@ public:
 // given out in the job, or a series that ran out of 7-byte numbers.
 class SerialSeriesError : public std::runtime_error {
 public:
-    enum class Reason { Collides, Exhausted, NoSeries };
+    enum class Reason { Collides, Exhausted, NoSeries, QuotaReached };
     SerialSeriesError(Reason reason, const std::string& job) : std::runtime_error(job), m_reason(reason) {}
     Reason reason() const { return m_reason; }
 
@@ -76,7 +77,8 @@ public:
 
     // Opens a chip's row as taken, with the job's next serial number when start.takeSerial.
     // The number and its row are written in one transaction: a number is never given out
-    // without its row. Throws SerialSeriesError when no number can be taken.
+    // without its row. Throws SerialSeriesError when no number can be taken, QuotaReached
+    // when the job's passed chips and those at work already make its quota.
     virtual ChipTicket openChip(const ChipStart& start) = 0;
 
     // Moves an open row one step on: writing, verified or fusing.
@@ -101,6 +103,15 @@ public:
     // Writes a row like start's in a transaction that is rolled back, so that a database
     // that opens but cannot be written is found before any chip is touched.
     virtual void probeWritable(const ChipStart& like) = 0;
+
+    // Stores a job's definition; throws JobAlreadyDefined when the name has one already
+    // (two stores defining one name at once: one of them wins).
+    virtual void defineJob(const JobDefinition& definition) = 0;
+    // The job's definition; nothing for a job never defined (a job made by its first run).
+    virtual std::optional<JobDefinition> jobDefinition(const std::string& job) = 0;
+    // Every defined job, by name.
+    virtual std::vector<JobDefinition> jobDefinitions() = 0;
+    virtual JobProgress jobProgress(const std::string& job) = 0;
 };
 
 // Every call above throws RecordStoreError when the database fails; advance() and close()

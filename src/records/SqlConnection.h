@@ -30,6 +30,10 @@ public:
     // The column type of an id that the database numbers by itself.
     virtual std::string_view autoIdColumn() const = 0;
 
+    // What a SELECT inside a write transaction ends with to lock the rows it reads until the
+    // transaction ends: empty where the write transaction already locks the whole database.
+    virtual std::string_view rowLockClause() const = 0;
+
     // The version of the record store's tables: read without the write lock, so that a
     // database already up to date is opened without waiting for a writer. 0 for tables made
     // before versions were kept, or for none.

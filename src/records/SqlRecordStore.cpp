@@ -5,6 +5,7 @@
 #include "records/RecordSchema.h"
 #include "records/RecordStore.h"
 #include "records/SqlConnection.h"
+#include "records/SqlJobDefinitions.h"
 
 #include <cstdio>
 #include <ctime>
@@ -157,6 +158,7 @@ public:
     ChipTicket openChip(const ChipStart& start) override
     {
         WriteTransaction transaction(*m_sql);
+        refuseOverQuota(*m_sql, start.job);
         ChipTicket ticket;
         ticket.nc = start.fileNc;
         if (start.takeSerial) {
@@ -241,6 +243,22 @@ public:
         insertRow(like, SqlValue(), like.fileNc, ChipState::Void);
         // The transaction rolls back as it goes.
     }
+
+    void defineJob(const JobDefinition& definition) override
+    {
+        WriteTransaction transaction(*m_sql);
+        insertJobDefinition(*m_sql, definition);
+        transaction.commit();
+    }
+
+    std::optional<JobDefinition> jobDefinition(const std::string& job) override
+    {
+        return selectJobDefinition(*m_sql, job);
+    }
+
+    std::vector<JobDefinition> jobDefinitions() override { return selectJobDefinitions(*m_sql); }
+
+    JobProgress jobProgress(const std::string& job) override { return selectJobProgress(*m_sql, job); }
 
 private:
     // The job's next number, given out inside the caller's write transaction.

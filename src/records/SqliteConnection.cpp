@@ -96,6 +96,8 @@ public:
     void beginWrite() override { query("BEGIN IMMEDIATE", {}); }
 
     std::string_view autoIdColumn() const override { return "INTEGER PRIMARY KEY AUTOINCREMENT"; }
+    // BEGIN IMMEDIATE holds the file's write lock already.
+    std::string_view rowLockClause() const override { return ""; }
 
     // Kept in the file's header, read with a shared lock only.
     int schemaVersion() override { return std::stoi(query("PRAGMA user_version", {}).at(0).at(0).value_or("0")); }

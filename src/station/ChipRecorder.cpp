@@ -1,5 +1,6 @@
 #include "station/ChipRecorder.h"
 
+#include "common/Messages.h"
 #include "production/ChipIdentity.h"
 #include "production/ChipRecordBuilder.h"
 #include "production/SerialNumber.h"
@@ -29,9 +30,15 @@ std::optional<BurnImage> ChipRecorder::imageFor(SeatOutcome& outcome)
     if (!m_logError.empty() || !m_recordError.empty())
         return std::nullopt;
     const production::ChipSigning signing{.seat = outcome.seat, .command = m_command, .burnFileSha256 = m_sha};
-    auto chip = m_job.openChip(m_base, signing, m_recordError);
-    if (!chip)
+    std::string error;
+    auto chip = m_job.openChip(m_base, signing, error);
+    if (!chip) {
+        // A chip refused by the quota is left untouched; the recorder goes on for the others.
+        outcome.quotaRefused = m_job.quotaRefused;
+        if (!outcome.quotaRefused)
+            m_recordError = error;
         return std::nullopt;
+    }
     outcome.serial = chip->serial;
     outcome.nc = chip->nc;
     outcome.ledgerRow = chip->row;
@@ -206,6 +213,33 @@ void ChipRecorder::noteRecordError(const std::string& what)
 {
     if (m_recordError.empty())
         m_recordError = msg::kRecordsFailed.str() + what;
+}
+
+bool ChipRecorder::quotaFilled()
+{
+    const std::lock_guard held(m_lock);
+    if (!m_job.quota || m_quotaFilled)
+        return m_quotaFilled;
+    const auto now = std::chrono::steady_clock::now();
+    if (m_quotaReadAt && now - *m_quotaReadAt < kQuotaReadInterval)
+        return false;
+    m_quotaReadAt = now;
+    try {
+        m_quotaFilled = m_job.quotaFilled();
+    } catch (const records::RecordStoreError&) {
+        // Read again later; the next chip's row finds the quota in its own transaction.
+    }
+    return m_quotaFilled;
+}
+
+std::string ChipRecorder::quotaText()
+{
+    const std::lock_guard held(m_lock);
+    try {
+        return m_job.quotaText();
+    } catch (const records::RecordStoreError&) {
+        return msg::kQuotaReached.str();
+    }
 }
 
 bool ChipRecorder::failed() const

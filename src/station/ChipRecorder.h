@@ -15,6 +15,7 @@
 #include "station/ChipLog.h"
 #include "station/GangSeat.h"
 
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -22,6 +23,9 @@
 #include <vector>
 
 namespace velmar::station {
+
+// How often a station reads the job's passed chips to see whether its quota is filled.
+inline constexpr auto kQuotaReadInterval = std::chrono::milliseconds(500);
 
 // A chip that ended without its log line, its database record, or both.
 struct UnwitnessedChip {
@@ -82,6 +86,13 @@ public:
     bool closeRow(int seat, const records::ChipRecord& row, const std::string& chipId,
                   const records::ChipClosing& closing);
 
+    // Whether the job's quota is filled with passed chips (by any station of the line): no
+    // chip can be taken any more. Read from the database at most once per
+    // kQuotaReadInterval, so that seats may ask as they poll; false for a job without a quota.
+    bool quotaFilled();
+    // "已达到定额：批次 …": the job's count against its quota, read now (empty when unreadable).
+    std::string quotaText();
+
     const std::string& sha() const { return m_sha; }
     bool failed() const;
     std::string logError() const;
@@ -105,6 +116,8 @@ private:
     std::string m_recordError;
     std::vector<UnwitnessedChip> m_unwitnessed;
     std::set<int> m_seatsInFuseStep;  // guarded by m_lock
+    bool m_quotaFilled = false;       // guarded by m_lock, as the next one
+    std::optional<std::chrono::steady_clock::time_point> m_quotaReadAt;
 };
 
 // "座子 2，编号 86000000000001：没有日志行" for each chip, one per line.

@@ -21,10 +21,11 @@ class ChipRecorder;
 // What became of one chosen seat.
 struct SeatOutcome {
     int seat = 0;
-    bool run = false;          // handed to the gang run
-    bool done = false;         // its record is settled: the run did it, or it was left out
-    bool guarded = false;      // left out: the attempts counter guard refused it
-    bool codeRefused = false;  // the chip refused the secure code in the run
+    bool run = false;           // handed to the gang run
+    bool done = false;          // its record is settled: the run did it, or it was left out
+    bool guarded = false;       // left out: the attempts counter guard refused it
+    bool codeRefused = false;   // the chip refused the secure code in the run
+    bool quotaRefused = false;  // not run: the job's quota is reached (the chip is untouched)
     bool hasChip = true;
     std::string reason;  // why it was left out or failed
     GangSeatResult result;

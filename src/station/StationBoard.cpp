@@ -80,6 +80,13 @@ void StationBoard::seatedBefore(int seat)
     m_seats.at(chip::seatIndex(seat)) = Seat{State::SeatedBefore, 0, {}};
 }
 
+void StationBoard::quotaReached(int seat)
+{
+    const std::lock_guard held(m_lock);
+    m_seats.at(chip::seatIndex(seat)) = Seat{State::QuotaReached, 0, {}};
+    m_results.push_back(seatLine(seat, m_seats.at(chip::seatIndex(seat))));
+}
+
 StationBoard::SeatView StationBoard::view(int seat) const
 {
     const std::lock_guard held(m_lock);
@@ -136,6 +143,7 @@ std::string StationBoard::seatLine(int seat, const Seat& line) const
     case State::AlreadyPassed: return text + line.detail + " " + msg::kStationAlreadyPassed;
     case State::Pulled: return text + msg::kStationPulled + " " + line.detail;
     case State::SeatedBefore: return text + msg::kStationSeatedBefore;
+    case State::QuotaReached: return text + msg::kQuotaReached + punct::kComma + msg::kStationQuotaUntouched;
     }
     return text;
 }

@@ -49,7 +49,8 @@ public:
     // AlreadyPassed: a chip whose number's record passed before, left alone.
     // Pulled: the chip was taken out before it was finished; shown until the next chip.
     // SeatedBefore: a chip seated when the station started, waiting to be taken out.
-    enum class State { Waiting, Working, Passed, Failed, AlreadyPassed, Pulled, SeatedBefore };
+    // QuotaReached: the job's quota refused the chip, which was left untouched.
+    enum class State { Waiting, Working, Passed, Failed, AlreadyPassed, Pulled, SeatedBefore, QuotaReached };
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
     explicit StationBoard(Clock clock = std::chrono::steady_clock::now);
@@ -69,6 +70,8 @@ public:
     void pulled(int seat, const std::string& reason);
     // A chip that was seated when the station started: not programmed, not counted.
     void seatedBefore(int seat);
+    // A chip refused by the job's quota: not written, not counted.
+    void quotaReached(int seat);
 
     // What a seat shows: its state, its progress while working, the chip's number when it
     // passed or the reason when it failed.

@@ -77,6 +77,7 @@ public:
     StationTotals totals() const { return m_board.totals(); }
     // Valid once started.
     const ChipRecorder& records() const { return *m_records; }
+    ChipRecorder& records() { return *m_records; }
     // A face holds it while it talks to the shared operator itself.
     std::mutex& operatorLock() { return m_operatorLock; }
 

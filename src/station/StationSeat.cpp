@@ -105,6 +105,10 @@ void programChip(const StationJob& job, int seat, ReaderDriver& driver, Operator
         outcome.witnessed = job.records.record(outcome);
     }
     // A chip the run never reached (its serial number could not be taken) has no result.
+    if (outcome.quotaRefused) {
+        job.board.quotaReached(seat);
+        return;
+    }
     if (!outcome.done) {
         job.board.failed(seat, job.records.recordError());
         return;

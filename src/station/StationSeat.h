@@ -49,7 +49,8 @@ struct StationJob {
     bool programSeated = false;                          // the chips seated at the start too
     std::function<void(const SeatOutcome&)> chipDone{};  // every chip the run reached; may be empty
 
-    bool stopping() const { return stop.stop_requested() || records.failed(); }
+    // A stop requested, a record not kept, or the job's quota filled.
+    bool stopping() const { return stop.stop_requested() || records.failed() || records.quotaFilled(); }
 };
 
 // A seat's life: wait for a chip, program it, wait for it to be taken out; again until the

@@ -19,6 +19,7 @@
 #include "support/ExpectedSeed.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -362,4 +363,47 @@ TEST_F(GangProductionFixture, TheSettingsDialogShowsEachStoredFieldBesideItsLabe
         EXPECT_EQ(buddyLabelText(control), row.label.str()) << row.control;
         EXPECT_EQ(control->property("text").toString().toStdString(), row.shown) << row.control;
     }
+}
+
+// A job defined in the database: the settings offer it by name, the gang dialog runs it with
+// the job's series though its own settings leave the series empty, and a burn file of another
+// SHA-256 is refused before any chip.
+TEST_F(GangProductionFixture, ADefinedJobFixesTheRunAndIsOffered)
+{
+    load(sampleBurnFile());
+    records::openRecordStore(options.records)
+        ->defineJob({.name = "lot-d",
+                     .burnFileSha256 = sha256Hex(sampleBurnFile()),
+                     .serialStart = 0xb000,
+                     .serialStep = 2,
+                     .createdBy = "admin",
+                     .createdAt = 1});
+    saveGangProductionOptions(options);
+    {
+        CGangProductionDlg settings;
+        auto* offered = findControl<QComboBox>(&settings, gang::settings::kDefinedJobsBox);
+        ASSERT_NE(offered, nullptr);
+        ASSERT_EQ(offered->count(), 2);
+        offered->setCurrentIndex(1);
+        EXPECT_EQ(findControl<QLineEdit>(&settings, gang::settings::kJobEdit)->text().toStdString(), "lot-d");
+    }
+
+    options.job = "lot-d";
+    runDialog({1, 2});
+    EXPECT_EQ(chipField(1, ConfigFieldId::IdentificationNumber), "0000000000b000");
+    EXPECT_EQ(chipField(2, ConfigFieldId::IdentificationNumber), "0000000000b002");
+    ASSERT_EQ(storedRecords().size(), 2u);
+
+    BurnImage changed = sampleImage();
+    changed.config[ConfigFieldId::CardManufacturerCode] = "c0ffee11";
+    const std::string other = composeBurnFile(changed);
+    ASSERT_NE(other, sampleBurnFile());
+    load(other);
+    const std::string untouched = chipField(3, ConfigFieldId::IdentificationNumber);
+    runDialog({3});
+    EXPECT_EQ(chipField(3, ConfigFieldId::IdentificationNumber), untouched);
+    const Transcript messages = lines("message");
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages[0].find(sha256Hex(other)), std::string::npos) << messages[0];
+    EXPECT_EQ(storedRecords().size(), 2u);
 }

@@ -135,6 +135,27 @@ TEST_P(RecordMigrationTest, LedgerOfVersion2GainsKeySets)
     EXPECT_EQ(store->list({}).back().nc, "00000000000012");
 }
 
+// A database of version 3 knows no job definitions: its jobs run as before, and one defined
+// after the migration counts the chips it already has against its quota.
+TEST_P(RecordMigrationTest, LedgerOfVersion3GainsJobDefinitions)
+{
+    makeVersion2Database();
+    {
+        auto sql = connect();
+        sql->query("ALTER TABLE velmar_chips ADD COLUMN key_set TEXT");
+        sql->setSchemaVersion(3);
+    }
+    auto store = open();
+    EXPECT_EQ(connect()->schemaVersion(), kSchemaVersion);
+    EXPECT_EQ(store->jobDefinition("lot"), std::nullopt);
+    EXPECT_EQ(store->openChip(chipStart(4, true, "lot")).serial, 19u);
+
+    // One passed, the version 2 chip and the one above at work: a quota of 4 leaves one place.
+    store->defineJob({.name = "lot", .burnFileSha256 = "ab", .quota = 4, .createdBy = "u", .createdAt = 1});
+    EXPECT_EQ(store->openChip(chipStart(1, true, "lot")).serial, 20u);
+    EXPECT_THROW(store->openChip(chipStart(2, true, "lot")), SerialSeriesError);
+}
+
 TEST_P(RecordMigrationTest, NewerDatabaseIsRefused)
 {
     open();

@@ -49,6 +49,22 @@ TEST(StationBoard, APulledChipIsShownUntilTheNextChipGoesIn)
     EXPECT_EQ(board.totals().failed, 2) << "a pulled chip counts as failed";
 }
 
+// A chip the job's quota refused is shown as such, once among the results, and counted
+// neither as passed nor as failed: nothing was written to it.
+TEST(StationBoard, AChipRefusedByTheQuotaIsShownNotCounted)
+{
+    StationBoard board;
+    board.working(3);
+    board.quotaReached(3);
+    EXPECT_EQ(board.state(3), State::QuotaReached);
+    const auto results = board.takeResults();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_NE(results[0].find(msg::kQuotaReached.str()), std::string::npos) << results[0];
+    EXPECT_EQ(board.totals().passed + board.totals().failed, 0);
+    board.waiting(3);
+    EXPECT_EQ(board.state(3), State::Waiting);
+}
+
 TEST(StationBoard, CountsEachSeatAndItsFailuresInARow)
 {
     StationBoard board;

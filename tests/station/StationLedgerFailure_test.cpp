@@ -110,6 +110,14 @@ public:
         call("probeWritable");
         m_inner->probeWritable(like);
     }
+    // Job definitions are not part of a chip's ledger steps: passed through uncounted.
+    void defineJob(const records::JobDefinition& definition) override { m_inner->defineJob(definition); }
+    std::optional<records::JobDefinition> jobDefinition(const std::string& job) override
+    {
+        return m_inner->jobDefinition(job);
+    }
+    std::vector<records::JobDefinition> jobDefinitions() override { return m_inner->jobDefinitions(); }
+    records::JobProgress jobProgress(const std::string& job) override { return m_inner->jobProgress(job); }
 
 private:
     void call(const std::string& name)
