@@ -60,5 +60,7 @@ int runRecordsList(CommandContext& context);
 int runRecordsUnfinished(CommandContext& context);
 int runRecordsStats(CommandContext& context);
 int runRecordsResolve(CommandContext& context);
+int runJobClose(CommandContext& context);
+int runJobVerify(CommandContext& context);
 
 }  // namespace velmar::cli

@@ -96,6 +96,7 @@ const std::vector<OptionSpec>& optionTable()
         {.name = "--accept-risks"},
         {.name = "--parallel"},
         {.name = "--program-seated"},
+        {.name = "--report-dir", .value = ValueKind::File},
     };
     return options;
 }

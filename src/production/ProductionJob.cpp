@@ -2,6 +2,7 @@
 
 #include "production/ChipIdentity.h"
 #include "production/ChipRecordBuilder.h"
+#include "production/JobOpening.h"
 #include "production/SerialNumber.h"
 #include "records/RecordMessages.h"
 
@@ -42,6 +43,10 @@ std::optional<ChipIdentity> ProductionJob::openChip(const BurnImage& base, const
         chip.row = ticket.id;
     } catch (const records::SerialSeriesError&) {
         error = msg::kSerialExhausted.str() + job;
+        return std::nullopt;
+    } catch (const records::JobClosedError& closed) {
+        // Closed by another station while this one ran.
+        error = closedJobText(job, closed.closure());
         return std::nullopt;
     } catch (const records::RecordStoreError& failure) {
         error = msg::kRecordsFailed.str() + std::string(failure.what());

@@ -252,6 +252,8 @@ inline constexpr Text kJobUnfinishedChip{"座子 %1，编号 %2，状态 %3，�
                                          "seat %1, serial number %2, state %3, station %4, row %5"};
 inline constexpr Text kJobClosedRefused{"批次 %1 已于 %2 由 %3 关闭，不再接收芯片；没有改动任何芯片",
                                         "Job %1 was closed at %2 by %3 and takes no more chips; no chip was touched"};
+inline constexpr Text kJobClosedRecordRefused{"批次 %1 已于 %2 由 %3 关闭：这块芯片的记录没有写入数据库",
+                                              "Job %1 was closed at %2 by %3: this chip's record was refused"};
 inline constexpr Text kJobClosedNow{"批次已关闭：", "Job closed: "};
 inline constexpr Text kJobClosedBefore{"批次早已关闭（%1，%2），结算报告重新写出",
                                        "The job was closed before (%1, by %2); its closure report is written again"};
