@@ -186,7 +186,7 @@ const std::vector<Command>& commandTable()
         },
         {
             .path = "job close",
-            .synopsis = "NAME [--report-dir DIR]",
+            .synopsis = "NAME [--report-dir DIR] [--station NAME]",
             .summary = "close a job once none of its chips is unfinished: it takes no more chips, and its closure\n"
                        "      report (chips passed, failed, void and lost, whether the numbers given out balance,\n"
                        "      serial ranges, yield per station and seat, first and last chip, burn file SHA-256,\n"
