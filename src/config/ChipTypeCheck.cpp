@@ -25,19 +25,24 @@ std::string typeName(std::uint8_t typeByte)
 }
 }  // namespace
 
-std::optional<std::string> chipTypeRefusal(ReaderDriver& driver, const ConfigImage& image)
+std::optional<std::string> chipTypeRefusal(CheckedReader& reader, const ConfigImage& image)
 {
     const auto answerToReset = hexToBytes(image[ConfigFieldId::AnswerToReset]);
     if (!answerToReset || answerToReset->size() != kTypeByteInField + 1)
         return std::nullopt;
     const std::uint8_t fileType = (*answerToReset)[kTypeByteInField];
     std::uint8_t chipType = 0;
-    CheckedReader reader(driver);
     if (reader.naming("0x07").Read_Config_Zone(kTypeByteAddress, 1, 0, &chipType) != status::kOk)
         return msg::kChipTypeUnread + reader.lastFailure();
     if (chipType == fileType)
         return std::nullopt;
     return fillPlaceholders(msg::kChipTypeMismatch.view(), {typeName(chipType), typeName(fileType)});
+}
+
+std::optional<std::string> chipTypeRefusal(ReaderDriver& driver, const ConfigImage& image)
+{
+    CheckedReader reader(driver);
+    return chipTypeRefusal(reader, image);
 }
 
 }  // namespace velmar

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "config/ConfigZoneMap.h"
+#include "driver/CheckedReader.h"
 #include "driver/ReaderDriver.h"
 
 #include <optional>
@@ -17,5 +18,7 @@ namespace velmar {
 // reset byte 0x07) differs from the image's, or it could not be read. Nothing when they
 // match, or when the image's answer to reset is not a complete value (it is not written then).
 std::optional<std::string> chipTypeRefusal(ReaderDriver& driver, const ConfigImage& image);
+// The same through the caller's checked reader, whose failures then hold a failed read.
+std::optional<std::string> chipTypeRefusal(CheckedReader& reader, const ConfigImage& image);
 
 }  // namespace velmar
