@@ -5,6 +5,8 @@
 #include "PrivatePostgres.h"
 #include "VelmarFixture.h"
 
+#include "common/Placeholders.h"
+#include "records/RecordMessages.h"
 #include "records/RecordStore.h"
 #include "records/SqlConnection.h"
 
@@ -59,6 +61,7 @@ protected:
 
 TEST_F(VelmarJobCloseTest, UnfinishedChipsKeepTheJobOpenAndAreNamed)
 {
+    long long row = 0;
     {
         auto store = records::openRecordStore(records);
         store->beginSeries("lot", 0x0c000000000000, 1);
@@ -69,14 +72,14 @@ TEST_F(VelmarJobCloseTest, UnfinishedChipsKeepTheJobOpenAndAreNamed)
                                  .command = "station",
                                  .burnFileSha256 = "ab",
                                  .takeSerial = true};
-        store->advance(store->openChip(start).id, records::ChipState::Writing);
+        row = store->openChip(start).id;
+        store->advance(row, records::ChipState::Writing);
     }
     const ProcessResult refused = close("lot");
     EXPECT_EQ(refused.exitCode, 2);
-    EXPECT_THAT(refused.err, HasSubstr("2"));
-    EXPECT_THAT(refused.err, HasSubstr("0c000000000000"));
-    EXPECT_THAT(refused.err, HasSubstr("writing"));
-    EXPECT_THAT(refused.err, HasSubstr("line-3"));
+    EXPECT_THAT(refused.err,
+                HasSubstr(fillPlaceholders(msg::kJobUnfinishedChip.view(),
+                                           {"2", "0c000000000000", "writing", "line-3", std::to_string(row)})));
     EXPECT_TRUE(reportFiles().empty());
     EXPECT_EQ(records::openRecordStore(records)->closure("lot"), std::nullopt);
 
