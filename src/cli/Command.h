@@ -63,5 +63,7 @@ int runRecordsResolve(CommandContext& context);
 int runJobCreate(CommandContext& context);
 int runJobList(CommandContext& context);
 int runJobShow(CommandContext& context);
+int runJobClose(CommandContext& context);
+int runJobVerify(CommandContext& context);
 
 }  // namespace velmar::cli

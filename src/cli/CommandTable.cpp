@@ -214,6 +214,30 @@ const std::vector<Command>& commandTable()
             .run = &runJobShow,
             .operand = ValueKind::Word,
         },
+        {
+            .path = "job close",
+            .synopsis = "NAME [--report-dir DIR] [--station NAME]",
+            .summary = "close a job once none of its chips is unfinished: it takes no more chips, and its closure\n"
+                       "      report (chips passed, failed, void and lost, whether the numbers given out balance,\n"
+                       "      serial ranges, yield per station and seat, first and last chip, burn file SHA-256,\n"
+                       "      the record chain's last hash) is written to DIR/NAME.closure.txt, .json and .csv\n"
+                       "      (DIR: the working folder); closing a closed job writes its report again",
+            .options = {"--report-dir", "--station"},
+            .minOperands = 1,
+            .maxOperands = 1,
+            .run = &runJobClose,
+            .operand = ValueKind::Word,
+        },
+        {
+            .path = "job verify",
+            .synopsis = "NAME",
+            .summary = "walk the hash chain of a job's records and name each record deleted, changed or\n"
+                       "      inserted after the fact (exit 1); records older than the chain are counted apart",
+            .minOperands = 1,
+            .maxOperands = 1,
+            .run = &runJobVerify,
+            .operand = ValueKind::Word,
+        },
     };
     return commands;
 }

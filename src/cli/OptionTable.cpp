@@ -98,6 +98,7 @@ const std::vector<OptionSpec>& optionTable()
         {.name = "--program-seated"},
         {.name = "--burn-file", .value = ValueKind::File},
         {.name = "--quota", .value = ValueKind::Word},
+        {.name = "--report-dir", .value = ValueKind::File},
     };
     return options;
 }

@@ -3,6 +3,7 @@
 #include "cli/ExitCodes.h"
 #include "cli/RecordsAccess.h"
 #include "common/Placeholders.h"
+#include "common/UtcTime.h"
 #include "production/JobOpening.h"
 #include "production/SerialNumber.h"
 #include "records/RecordLocation.h"
@@ -159,6 +160,10 @@ void appendRecord(production::ProductionJob& job, const records::ChipRecord& rec
         job.append(record);
     } catch (const records::RecordStoreError& error) {
         throw CommandError(exitcode::kReader, msg::kRecordsFailed.str() + std::string(error.what()));
+    } catch (const records::JobClosedError& closed) {
+        throw CommandError(exitcode::kReader,
+                           fillPlaceholders(msg::kJobClosedRecordRefused.view(),
+                                            {job.job, utcText(closed.closure().closedAt), closed.closure().closedBy}));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "production/JobOpening.h"
 
+#include "common/Placeholders.h"
+#include "common/UtcTime.h"
 #include "records/RecordLocation.h"
 #include "records/RecordMessages.h"
 
@@ -25,6 +27,18 @@ std::unique_ptr<records::RecordStore> openStore(const JobSettings& settings, Ope
     } catch (const records::RecordStoreError& error) {
         throw JobOpenError(Cause::DatabaseUnopened, msg::kRecordsOpenFailed.str() + std::string(error.what()));
     }
+}
+
+void refuseClosed(ProductionJob& job)
+{
+    std::optional<records::JobClosure> closure;
+    try {
+        closure = job.store->closure(job.job);
+    } catch (const records::RecordStoreError& error) {
+        throw JobOpenError(Cause::DatabaseFailed, msg::kRecordsFailed.str() + std::string(error.what()));
+    }
+    if (closure)
+        throw JobOpenError(Cause::JobClosed, closedJobText(job.job, *closure));
 }
 
 std::optional<records::SerialSeries> beginSeries(ProductionJob& job, const JobSettings& settings)
@@ -72,7 +86,7 @@ void checkWritable(OpenedJob& opened, const JobSettings& settings)
 bool JobOpenError::settingsFault() const
 {
     return m_cause == Cause::KeyFile || m_cause == Cause::LocationRefused || m_cause == Cause::SeriesCollides ||
-           m_cause == Cause::KeysWithoutSerials;
+           m_cause == Cause::KeysWithoutSerials || m_cause == Cause::JobClosed;
 }
 
 OpenedJob openJob(const JobSettings& settings)
@@ -90,11 +104,17 @@ OpenedJob openJob(const JobSettings& settings)
         }
     }
     job.store = openStore(settings, opened);
+    refuseClosed(job);
     readQuota(job);
     if (settings.serials)
         opened.series = beginSeries(job, settings);
     checkWritable(opened, settings);
     return opened;
+}
+
+std::string closedJobText(const std::string& job, const records::JobClosure& closure)
+{
+    return fillPlaceholders(msg::kJobClosedRefused.view(), {job, utcText(closure.closedAt), closure.closedBy});
 }
 
 std::string unfinishedText(std::size_t count)

@@ -39,7 +39,8 @@ public:
         DatabaseUnopened,
         DatabaseFailed,
         SeriesCollides,
-        KeysWithoutSerials
+        KeysWithoutSerials,
+        JobClosed
     };
 
     JobOpenError(Cause cause, const std::string& text) : std::runtime_error(text), m_cause(cause) {}
@@ -58,10 +59,13 @@ struct OpenedJob {
     std::size_t unfinished = 0;                   // the job's chips whose rows never closed
 };
 
-// Also checks, with a row written in a transaction that is rolled back, that the database
-// can be written, not only opened, so that a read-only database is found before any chip.
+// A closed job is refused before its series is touched. Also checks, with a row written in a transaction that is rolled
+// back, that the database can be written, not only opened, so that a read-only database is found before any chip.
 // Throws JobOpenError.
 OpenedJob openJob(const JobSettings& settings);
+
+// "批次 lot 已于 ... 由 ... 关闭，不再接收芯片": why a closed job takes no chip.
+std::string closedJobText(const std::string& job, const records::JobClosure& closure);
 
 // "这个批次有未结束的芯片记录：2 条（…），继续运行": the warning given at the start of a run.
 std::string unfinishedText(std::size_t count);

@@ -4,6 +4,7 @@
 #include "common/Placeholders.h"
 #include "production/ChipIdentity.h"
 #include "production/ChipRecordBuilder.h"
+#include "production/JobOpening.h"
 #include "production/SerialNumber.h"
 #include "records/RecordMessages.h"
 
@@ -46,6 +47,10 @@ std::optional<ChipIdentity> ProductionJob::openChip(const BurnImage& base, const
     } catch (const records::SerialSeriesError& refusal) {
         quotaRefused = refusal.reason() == records::SerialSeriesError::Reason::QuotaReached;
         error = quotaRefused ? msg::kQuotaReached.str() : msg::kSerialExhausted.str() + job;
+        return std::nullopt;
+    } catch (const records::JobClosedError& closed) {
+        // Closed by another station while this one ran.
+        error = closedJobText(job, closed.closure());
         return std::nullopt;
     } catch (const records::RecordStoreError& failure) {
         error = msg::kRecordsFailed.str() + std::string(failure.what());

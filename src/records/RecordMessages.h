@@ -246,5 +246,79 @@ inline constexpr Text kJobFieldProgress{"通过 / 正在烧写", "Passed / in pr
 inline constexpr Text kJobFieldCreated{"创建", "Created"};
 inline constexpr Text kGangProductionDefinedJobs{"已定义的批次", "Defined jobs"};
 inline constexpr Text kJobCreated{"批次已定义：", "Job defined: "};
+// Closing a job, and the hash chain of its records.
+inline constexpr Text kChainRowName{"记录 %1", "row %1"};
+inline constexpr Text kChainStartName{"链的开头", "the start of the chain"};
+inline constexpr Text kChainRowChanged{"事后改动过：记录 %1 的哈希值与它的字段对不上",
+                                       "Changed after the fact: the hash of row %1 does not match its fields"};
+inline constexpr Text kChainBroken{"链在 %1 和 %2 之间断开：那里的记录事后被改动、删除或插入过",
+                                   "The chain breaks between %1 and %2: a record there was changed, deleted or "
+                                   "inserted after the fact"};
+inline constexpr Text kChainGap{"链节 %1 到 %2 不见了：%3 和 %4 之间的记录事后被删除了",
+                                "Links %1 to %2 are missing: the records between %3 and %4 were deleted after the "
+                                "fact"};
+inline constexpr Text kChainTailMissing{"链节 %1 到 %2 不见了：链的最后几条记录（%3 之后）事后被删除了",
+                                        "Links %1 to %2 are missing: the chain's last records (after %3) were deleted "
+                                        "after the fact"};
+inline constexpr Text kChainHeadMissing{"链的末尾没有记下（velmar_job_chains 里没有这个批次）：最后的记录无法核对",
+                                        "The chain's end is not recorded (velmar_job_chains has no row for the job): "
+                                        "its last records cannot be checked"};
+inline constexpr Text kChainLastDiffers{"链的最后一条记录（%1）不是链记下的那一条：事后被改动或替换过",
+                                        "The chain's last record (%1) is not the one the chain ended with: changed or "
+                                        "replaced after the fact"};
+inline constexpr Text kChainBeyondEnd{"事后插入的：记录 %1 在链记下的末尾之后",
+                                      "Inserted after the fact: row %1 lies beyond the chain's recorded end"};
+inline constexpr Text kChainRepeatedLink{"事后插入的：记录 %1 重复了链节 %2",
+                                         "Inserted after the fact: row %1 repeats link %2"};
+inline constexpr Text kChainOutside{"事后插入的：记录 %1 已结束却不在链里（或它的链节被抹掉了）",
+                                    "Inserted after the fact: row %1 is closed but not in the chain (or its link was "
+                                    "removed)"};
+inline constexpr Text kChainOpenLinked{"事后改动过：记录 %1 未结束却在链里",
+                                       "Changed after the fact: row %1 is unfinished but in the chain"};
+inline constexpr Text kChainHolds{"批次 %1 的记录链完好：%2 条记录在链里，最后的哈希值 %3",
+                                  "The records of job %1 form an intact chain: %2 records chained, last hash %3"};
+inline constexpr Text kChainUnchained{"%1 条记录早于哈希链（没有链接，无法核对）",
+                                      "%1 records predate the hash chain (unchained, not checked)"};
+inline constexpr Text kChainOpenRows{"%1 条记录未结束，结束时才进链",
+                                     "%1 rows are unfinished and join the chain when they close"};
+inline constexpr Text kChainFindings{"批次 %1 的记录链有 %2 处问题：", "The record chain of job %1 has %2 faults:"};
+inline constexpr Text kJobUnknown{"没有这个批次（没有记录，也没有编号系列）：",
+                                  "No such job (no records and no serial series): "};
+inline constexpr Text kJobUnfinished{"批次还有未完成的芯片，不能关闭（用 velmar records resolve 结束它们）：",
+                                     "The job has unfinished chips and cannot be closed (velmar records resolve closes "
+                                     "them): "};
+inline constexpr Text kJobUnfinishedChip{"座子 %1，编号 %2，状态 %3，工位 %4，记录 %5",
+                                         "seat %1, serial number %2, state %3, station %4, row %5"};
+inline constexpr Text kJobClosedRefused{"批次 %1 已于 %2 由 %3 关闭，不再接收芯片；没有改动任何芯片",
+                                        "Job %1 was closed at %2 by %3 and takes no more chips; no chip was touched"};
+inline constexpr Text kJobClosedRecordRefused{"批次 %1 已于 %2 由 %3 关闭：这块芯片的记录没有写入数据库",
+                                              "Job %1 was closed at %2 by %3: this chip's record was refused"};
+inline constexpr Text kJobClosedNow{"批次已关闭：", "Job closed: "};
+inline constexpr Text kJobClosedBefore{"批次早已关闭（%1，%2），结算报告重新写出",
+                                       "The job was closed before (%1, by %2); its closure report is written again"};
+inline constexpr Text kJobReportWritten{"结算报告：", "Closure report: "};
+inline constexpr Text kJobReportFailed{"结算报告写不出：", "The closure report cannot be written: "};
+inline constexpr Text kJobChainBrokenAtClose{
+    "批次已关闭，但记录链有问题（velmar job verify 列出），报告里注明了",
+    "The job is closed, but its record chain is broken (velmar job verify lists where); the report says so"};
+// The closure report's lines.
+inline constexpr Text kReportTitle{"批次结算报告", "Job closure report"};
+inline constexpr Text kReportJob{"批次：", "Job: "};
+inline constexpr Text kReportClosed{"关闭：%1，%2", "Closed: %1 by %2"};
+inline constexpr Text kReportCounts{"通过 %1，失败 %2，作废 %3，丢失 %4", "Passed %1, failed %2, void %3, lost %4"};
+inline constexpr Text kReportBalance{"核对：发出的编号 %1 = 通过 %2 + 失败 %3 + 作废 %4 + 丢失 %5：%6",
+                                     "Balance: numbers given out %1 = passed %2 + failed %3 + void %4 + lost %5: %6"};
+inline constexpr Text kReportBalanced{"相符", "balanced"};
+inline constexpr Text kReportUnbalanced{"不符", "DOES NOT BALANCE"};
+inline constexpr Text kReportOrphans{"发出却没有记录的编号：", "Numbers given out without a record: "};
+inline constexpr Text kReportRanges{"编号范围：", "Serial ranges: "};
+inline constexpr Text kReportNoSerials{"（没有编号）", "(no serial numbers)"};
+inline constexpr Text kReportSeat{"工位 %1 座子%2：通过 %3，失败 %4，作废 %5，丢失 %6，良率 %7",
+                                  "Station %1 seat %2: passed %3, failed %4, void %5, lost %6, yield %7"};
+inline constexpr Text kReportChipTimes{"第一块芯片 %1，最后一块芯片 %2", "First chip %1, last chip %2"};
+inline constexpr Text kReportBurnFiles{"烧录文件 SHA-256：", "Burn file SHA-256: "};
+inline constexpr Text kReportChainBroken{"记录链有问题：%1 处（velmar job verify 列出）",
+                                         "The record chain is broken: %1 faults (velmar job verify lists them)"};
+inline constexpr Text kReportLastHash{"记录链最后的哈希值：", "The record chain's last hash: "};
 
 }  // namespace velmar::msg

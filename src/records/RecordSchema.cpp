@@ -57,9 +57,26 @@ void addJobDefinitions(SqlConnection& sql)
               "created_at BIGINT NOT NULL)");
 }
 
+// Each closed row joins its job's hash chain (RecordChain.h): its link number, the previous
+// link's hash and its own. velmar_job_chains keeps where each job's chain ends and when and by
+// whom the job was closed; velmar_chain_origin the last row stored before chains, so that the
+// rows up to it are told apart as the unchained prefix.
+void addHashChain(SqlConnection& sql)
+{
+    sql.query("ALTER TABLE velmar_chips ADD COLUMN chain_seq BIGINT");
+    sql.query("ALTER TABLE velmar_chips ADD COLUMN chain_prev TEXT");
+    sql.query("ALTER TABLE velmar_chips ADD COLUMN chain_hash TEXT");
+    sql.query(
+        "CREATE UNIQUE INDEX velmar_chips_job_chain ON velmar_chips (job, chain_seq) WHERE chain_seq IS NOT NULL");
+    sql.query("CREATE TABLE velmar_job_chains (job TEXT PRIMARY KEY, length BIGINT NOT NULL, head TEXT NOT NULL, "
+              "closed_at BIGINT, closed_by TEXT)");
+    sql.query("CREATE TABLE velmar_chain_origin (last_unchained_id BIGINT NOT NULL)");
+    sql.query("INSERT INTO velmar_chain_origin (last_unchained_id) SELECT COALESCE(MAX(id), 0) FROM velmar_chips");
+}
+
 // Step n brings version n - 1 to version n.
 constexpr void (*kSteps[kSchemaVersion])(SqlConnection&) = {&createFirstTables, &addLedger, &addKeySet,
-                                                            &addJobDefinitions};
+                                                            &addJobDefinitions, &addHashChain};
 
 void refuseNewer(int version)
 {

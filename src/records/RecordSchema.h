@@ -10,7 +10,8 @@ namespace velmar::records {
 // 2: the chip ledger: each chip's row from the moment its number is taken, in states.
 // 3: each row's key set fingerprint.
 // 4: job definitions.
-inline constexpr int kSchemaVersion = 4;
+// 5: the records' hash chain, and closed jobs.
+inline constexpr int kSchemaVersion = 5;
 
 // Creates the tables, or migrates older ones in place, in one write transaction; a database
 // already up to date is only read. Throws RecordStoreError, also for a database made by a

@@ -8,6 +8,7 @@
 
 #include "records/ChipRecord.h"
 #include "records/JobDefinition.h"
+#include "records/RecordChain.h"
 
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,42 @@ private:
     Reason m_reason;
 };
 
+// When and by whom a job was closed; a closed job takes no more chips.
+struct JobClosure {
+    long long closedAt = 0;  // seconds since 1970, UTC
+    std::string closedBy{};
+    bool operator==(const JobClosure&) const = default;
+};
+
+// A new chip row or serial number asked for a closed job; nothing was written. what() is the
+// job's name.
+class JobClosedError : public std::runtime_error {
+public:
+    JobClosedError(const std::string& job, JobClosure closure) : std::runtime_error(job), m_closure(std::move(closure))
+    {
+    }
+    const JobClosure& closure() const { return m_closure; }
+
+private:
+    JobClosure m_closure;
+};
+
+// A job that cannot be closed: unknown, or with chips whose rows are still open (listed).
+class JobCloseRefused : public std::runtime_error {
+public:
+    enum class Reason { NoSuchJob, Unfinished };
+    JobCloseRefused(Reason reason, const std::string& job, std::vector<ChipRecord> unfinished = {})
+        : std::runtime_error(job), m_reason(reason), m_unfinished(std::move(unfinished))
+    {
+    }
+    Reason reason() const { return m_reason; }
+    const std::vector<ChipRecord>& unfinished() const { return m_unfinished; }
+
+private:
+    Reason m_reason;
+    std::vector<ChipRecord> m_unfinished;
+};
+
 inline constexpr std::uint64_t kMaxSerial = 0xFFFFFFFFFFFFFFull;  // 7 bytes
 
 struct SerialSeries {
@@ -71,24 +108,26 @@ public:
 
     // Gives out the job's next serial number, noting the station; the number is never
     // given out again in the job. Throws SerialSeriesError when the series is used up or
-    // the job has none. The number gets no ledger row: a chip to be programmed takes its
-    // number through openChip().
+    // the job has none, JobClosedError when the job is closed. The number gets no ledger row: a chip to be programmed
+    // takes its number through openChip().
     virtual std::uint64_t takeSerial(const std::string& job, const std::string& station) = 0;
 
     // Opens a chip's row as taken, with the job's next serial number when start.takeSerial.
     // The number and its row are written in one transaction: a number is never given out
     // without its row. Throws SerialSeriesError when no number can be taken, QuotaReached
-    // when the job's passed chips and those at work already make its quota.
+    // when the job's passed chips and those at work already make its quota, JobClosedError
+    // for a closed job.
     virtual ChipTicket openChip(const ChipStart& start) = 0;
 
     // Moves an open row one step on: writing, verified or fusing.
     virtual void advance(long long id, ChipState state) = 0;
 
-    // Closes an open row as passed, failed, void or lost. The row keeps the ticket's Nc only
-    // when closing.ncWritten.
+    // Closes an open row as passed, failed, void or lost, and adds it to its job's hash chain
+    // in the same transaction. The row keeps the ticket's Nc only when closing.ncWritten.
     virtual void close(long long id, const ChipClosing& closing) = 0;
 
-    // A record of a chip whose seat has ended, as one closed row (passed or failed).
+    // A record of a chip whose seat has ended, as one closed row (passed or failed), chained
+    // as it is written. Throws JobClosedError for a closed job.
     virtual void append(const ChipRecord& record) = 0;
 
     // Closed rows, oldest first.
@@ -99,6 +138,20 @@ public:
 
     // Per job and seat, in job and seat order.
     virtual std::vector<SeatStats> stats() = 0;
+
+    // When and by whom the job was closed; nothing while it is open.
+    virtual std::optional<JobClosure> closure(const std::string& job) = 0;
+
+    // Closes the job, in a transaction that also sees that none of its rows is open, so that
+    // no chip slips in between. A job closed before keeps its closure (*closedNow false).
+    // Throws JobCloseRefused for a job with unfinished chips or with neither rows nor series.
+    virtual JobClosure closeJob(const std::string& job, const std::string& closedBy, bool* closedNow) = 0;
+
+    // Every row of the job with its link, and where the chain ended, for checkChain().
+    virtual JobChain chain(const std::string& job) = 0;
+
+    // The serial numbers given out in the job, in ascending order.
+    virtual std::vector<std::uint64_t> serialsGivenOut(const std::string& job) = 0;
 
     // Writes a row like start's in a transaction that is rolled back, so that a database
     // that opens but cannot be written is found before any chip is touched.

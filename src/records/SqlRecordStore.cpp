@@ -1,5 +1,6 @@
 // The record store on either SQL database: the same tables and statements on both.
 #include "common/Placeholders.h"
+#include "records/ChainStorage.h"
 #include "records/RecordLocation.h"
 #include "records/RecordMessages.h"
 #include "records/RecordSchema.h"
@@ -150,6 +151,7 @@ public:
     std::uint64_t takeSerial(const std::string& job, const std::string& station) override
     {
         WriteTransaction transaction(*m_sql);
+        refuseIfClosed(*m_sql, job);
         const std::uint64_t serial = nextSerial(job, station);
         transaction.commit();
         return serial;
@@ -158,6 +160,7 @@ public:
     ChipTicket openChip(const ChipStart& start) override
     {
         WriteTransaction transaction(*m_sql);
+        refuseIfClosed(*m_sql, start.job);
         refuseOverQuota(*m_sql, start.job);
         ChipTicket ticket;
         ticket.nc = start.fileNc;
@@ -197,17 +200,23 @@ public:
                      {id, std::string(stateName(closing.state)), now(),
                       closing.ncWritten ? optionalText(plannedNc) : SqlValue(), optionalText(closing.lotHistoryCode),
                       closing.reason});
+        linkRow(*m_sql, id);
         transaction.commit();
     }
 
     void append(const ChipRecord& record) override
     {
-        m_sql->query("INSERT INTO velmar_chips (time, opened, station, seat, reader, command, job, burn_file_sha256, "
-                     "nc, planned_nc, lot_history_code, state, reason) VALUES ($1, $1, $2, $3, $4, $5, $6, $7, $8, $8, "
-                     "$9, $10, $11)",
-                     {record.time, record.station, static_cast<long long>(record.seat), record.reader, record.command,
-                      record.job, record.burnFileSha256, optionalText(record.nc), optionalText(record.lotHistoryCode),
-                      std::string(stateName(record.passed ? ChipState::Passed : ChipState::Failed)), record.reason});
+        WriteTransaction transaction(*m_sql);
+        refuseIfClosed(*m_sql, record.job);
+        const auto inserted = m_sql->query(
+            "INSERT INTO velmar_chips (time, opened, station, seat, reader, command, job, burn_file_sha256, nc, "
+            "planned_nc, lot_history_code, state, reason) VALUES ($1, $1, $2, $3, $4, $5, $6, $7, $8, $8, $9, $10, "
+            "$11) RETURNING id",
+            {record.time, record.station, static_cast<long long>(record.seat), record.reader, record.command,
+             record.job, record.burnFileSha256, optionalText(record.nc), optionalText(record.lotHistoryCode),
+             std::string(stateName(record.passed ? ChipState::Passed : ChipState::Failed)), record.reason});
+        linkRow(*m_sql, number(inserted.at(0).at(0)));
+        transaction.commit();
     }
 
     std::vector<ChipRecord> list(const RecordFilter& filter) override
@@ -233,6 +242,42 @@ public:
             result.push_back({textOf(row[0]), static_cast<int>(number(row[1])), number(row[2]), number(row[3]),
                               number(row[4]), number(row[5]), number(row[6])});
         return result;
+    }
+
+    std::optional<JobClosure> closure(const std::string& job) override { return closureOf(*m_sql, job); }
+
+    JobClosure closeJob(const std::string& job, const std::string& closedBy, bool* closedNow) override
+    {
+        WriteTransaction transaction(*m_sql);
+        *closedNow = false;
+        if (auto closed = closureOf(*m_sql, job))
+            return *closed;
+        auto open = rows(std::string("state IN ") + kOpenStates, {.job = job}, "opened, id");
+        if (!open.empty())
+            throw JobCloseRefused(JobCloseRefused::Reason::Unfinished, job, std::move(open));
+        if (!known(job))
+            throw JobCloseRefused(JobCloseRefused::Reason::NoSuchJob, job);
+        const JobClosure closure{now(), closedBy};
+        markClosed(*m_sql, job, closure);
+        transaction.commit();
+        *closedNow = true;
+        return closure;
+    }
+
+    JobChain chain(const std::string& job) override
+    {
+        // Under the write lock, so that rows and the chain's end are read as of one moment.
+        WriteTransaction transaction(*m_sql);
+        return readChain(*m_sql, job);
+    }
+
+    std::vector<std::uint64_t> serialsGivenOut(const std::string& job) override
+    {
+        std::vector<std::uint64_t> serials;
+        for (const SqlRow& row :
+             m_sql->query("SELECT serial FROM velmar_serials WHERE job = $1 ORDER BY serial", {job}))
+            serials.push_back(static_cast<std::uint64_t>(number(row[0])));
+        return serials;
     }
 
     void probeWritable(const ChipStart& like) override
@@ -331,6 +376,13 @@ private:
         for (const SqlRow& row : m_sql->query(sql, parameters))
             records.push_back(recordOf(row));
         return records;
+    }
+
+    // Whether the job has rows or a serial series.
+    bool known(const std::string& job)
+    {
+        return !m_sql->query("SELECT 1 FROM velmar_chips WHERE job = $1 LIMIT 1", {job}).empty() ||
+               seriesOf(job).has_value();
     }
 
     std::optional<SerialSeries> seriesOf(const std::string& job)

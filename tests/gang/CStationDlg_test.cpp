@@ -621,6 +621,30 @@ TEST_P(StationUnfinishedChips, StartAsksWhetherToGoOn)
     EXPECT_EQ(*log, Transcript{log->front()});
 }
 
+// A closed job starts nothing: the operator is told who closed it and when, and no chip is
+// touched or number taken.
+TEST_F(StationDialogFixture, AClosedJobDoesNotStart)
+{
+    {
+        auto store = records::openRecordStore(dir.file("records.sqlite"));
+        store->beginSeries("burn.txt", 0x0a000000000001, 1);
+        bool closedNow = false;
+        store->closeJob("burn.txt", "ann@line-1", &closedNow);
+    }
+    CStationDlg dialog(*m_reader, fields, &op);
+    QTest::keyClicks(dialog.secureCodeEdit(), QString::fromLatin1(kFactorySecureCode));
+    dialog.programSeatedBox()->setChecked(true);
+    EXPECT_FALSE(dialog.OnStart());
+    EXPECT_FALSE(dialog.running());
+    ASSERT_EQ(log->size(), 1u);
+    EXPECT_EQ(log->front().rfind("message ", 0), 0u) << log->front();
+    EXPECT_NE(log->front().find("burn.txt"), std::string::npos);
+    EXPECT_NE(log->front().find("ann@line-1"), std::string::npos);
+    auto store = records::openRecordStore(dir.file("records.sqlite"));
+    EXPECT_TRUE(store->serialsGivenOut("burn.txt").empty());
+    EXPECT_TRUE(store->unfinished({}).empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Answers, StationUnfinishedChips, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Yes" : "No"); });
 

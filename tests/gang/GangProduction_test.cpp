@@ -249,6 +249,24 @@ TEST_F(GangProductionFixture, SettingsThatCannotBeUsedRefuseTheRunBeforeAnySeat)
         EXPECT_EQ(line.find(kKey0), std::string::npos);
 }
 
+TEST_F(GangProductionFixture, AClosedJobIsRefusedBeforeAnySeat)
+{
+    load(sampleBurnFile());
+    {
+        auto store = records::openRecordStore(options.records);
+        store->beginSeries("burn.txt", 0xA000, 1);
+        bool closedNow = false;
+        store->closeJob("burn.txt", "ann@line-1", &closedNow);
+    }
+    runDialog({1, 2});
+    ASSERT_EQ(lines("message").size(), 1u);
+    EXPECT_NE(lines("message")[0].find("burn.txt"), std::string::npos);
+    EXPECT_NE(lines("message")[0].find("ann@line-1"), std::string::npos);
+    EXPECT_TRUE(lines("SelectSeat").empty());
+    EXPECT_EQ(results[0], "");
+    EXPECT_TRUE(records::openRecordStore(options.records)->serialsGivenOut("burn.txt").empty());
+}
+
 // An operator that breaks the record database while seat 1 is being written.
 class BreakingOperator : public RecordingOperator {
 public:

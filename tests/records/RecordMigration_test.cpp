@@ -156,6 +156,34 @@ TEST_P(RecordMigrationTest, LedgerOfVersion3GainsJobDefinitions)
     EXPECT_THROW(store->openChip(chipStart(2, true, "lot")), SerialSeriesError);
 }
 
+// The rows closed before the chain are its unchained prefix; the row left open then joins the
+// chain when it closes, and a closed row added by hand afterwards is not taken for the prefix.
+TEST_P(RecordMigrationTest, RowsBeforeTheChainAreItsUnchainedPrefix)
+{
+    const long long oldRow = makeVersion2Database();
+    auto store = open();
+    ChainCheck checked = checkChain(store->chain("lot"));
+    EXPECT_TRUE(checked.intact());
+    EXPECT_EQ(checked.unchained, 2);
+    EXPECT_EQ(checked.open, 1);
+    EXPECT_EQ(checked.chained, 0);
+
+    store->advance(oldRow, ChipState::Verified);
+    store->close(oldRow, {ChipState::Passed, true, std::nullopt, ""});
+    store->append(record("lot", 4, true, 1004));
+    checked = checkChain(store->chain("lot"));
+    EXPECT_TRUE(checked.intact());
+    EXPECT_EQ(checked.unchained, 2);
+    EXPECT_EQ(checked.chained, 2);
+
+    connect()->query("INSERT INTO velmar_chips (time, station, seat, reader, command, job, burn_file_sha256, state, "
+                     "reason) VALUES (1005, 'line-1', 1, 'sim', 'gang', 'lot', 'ab', 'passed', '')");
+    checked = checkChain(store->chain("lot"));
+    ASSERT_EQ(checked.findings.size(), 1u);
+    EXPECT_EQ(checked.findings[0].kind, ChainFinding::Kind::Inserted);
+    EXPECT_EQ(checked.unchained, 2);
+}
+
 TEST_P(RecordMigrationTest, NewerDatabaseIsRefused)
 {
     open();

@@ -105,6 +105,26 @@ public:
         call("stats");
         return m_inner->stats();
     }
+    std::optional<records::JobClosure> closure(const std::string& job) override
+    {
+        call("closure");
+        return m_inner->closure(job);
+    }
+    records::JobClosure closeJob(const std::string& job, const std::string& closedBy, bool* closedNow) override
+    {
+        call("closeJob");
+        return m_inner->closeJob(job, closedBy, closedNow);
+    }
+    records::JobChain chain(const std::string& job) override
+    {
+        call("chain");
+        return m_inner->chain(job);
+    }
+    std::vector<std::uint64_t> serialsGivenOut(const std::string& job) override
+    {
+        call("serialsGivenOut");
+        return m_inner->serialsGivenOut(job);
+    }
     void probeWritable(const records::ChipStart& like) override
     {
         call("probeWritable");
