@@ -8,6 +8,7 @@
 #include "config/ConfigZoneMap.h"
 #include "config/SecureCode.h"
 #include "driver/Status.h"
+#include "records/ReasonCodes.h"
 #include "station/GangSeat.h"
 
 #include <openssl/crypto.h>
@@ -151,7 +152,7 @@ void guardAttemptsCounter(ReaderDriver& driver, bool force)
     if (force)
         return;
     if (const auto refusal = station::counterGuardRefusal(before))
-        throw CommandError(exitcode::kSecureCode, *refusal);
+        throw CommandError(exitcode::kSecureCode, records::reasonText(*refusal));
 }
 
 void presentGuardedSecureCode(ReaderDriver& driver, TerminalOperator& op, const SecureCode& code, bool force)

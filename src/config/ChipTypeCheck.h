@@ -7,6 +7,7 @@
 
 #include "config/ConfigZoneMap.h"
 #include "driver/ReaderDriver.h"
+#include "records/RecordReason.h"
 
 #include <optional>
 #include <string>
@@ -17,5 +18,7 @@ namespace velmar {
 // reset byte 0x07) differs from the image's, or it could not be read. Nothing when they
 // match, or when the image's answer to reset is not a complete value (it is not written then).
 std::optional<std::string> chipTypeRefusal(ReaderDriver& driver, const ConfigImage& image);
+// The same refusal as a record's reason.
+std::optional<records::Reason> chipTypeRefusalReason(ReaderDriver& driver, const ConfigImage& image);
 
 }  // namespace velmar

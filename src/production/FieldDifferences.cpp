@@ -3,6 +3,7 @@
 #include "common/HexText.h"
 #include "common/Messages.h"
 #include "common/Punctuation.h"
+#include "records/ReasonCodes.h"
 
 namespace velmar::production {
 
@@ -52,6 +53,17 @@ std::string differenceLine(const FieldDifference& difference)
     if (difference.secret)
         return line + msg::kCliSecretDiffers;
     return line + msg::kCliExpected + difference.expected + msg::kCliFound + difference.found;
+}
+
+records::Reason differenceReason(const FieldDifference& difference)
+{
+    using records::ReasonCode;
+    using records::reasonOf;
+    const records::Reason field = reasonOf(ReasonCode::FieldName, {difference.name});
+    if (difference.secret)
+        return field + reasonOf(ReasonCode::SecretDiffers);
+    return field + reasonOf(ReasonCode::Expected, {difference.expected}) +
+           reasonOf(ReasonCode::Found, {difference.found});
 }
 
 }  // namespace velmar::production

@@ -46,8 +46,16 @@ void addKeySet(SqlConnection& sql)
     sql.query("ALTER TABLE velmar_chips ADD COLUMN key_set TEXT");
 }
 
+// Each row's reason as codes with their arguments (ReasonCodes.h), read in the reader's
+// language; the rows before it hold NULL and show their reason text.
+void addReasonCodes(SqlConnection& sql)
+{
+    sql.query("ALTER TABLE velmar_chips ADD COLUMN reason_codes TEXT");
+}
+
 // Step n brings version n - 1 to version n.
-constexpr void (*kSteps[kSchemaVersion])(SqlConnection&) = {&createFirstTables, &addLedger, &addKeySet};
+constexpr void (*kSteps[kSchemaVersion])(SqlConnection&) = {&createFirstTables, &addLedger, &addKeySet,
+                                                            &addReasonCodes};
 
 void refuseNewer(int version)
 {

@@ -9,7 +9,8 @@ namespace velmar::records {
 // 1: jobs, serial numbers given out, and one record per chip once its seat ended.
 // 2: the chip ledger: each chip's row from the moment its number is taken, in states.
 // 3: each row's key set fingerprint.
-inline constexpr int kSchemaVersion = 3;
+// 4: each row's reason as codes.
+inline constexpr int kSchemaVersion = 4;
 
 // Creates the tables, or migrates older ones in place, in one write transaction; a database
 // already up to date is only read. Throws RecordStoreError, also for a database made by a
