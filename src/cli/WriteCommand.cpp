@@ -156,10 +156,8 @@ int runWrite(CommandContext& context)
     int exitCode = exitcode::kSuccess;
     records::Reason reason;
     try {
-        if (const auto refusal = chipTypeRefusalReason(driver, file.image.config)) {
-            reason = *refusal;
-            throw CommandError(exitcode::kUsage, records::reasonText(*refusal));
-        }
+        if (const auto refusal = chipTypeRefusalReason(driver, file.image.config))
+            throw CommandError(exitcode::kUsage, records::reasonText(*refusal), *refusal);
         presentGuardedSecureCode(driver, context.op, *code, context.call.has("--force"));
         ledger.beforeFirstWrite();
         context.op.nameBar(config::kProgressBar, msg::kCliWritingBar);
@@ -188,8 +186,7 @@ int runWrite(CommandContext& context)
         entry.chipId = readChipId(driver);
         entry.lotHistoryCode = readLotHistoryCode(driver);
         entry.reason = error.what();
-        if (reason.empty())
-            reason = reasonOf(records::ReasonCode::FreeText, {error.what()});
+        reason = error.reason().empty() ? reasonOf(records::ReasonCode::FreeText, {error.what()}) : error.reason();
         if (const std::string missing = recordChip(*log, ledger, entry, reason, file.image); !missing.empty())
             throw CommandError(exitcode::kUnwitnessed, std::string(error.what()) + "\n" + missing);
         throw;

@@ -38,10 +38,10 @@ void checkSeatBeforeRun(ReaderDriver& driver, SeatOutcome& outcome, bool force)
         outcome.reason = records::callFailureReason(reader.failures().last());
         return;
     }
-    std::string failure;
+    ReaderFailure failure;
     const auto counter = readSecureCodeCounter(driver, failure);
     if (!counter) {
-        outcome.reason = reasonOf(ReasonCode::FreeText, {failure});
+        outcome.reason = records::callFailureReason(failure);
         return;
     }
     const auto refusal = force ? std::nullopt : counterGuardRefusal(*counter);

@@ -223,6 +223,37 @@ TEST_F(VelmarProductionTest, FailedChipsReasonIsListedInTheReadersLanguage)
     }
 }
 
+// velmar write's refusals are recorded as codes too: a Chinese run lists in English.
+TEST_F(VelmarProductionTest, WriteRefusalsAreListedInTheReadersLanguage)
+{
+    const struct {
+        const char* job;
+        std::vector<std::string> seat;  // a sim command that seats the chip, or nothing
+        const char* code;
+        const char* shown;
+    } cases[] = {
+        {"wrong-code", {}, "000000", "Secure code refused by the chip; not programmed"},
+        {"other-type",
+         {"sim", "insert", "--seat", "1", "--type", "AT88SC1616"},
+         kFactorySecureCode,
+         "The chip is AT88SC1616, the burn file's answer to reset is AT88SC0104: wrong chip type; not programmed"},
+    };
+    for (const auto& c : cases) {
+        if (!c.seat.empty()) {
+            ASSERT_EQ(velmar({"sim", "remove", "--seat", "1"}).exitCode, 0);
+            ASSERT_EQ(velmar(c.seat).exitCode, 0);
+        }
+        const ProcessResult run =
+            velmar({"write", master, "--secure-code", c.code, "--records", records, "--job", c.job, "--lang", "zh"});
+        ASSERT_NE(run.exitCode, 0) << c.job;
+        const auto list = velmarJson({"records", "list", "--records", records, "--job", c.job, "--lang", "en"}, 0)
+                              .at("records")
+                              .asArray();
+        ASSERT_EQ(list.size(), 1u) << c.job;
+        EXPECT_EQ(list[0].at("reason").asString(), c.shown) << c.job;
+    }
+}
+
 TEST_F(VelmarProductionTest, WriteRecordsItsChip)
 {
     const ProcessResult result =
