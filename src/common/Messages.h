@@ -474,4 +474,27 @@ inline constexpr Text kSimSeatCutLine{"最后一行没有行尾，文件可能�
 inline constexpr Text kSimSeatDanglingLink{"符号链接指向的文件不存在或链接成环",
                                            "the symbolic link points to a missing file or loops"};
 
+// ---- Operator mode: the station window alone, for one job ---------------------------------
+inline constexpr Text kOperatorTitle{"生产工位（操作员模式）", "Production station (operator mode)"};
+inline constexpr Text kOperatorNeedsJob{"操作员模式需要工单：--operator --job 工单名",
+                                        "Operator mode needs a job: --operator --job NAME"};
+inline constexpr Text kOperatorJobWithoutMode{"--job 只用于操作员模式：--operator --job 工单名",
+                                              "--job is for operator mode only: --operator --job NAME"};
+inline constexpr Text kOperatorNoDocument{"操作员模式不打开文件：%1", "Operator mode opens no file: %1"};
+// The administrator's system-wide setting decides; %1 is its file.
+inline constexpr Text kOperatorAdminNoJob{"管理员的设置 %1 开启了操作员模式，但 [Operator] Job 是空的，程序不能启动",
+                                          "The administrator's setting %1 turns operator mode on, but [Operator] "
+                                          "Job is empty; the program cannot start"};
+inline constexpr Text kOperatorAdminOtherJob{"这台机器只运行工单 %1（管理员的设置 %2），不能改为 %3",
+                                             "This machine runs job %1 only (the administrator's setting %2), "
+                                             "not %3"};
+inline constexpr Text kOperatorAdminOtherReader{"这台机器只用读写器 %1（管理员的设置 %2），不能改为 %3",
+                                                "This machine uses the reader %1 only (the administrator's setting "
+                                                "%2), not %3"};
+// The job is looked up in the record database before the window opens.
+inline constexpr Text kOperatorJobUnknown{"工单 %1 不存在：记录数据库 %2 里没有它的编号序列。请管理员先建立这个工单",
+                                          "Job %1 does not exist: the record database %2 holds no serial series "
+                                          "for it. Ask the administrator to set the job up first"};
+inline constexpr Text kOperatorPortFailed{"读写器打不开：", "The reader cannot be opened: "};
+
 }  // namespace velmar::msg

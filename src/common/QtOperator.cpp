@@ -127,6 +127,8 @@ static std::optional<std::string> runFileDialog(QWidget* owner, const FileDialog
     dialog.setDefaultSuffix(QString::fromStdString(spec.defaultExtension));
     // An existing file is replaced without a question, as the operator chose it.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, save);
+    // Choosing a file to read renames, deletes and creates nothing (nor from operator mode).
+    dialog.setOption(QFileDialog::ReadOnly, !save);
     dialog.setNameFilter(QtOperator::qtFilter(spec.filter));
     // The filter reads "Text file(*.txt)", its description alone, as the operator knows it.
     dialog.setOption(QFileDialog::HideNameFilterDetails);

@@ -24,13 +24,13 @@ std::string typeName(std::uint8_t typeByte)
 }
 }  // namespace
 
-std::optional<std::string> chipTypeRefusal(ReaderDriver& driver, const ConfigImage& image)
+std::optional<std::string> chipTypeRefusal(CheckedReader& reader, const ConfigImage& image)
 {
-    const auto refusal = chipTypeRefusalReason(driver, image);
+    const auto refusal = chipTypeRefusalReason(reader, image);
     return refusal ? std::optional(records::reasonText(*refusal)) : std::nullopt;
 }
 
-std::optional<records::Reason> chipTypeRefusalReason(ReaderDriver& driver, const ConfigImage& image)
+std::optional<records::Reason> chipTypeRefusalReason(CheckedReader& reader, const ConfigImage& image)
 {
     using records::ReasonCode;
     const auto answerToReset = hexToBytes(image[ConfigFieldId::AnswerToReset]);
@@ -38,12 +38,23 @@ std::optional<records::Reason> chipTypeRefusalReason(ReaderDriver& driver, const
         return std::nullopt;
     const std::uint8_t fileType = (*answerToReset)[kTypeByteInField];
     std::uint8_t chipType = 0;
-    CheckedReader reader(driver);
     if (reader.naming("0x07").Read_Config_Zone(kTypeByteAddress, 1, 0, &chipType) != status::kOk)
         return records::reasonOf(ReasonCode::ChipTypeUnread) + records::callFailureReason(reader.failures().last());
     if (chipType == fileType)
         return std::nullopt;
     return records::reasonOf(ReasonCode::ChipTypeMismatch, {typeName(chipType), typeName(fileType)});
+}
+
+std::optional<std::string> chipTypeRefusal(ReaderDriver& driver, const ConfigImage& image)
+{
+    CheckedReader reader(driver);
+    return chipTypeRefusal(reader, image);
+}
+
+std::optional<records::Reason> chipTypeRefusalReason(ReaderDriver& driver, const ConfigImage& image)
+{
+    CheckedReader reader(driver);
+    return chipTypeRefusalReason(reader, image);
 }
 
 }  // namespace velmar

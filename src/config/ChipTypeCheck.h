@@ -6,6 +6,7 @@
 #pragma once
 
 #include "config/ConfigZoneMap.h"
+#include "driver/CheckedReader.h"
 #include "driver/ReaderDriver.h"
 #include "records/RecordReason.h"
 
@@ -18,7 +19,10 @@ namespace velmar {
 // reset byte 0x07) differs from the image's, or it could not be read. Nothing when they
 // match, or when the image's answer to reset is not a complete value (it is not written then).
 std::optional<std::string> chipTypeRefusal(ReaderDriver& driver, const ConfigImage& image);
+// The same through the caller's checked reader, whose failures then hold a failed read.
+std::optional<std::string> chipTypeRefusal(CheckedReader& reader, const ConfigImage& image);
 // The same refusal as a record's reason.
 std::optional<records::Reason> chipTypeRefusalReason(ReaderDriver& driver, const ConfigImage& image);
+std::optional<records::Reason> chipTypeRefusalReason(CheckedReader& reader, const ConfigImage& image);
 
 }  // namespace velmar

@@ -139,7 +139,12 @@ std::span<const ZoneWrite> configZoneWrites()
 WriteOutcome writeConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& image, LastWrittenConfiguration& written,
                              const ShowFields& showFields)
 {
-    if (const auto refusal = chipTypeRefusal(driver, image)) {
+    if (CheckedReader typeReader(driver); const auto refusal = chipTypeRefusal(typeReader, image)) {
+        // A closed port is said as every other call on it says it; nothing was sent.
+        if (typeReader.failed() && typeReader.failures().onlyPortNotOpen()) {
+            reportFailures(op, msg::kWriteZoneFailed, typeReader.failures());
+            return {.written = false, .verified = VerifyOutcome::ReadFailed, .typeRefused = true};
+        }
         op.message(*refusal);
         return {.written = false, .verified = VerifyOutcome::Differs, .typeRefused = true};
     }

@@ -153,7 +153,11 @@ CStationDlg::CStationDlg(ReaderDriver& driver, GangBurnFields& fields, Operator*
     connect(m_ui->chooseFileButton, &QPushButton::clicked, this, &CStationDlg::OnChooseFile);
     connect(m_ui->startButton, &QPushButton::clicked, this, [this] { OnStart(); });
     connect(m_ui->stopButton, &QPushButton::clicked, this, &CStationDlg::OnStop);
-    connect(m_ui->soundBox, &QCheckBox::toggled, this, [](bool on) { setStationSoundOn(on); });
+    // In operator mode the box turns the sound off for this run only: no setting is written.
+    connect(m_ui->soundBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_fixedJob)
+            setStationSoundOn(on);
+    });
     m_refresh.setInterval(kRefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, [this] {
         // Chips put in or taken out from another process (the simulated reader's hand).
@@ -265,16 +269,9 @@ bool CStationDlg::OnStart()
         m_op.message(msg::kCliSeatsNotIndependent);
         return false;
     }
-    if (!engine->portOpen()) {
-        m_op.message(msg::kOpenPortFirst);
+    if (!engine->portOpen() && !openPortForFixedJob(*engine))
         return false;
-    }
-    // The gang dialog's production settings when they are on; else the job is the burn
-    // file's name in the default database, without serial numbers.
-    GangProductionOptions options = loadGangProductionOptions();
-    if (!options.enabled)
-        options = GangProductionOptions{.reader = options.reader};
-    auto job = GangProduction::openJob(m_op, options, m_fields);
+    auto job = GangProduction::openJob(m_op, productionOptions(), m_fields);
     if (!job)
         return false;
     beginSerials(*job);
@@ -302,6 +299,47 @@ bool CStationDlg::OnStart()
     showRunning(true);
     showBoard();
     m_refresh.start();
+    return true;
+}
+
+void CStationDlg::fixJob(const StationJobOptions& job)
+{
+    m_fixedJob = job;
+    m_jobName = QString::fromStdString(job.production.job);
+    m_ui->userZonesBox->setChecked(job.userZones);
+    m_ui->blowFusesBox->setChecked(job.blowFuses);
+    showRunning(running());
+    showJob();
+}
+
+GangProductionOptions CStationDlg::productionOptions() const
+{
+    if (m_fixedJob)
+        return m_fixedJob->production;
+    // The gang dialog's production settings when they are on; else the job is the burn
+    // file's name in the default database, without serial numbers.
+    GangProductionOptions options = loadGangProductionOptions();
+    if (!options.enabled)
+        options = GangProductionOptions{.reader = options.reader};
+    return options;
+}
+
+bool CStationDlg::openPortForFixedJob(StationEngine& engine)
+{
+    if (!m_fixedJob) {
+        m_op.message(msg::kOpenPortFirst);
+        return false;
+    }
+    const int opened = m_driver.Open_Device();
+    if (opened != status::kOk) {
+        const std::string cause = openFailureCause(m_driver);
+        m_op.message(msg::kOperatorPortFailed + (cause.empty() ? statusText(opened) : cause));
+        return false;
+    }
+    if (!engine.portOpen()) {
+        m_op.message(msg::kOpenPortFirst);
+        return false;
+    }
     return true;
 }
 
@@ -370,9 +408,11 @@ void CStationDlg::showRunning(bool running)
     m_ui->startButton->setEnabled(!running);
     m_ui->chooseFileButton->setEnabled(!running);
     m_ui->stopButton->setEnabled(running);
-    for (QWidget* option : std::initializer_list<QWidget*>{m_ui->secureCodeEdit, m_ui->userZonesBox, m_ui->blowFusesBox,
-                                                           m_ui->programSeatedBox})
+    for (QWidget* option : std::initializer_list<QWidget*>{m_ui->secureCodeEdit, m_ui->programSeatedBox})
         option->setEnabled(!running);
+    // A fixed job's user zones and fuses are the job's, never the operator's.
+    for (QWidget* option : std::initializer_list<QWidget*>{m_ui->userZonesBox, m_ui->blowFusesBox})
+        option->setEnabled(!running && !m_fixedJob);
     m_ui->optionsLocked->setVisible(running);
 }
 

@@ -13,6 +13,7 @@
 #include "common/ReaderDialog.h"
 #include "driver/ChipFacts.h"
 #include "gang/GangBurnFields.h"
+#include "gang/StationJob.h"
 #include "gang/StationSounds.h"
 #include "station/StationBoard.h"
 
@@ -61,6 +62,11 @@ public:
     void OnStop();
     bool running() const { return m_engine != nullptr; }
     Phase phase() const;
+    // Runs this job only, as operator mode does: the job's options replace the production
+    // settings, user zones and fuses are the job's and cannot be changed, Start opens the
+    // reader's port when it is closed, and nothing the operator does is saved as a setting.
+    void fixJob(const StationJobOptions& job);
+    bool jobFixed() const { return m_fixedJob.has_value(); }
     // Plays the station's sounds through sounds (which outlives the dialog) instead of Qt's.
     void useSounds(StationSounds& sounds) { m_sounds = &sounds; }
 
@@ -97,8 +103,13 @@ private:
     void finishRun();
     // Stops the station and waits for the chips in progress, the window kept alive.
     void stopAndWait();
+    // The production options of this run: the fixed job's, else the production settings'.
+    GangProductionOptions productionOptions() const;
+    // In operator mode no menu opens the port: Start does. False after telling the operator.
+    bool openPortForFixedJob(station::StationEngine& engine);
 
     GangBurnFields& m_fields;
+    std::optional<StationJobOptions> m_fixedJob;
     std::array<SeatTile*, chip::kSeatCount> m_tiles{};
     std::array<station::StationBoard::SeatView, chip::kSeatCount> m_views{};
     station::StationTotals m_shown;

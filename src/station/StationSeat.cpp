@@ -115,16 +115,18 @@ void programChip(const StationJob& job, int seat, ReaderDriver& driver, Operator
 }
 // Waits until the chip just dealt with is taken out; false when the station stops first. A
 // reader that counts the seat's changes tells a removal by its count having moved on since
-// the chip was found (seated), however soon the next chip went in; on any other the seat is
-// looked at until it is empty. A seat that cannot be selected may still hold its chip,
-// which is never programmed twice.
+// the chip was found (seated), however soon the next chip went in; on any other, or once the
+// reader can no longer count (a PC/SC reader unplugged), the seat is looked at until it is
+// empty. A seat that cannot be selected may still hold its chip, which is never programmed twice.
 bool waitTakenOut(const StationJob& job, ReaderDriver& driver, int seat, std::optional<std::uint32_t> seated)
 {
-    if (seated) {
-        while (seatEvents(driver, *seated, kPollMs).value_or(*seated) == *seated)
-            if (job.stopping())
-                return false;
-        return true;
+    while (seated) {
+        const auto count = seatEvents(driver, *seated, kPollMs);
+        if (count && *count != *seated)
+            return true;
+        if (job.stopping())
+            return false;
+        seated = count;
     }
     while (chipPresent(job, driver, seat, false).value_or(true)) {
         if (job.stopping())

@@ -55,6 +55,55 @@ struct VelmarPcsc : ::testing::Test {
         arguments.insert(arguments.begin(), "--reader=pcsc");
         return runProcess(VELMAR_EXECUTABLE, arguments, {{cli::kSecureCodeVariable, std::nullopt}});
     }
+
+    // A burn file read from the card in seat 1, with card manufacturer code c0ffee11; every card
+    // is pulled afterwards.
+    std::string masterFromSeat1()
+    {
+        const std::string master = dir.file("master.txt");
+        EXPECT_EQ(velmar({"read", "-o", master, "--secure-code", "dd4297"}).exitCode, 0);
+        std::string text = readFile(master);
+        setBurnField(text, ConfigFieldId::CardManufacturerCode, "c0ffee11");
+        writeFile(master, text);
+        EXPECT_TRUE(rig->pullAll());
+        return master;
+    }
+
+    // Starts velmar station on these seats with serial numbers from 1, its output in
+    // station.txt and its log in station.log; true once every seat waits for its card.
+    bool startStation(ChildProcess& station, const std::string& master, const std::string& seats, int seatCount)
+    {
+        const bool started = station.start(VELMAR_EXECUTABLE,
+                                           {"--reader=pcsc", "station", master, "--seats", seats, "--secure-code",
+                                            "dd4297", "--log", logFile(), "--records", dir.file("records.sqlite"),
+                                            "--job", "pcsc-line", "--serial-start", "00000000000001"},
+                                           outputFile());
+        return started && waitFor([&] {
+                   return count(readFile(outputFile()), punct::kColon.str() + msg::kStationWaiting.str()) >=
+                          static_cast<std::size_t>(seatCount);
+               });
+    }
+
+    std::string logFile() const { return dir.file("station.log"); }
+    std::string outputFile() const { return dir.file("station.txt"); }
+    // How many chips the station has logged.
+    std::size_t recorded() const { return count(readFile(logFile()), "\n"); }
+
+    // The serial number the card in a seat carries.
+    std::string serialNumber(int seat) const
+    {
+        const auto chip = rig->chipInFile(seat);
+        return toHex(std::vector<std::uint8_t>(chip.config().begin() + 0x19, chip.config().begin() + 0x20));
+    }
+
+    // Ends the station with SIGINT: it exits 130.
+    void interrupt(ChildProcess& station) const
+    {
+        ASSERT_EQ(::kill(station.pid(), SIGINT), 0);
+        const auto exitCode = station.waitForExit(20000);
+        ASSERT_TRUE(exitCode.has_value());
+        EXPECT_EQ(*exitCode, 130);
+    }
 };
 }  // namespace
 
@@ -104,24 +153,9 @@ TEST_F(VelmarPcsc, GangProgramsTheCardsInTheirReaders)
 // serial number and one record; a seat starts again only after its card was taken out.
 TEST_F(VelmarPcsc, StationProgramsEachCardAsItIsPutIn)
 {
-    const std::string master = dir.file("master.txt");
-    ASSERT_EQ(velmar({"read", "-o", master, "--secure-code", "dd4297"}).exitCode, 0);
-    std::string text = readFile(master);
-    setBurnField(text, ConfigFieldId::CardManufacturerCode, "c0ffee11");
-    writeFile(master, text);
-    ASSERT_TRUE(rig->pullAll());
-
-    const std::string log = dir.file("station.log");
-    const std::string output = dir.file("station.txt");
+    const std::string master = masterFromSeat1();
     ChildProcess station;
-    ASSERT_TRUE(station.start(VELMAR_EXECUTABLE,
-                              {"--reader=pcsc", "station", master, "--seats", "all", "--secure-code", "dd4297", "--log",
-                               log, "--records", dir.file("records.sqlite"), "--job", "pcsc-line", "--serial-start",
-                               "00000000000001"},
-                              output));
-    ASSERT_TRUE(waitFor([&] { return count(readFile(output), punct::kColon.str() + msg::kStationWaiting.str()) >= 4; }))
-        << readFile(output);
-    const auto recorded = [&] { return count(readFile(log), "\n"); };
+    ASSERT_TRUE(startStation(station, master, "all", 4)) << readFile(outputFile());
 
     // Cards go in one after another; seat 2's card is taken out and a second one put in.
     std::set<std::string> numbers;
@@ -129,23 +163,40 @@ TEST_F(VelmarPcsc, StationProgramsEachCardAsItIsPutIn)
         rig->putChip(seat, sim::EmulatedChip(chip::kChipTypes[0]));
         ASSERT_TRUE(rig->insert({seat}));
     }
-    ASSERT_TRUE(waitFor([&] { return recorded() == 4; })) << readFile(output);
+    ASSERT_TRUE(waitFor([&] { return recorded() == 4; })) << readFile(outputFile());
     ASSERT_TRUE(rig->pull(2));
     rig->putChip(2, sim::EmulatedChip(chip::kChipTypes[0]));
     ASSERT_TRUE(rig->insert({2}));
-    ASSERT_TRUE(waitFor([&] { return recorded() == 5; })) << readFile(output);
+    ASSERT_TRUE(waitFor([&] { return recorded() == 5; })) << readFile(outputFile());
     for (int seat = 1; seat <= 4; ++seat) {
-        const auto chip = rig->chipInFile(seat);
-        EXPECT_EQ(chip.config()[0x0C], 0xC0) << seat;
-        numbers.insert(toHex(std::vector<std::uint8_t>(chip.config().begin() + 0x19, chip.config().begin() + 0x20)));
+        EXPECT_EQ(rig->chipInFile(seat).config()[0x0C], 0xC0) << seat;
+        numbers.insert(serialNumber(seat));
     }
     EXPECT_TRUE(numbers.count("00000000000005")) << "the second card of seat 2 got the fifth number";
     EXPECT_EQ(numbers.size(), 4u);
 
-    ASSERT_EQ(::kill(station.pid(), SIGINT), 0);
-    const auto exitCode = station.waitForExit(20000);
-    ASSERT_TRUE(exitCode.has_value());
-    EXPECT_EQ(*exitCode, 130);
-    EXPECT_EQ(count(readFile(log), "\"result\":\"passed\""), 5u) << readFile(log);
+    interrupt(station);
+    EXPECT_EQ(count(readFile(logFile()), "\"result\":\"passed\""), 5u) << readFile(logFile());
     EXPECT_EQ(recorded(), 5u) << "nothing more happens to a card that stays in its reader";
+}
+
+// A card taken out and the next one put in at once, as an operator swaps chips: pcscd counts
+// both changes and the seat, which waits for the count to move on, takes the new card. (pcscd
+// looks at a virtual reader every 0.4 s, so here the reader is empty for one of its looks.)
+TEST_F(VelmarPcsc, StationProgramsACardSwappedInAtOnce)
+{
+    const std::string master = masterFromSeat1();
+    ChildProcess station;
+    ASSERT_TRUE(startStation(station, master, "1", 1)) << readFile(outputFile());
+    rig->putChip(1, sim::EmulatedChip(chip::kChipTypes[0]));
+    ASSERT_TRUE(rig->insert({1}));
+    ASSERT_TRUE(waitFor([&] { return recorded() == 1; })) << readFile(outputFile());
+
+    ASSERT_TRUE(rig->swap(1, sim::EmulatedChip(chip::kChipTypes[0])));
+    ASSERT_TRUE(waitFor([&] { return recorded() == 2; })) << readFile(outputFile());
+    EXPECT_EQ(serialNumber(1), "00000000000002");
+    EXPECT_EQ(rig->chipInFile(1).config()[0x0C], 0xC0);
+
+    interrupt(station);
+    EXPECT_EQ(count(readFile(logFile()), "\"result\":\"passed\""), 2u) << readFile(logFile());
 }

@@ -276,7 +276,10 @@ TEST_F(VelmarStationTest, AMistypedCodeSpendsNoNumber)
                     .empty());
 
     remove(1);
-    startStation({"--job", "typo"});
+    // The output holds the first run's lines too: wait for this run's own.
+    const std::size_t firstRun = readFile(childOutput).size();
+    ASSERT_TRUE(station.start(VELMAR_EXECUTABLE, stationArguments({"--job", "typo"}), childOutput));
+    ASSERT_TRUE(waitFor([&] { return readFile(childOutput).find(waitingLine(1), firstRun) != std::string::npos; }));
     insert(1);
     ASSERT_TRUE(waitFor([&] { return records(1) == 2; })) << readFile(childOutput);
     interrupt(station);

@@ -3,6 +3,7 @@
 #include "config/ConfigZoneRead.h"
 #include "config/ConfigZoneWrite.h"
 #include "config/SecureCode.h"
+#include "driver/ChipTypes.h"
 
 #include "SimulatedSeat.h"
 #include "common/Messages.h"
@@ -53,13 +54,16 @@ struct ConfigZoneWrite : SimulatedSeat {
     }
 };
 
-// A recording driver with no reader behind it: every call succeeds.
+// A recording driver with no reader behind it: every call succeeds, and the chip's type
+// byte is the one of the address pattern's answer to reset.
 struct WriteWithoutReader : ::testing::Test {
     SharedTranscript log = std::make_shared<Transcript>();
     RecordingDriver driver{log};
     RecordingOperator op{log};
     ConfigImage image;
     LastWrittenConfiguration lastWritten;
+
+    WriteWithoutReader() { driver.answerConfigRead(0x07, {0x07}); }
 
     void write()
     {
@@ -88,7 +92,7 @@ TEST_F(WriteWithoutReader, FullWriteOrderPausesAndProgress)
         {0xE1, 3, 10, 0}, {0xE9, 3, 10, 0}, {0xB5, 3, 10, 0}, {0xBD, 3, 10, 0},  {0xC5, 3, 10, 0}, {0xCD, 3, 10, 9},
         {0xD5, 3, 10, 0}, {0xDD, 3, 10, 0}, {0xE5, 3, 10, 0}, {0xED, 3, 10, 10},
     };
-    Transcript expected = {"range 1169 0 10", "progress 1169 0", "wait on"};
+    Transcript expected = {"Read_Config_Zone(0x07, 1, 0)", "range 1169 0 10", "progress 1169 0", "wait on"};
     for (const Row& row : rows) {
         expected.push_back(writeLine(row.address, row.bytes, addressBytes(row.address, row.bytes)));
         expected.push_back("pause " + std::to_string(row.pauseMs));
@@ -174,6 +178,7 @@ TEST_P(IncompleteFields, AreSkippedSilently)
     const SkipCase& c = GetParam();
     SharedTranscript log = std::make_shared<Transcript>();
     RecordingDriver driver(log);
+    driver.answerConfigRead(0x07, {chip::kChipTypes[0].typeByte});  // the AT88SC0104 of the table's files
     RecordingOperator op(log);
     ConfigImage image;
     for (const auto& [field, text] : c.fields)
@@ -226,8 +231,8 @@ TEST_F(ConfigZoneWrite, FailedWriteIsNamedInsteadOfWriteDoneAndTheVerifyStillRun
     EXPECT_EQ(outcome.verified, VerifyOutcome::Verified);  // the chip held those bytes already
 }
 
-// A closed port explains every failure of the write and of its read-back: one message.
-TEST_F(ConfigZoneWrite, AClosedPortIsSaidOnceForTheWriteAndItsReadBack)
+// A closed port fails the chip type's read: one message says so, and nothing else is sent.
+TEST_F(ConfigZoneWrite, AClosedPortIsSaidOnceAndNothingIsSent)
 {
     reader.Close_Serial_Port(1);
     image = addressPatternImage();
@@ -238,9 +243,8 @@ TEST_F(ConfigZoneWrite, AClosedPortIsSaidOnceForTheWriteAndItsReadBack)
     ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
     EXPECT_EQ(
         messages[0].rfind(std::string("message ") + msg::kOpenPortFirst + " | " + msg::kWriteZoneFailed + "\n", 0), 0u);
-    EXPECT_TRUE(linesStartingWith(*log, "Read_Config_Zone").empty());
-    EXPECT_EQ(log->back(), "progress 1169 0");
-    EXPECT_EQ(std::count(log->begin(), log->end(), "show fields"), 1);
+    EXPECT_EQ(linesStartingWith(*log, "Read_Config_Zone"), Transcript{"Read_Config_Zone(0x07, 1, 0)"});
+    EXPECT_TRUE(linesStartingWith(*log, "Write_Config_Zone").empty());
 }
 
 TEST_F(ConfigZoneWrite, FullWidthTextThatIsNotHexIsNotWrittenButReported)

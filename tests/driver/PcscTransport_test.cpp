@@ -46,6 +46,10 @@ struct PcscWorld {
     std::deque<std::pair<LONG, Bytes>> answers;  // one per transmit; when none left, 90 00
     LONG stateResult = SCARD_S_SUCCESS;          // the card's state after a failed transmit
     std::string arrivesWhileWaiting;             // a reader whose card is put in during a wait
+    // When not empty, the reader state calls answer these in turn instead of the cards above,
+    // and the states they were given as known are kept.
+    std::deque<std::pair<LONG, DWORD>> readerStates;
+    std::vector<DWORD> knownStates;
     Log log;
 };
 
@@ -134,6 +138,13 @@ public:
                             DWORD& state) override
     {
         m_world.log.push_back("wait " + reader + " " + std::to_string(timeoutMs));
+        if (!m_world.readerStates.empty()) {
+            m_world.knownStates.push_back(knownState);
+            LONG result = SCARD_S_SUCCESS;
+            std::tie(result, state) = m_world.readerStates.front();
+            m_world.readerStates.pop_front();
+            return result;
+        }
         const auto now = [&] {
             return m_world.cards.count(reader) ? DWORD{SCARD_STATE_PRESENT} : DWORD{SCARD_STATE_EMPTY};
         };
@@ -517,4 +528,134 @@ TEST_F(PcscTransportTest, WaitsForACardThroughTheReadersState)
     world.log.clear();
     EXPECT_EQ(t->waitForCard(true, 250), std::optional<bool>(false));
     EXPECT_TRUE(world.log.empty());
+}
+
+namespace {
+// A reader state as pcscd gives it: the state bits and its count of cards put in and taken out.
+DWORD readerState(DWORD bits, DWORD count)
+{
+    return bits | count << 16;
+}
+
+constexpr DWORD kPresent = SCARD_STATE_PRESENT;
+constexpr DWORD kGone = SCARD_STATE_UNKNOWN | SCARD_STATE_UNAVAILABLE;
+}  // namespace
+
+// The seat's count of changes is pcscd's count in the high word of the reader's state: given
+// to the service as known so that it answers when the count moves, however soon the card is
+// back; asked afresh after every wait, as the service compares no count of 0.
+TEST_F(PcscTransportTest, CountsTheSeatsChangesAsPcscdDoes)
+{
+    const DWORD asked = SCARD_STATE_UNAWARE;
+    const struct {
+        const char* name;
+        std::uint32_t seen;
+        std::vector<std::pair<LONG, DWORD>> states;  // the service's answers in turn
+        std::optional<std::uint32_t> count;
+        std::vector<DWORD> known;  // the states given to the service as known
+    } cases[] = {
+        {"swapped while waiting: present before and after, two changes",
+         5,
+         {{SCARD_S_SUCCESS, readerState(kPresent, 5)},
+          {SCARD_S_SUCCESS, readerState(kPresent | SCARD_STATE_CHANGED, 7)},
+          {SCARD_S_SUCCESS, readerState(kPresent, 7)}},
+         7,
+         {asked, readerState(kPresent, 5), asked}},
+        {"moved on before the call: no wait",
+         5,
+         {{SCARD_S_SUCCESS, readerState(kPresent | SCARD_STATE_CHANGED, 6)}},
+         6,
+         {asked}},
+        {"time-out: the count as it was",
+         5,
+         {{SCARD_S_SUCCESS, readerState(kPresent, 5)},
+          {SCARD_E_TIMEOUT, readerState(kPresent, 5)},
+          {SCARD_S_SUCCESS, readerState(kPresent, 5)}},
+         5,
+         {asked, readerState(kPresent, 5), asked}},
+        {"another change of state (the card taken exclusively): waits on",
+         5,
+         {{SCARD_S_SUCCESS, readerState(kPresent, 5)},
+          {SCARD_S_SUCCESS, readerState(kPresent | SCARD_STATE_EXCLUSIVE | SCARD_STATE_CHANGED, 5)},
+          {SCARD_S_SUCCESS, readerState(kPresent | SCARD_STATE_EXCLUSIVE, 5)},
+          {SCARD_E_TIMEOUT, readerState(kPresent | SCARD_STATE_EXCLUSIVE, 5)},
+          {SCARD_S_SUCCESS, readerState(kPresent, 5)}},
+         5,
+         {asked, readerState(kPresent, 5), asked, readerState(kPresent | SCARD_STATE_EXCLUSIVE, 5), asked}},
+        {"wrapped from 0xFFFF to 0",
+         0xFFFF,
+         {{SCARD_S_SUCCESS, readerState(kPresent, 0xFFFF)},
+          {SCARD_S_SUCCESS, readerState(SCARD_STATE_EMPTY | SCARD_STATE_CHANGED, 0)},
+          {SCARD_S_SUCCESS, readerState(SCARD_STATE_EMPTY, 0)}},
+         0,
+         {asked, readerState(kPresent, 0xFFFF), asked}},
+        {"a count of 0 the service did not compare: the change shows after the time-out",
+         0,
+         {{SCARD_S_SUCCESS, readerState(kPresent, 0)},
+          {SCARD_E_TIMEOUT, readerState(kPresent, 0)},
+          {SCARD_S_SUCCESS, readerState(kPresent, 2)}},
+         2,
+         {asked, readerState(kPresent, 0), asked}},
+        {"reader unknown to the service", 5, {{SCARD_E_UNKNOWN_READER, 0}}, std::nullopt, {asked}},
+        {"reader unplugged", 5, {{SCARD_S_SUCCESS, readerState(kGone, 0)}}, std::nullopt, {asked}},
+        {"reader unplugged while waiting",
+         5,
+         {{SCARD_S_SUCCESS, readerState(kPresent, 5)},
+          {SCARD_S_SUCCESS, kGone | SCARD_STATE_CHANGED},
+          {SCARD_E_UNKNOWN_READER, 0}},
+         std::nullopt,
+         {asked, readerState(kPresent, 5), asked}},
+        {"service stopped while waiting",
+         5,
+         {{SCARD_S_SUCCESS, readerState(kPresent, 5)}, {SCARD_E_NO_SERVICE, 0}},
+         std::nullopt,
+         {asked, readerState(kPresent, 5)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto t = transport();
+        ASSERT_EQ(t->open(), status::kOk);
+        world.readerStates.assign(c.states.begin(), c.states.end());
+        world.knownStates.clear();
+        world.log.clear();
+        EXPECT_EQ(t->seatEvents(c.seen, 250), c.count);
+        EXPECT_EQ(world.knownStates, c.known);
+        EXPECT_TRUE(world.readerStates.empty()) << "answers left: " << world.readerStates.size();
+        for (const std::string& call : world.log)
+            EXPECT_TRUE(call == "wait Reader A 0" || call.find("wait Reader A 2") == 0) << call;
+    }
+
+    // Answering at once asks once; a seat without a reader, or a closed port, asks nothing.
+    auto t = transport({"Reader A"});
+    world.readerStates = {{SCARD_S_SUCCESS, readerState(kPresent, 5)}};
+    EXPECT_EQ(t->seatEvents(5, 250), std::nullopt);
+    ASSERT_EQ(t->open(), status::kOk);
+    world.log.clear();
+    EXPECT_EQ(t->seatEvents(5, 0), std::optional<std::uint32_t>(5));
+    ASSERT_EQ(t->selectSeat(2), status::kOk);
+    EXPECT_EQ(t->seatEvents(5, 250), std::nullopt);
+    EXPECT_EQ(world.log, Log{"wait Reader A 0"});
+}
+
+// A reader the service no longer knows holds no card it can tell of: the seat is left to be
+// looked at by powering its card, which fails and waits, instead of being asked in a loop.
+TEST_F(PcscTransportTest, AReaderThatCannotBeAskedIsNotWaitedOn)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<LONG, DWORD>> states;
+    } cases[] = {
+        {"unknown", {{SCARD_E_UNKNOWN_READER, 0}}},
+        {"unplugged", {{SCARD_S_SUCCESS, kGone}}},
+        {"unplugged while waiting", {{SCARD_S_SUCCESS, SCARD_STATE_EMPTY}, {SCARD_S_SUCCESS, kGone}}},
+        {"no service", {{SCARD_E_NO_SERVICE, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto t = transport();
+        ASSERT_EQ(t->open(), status::kOk);
+        world.readerStates.assign(c.states.begin(), c.states.end());
+        EXPECT_EQ(t->waitForCard(true, 250), std::nullopt);
+        EXPECT_TRUE(world.readerStates.empty());
+    }
 }

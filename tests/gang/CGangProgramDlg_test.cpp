@@ -171,7 +171,8 @@ TEST_F(GangDialogFixture, AllSeatsRunTicksEveryBoxAndShowsEachResultUntilTheNext
     driver->injectFailure("Read_Config_Zone", 0, status::kTransportError);
     click(dialog, 1065);
     EXPECT_EQ(result(dialog, 1), QString());
-    EXPECT_EQ(result(dialog, 2), QStringLiteral("读不出写密码7计数器，未烧写"));
+    EXPECT_TRUE(result(dialog, 2).startsWith(QString::fromUtf8(msg::kChipTypeUnread.get())))
+        << result(dialog, 2).toStdString();
     EXPECT_EQ(result(dialog, 3), QString());
 }
 
@@ -328,6 +329,7 @@ TEST_F(GangDialogFixture, ClosingTheMainWindowDuringARunWaitsForTheSeatInProgres
 {
     load(sampleBurnFile());
     auto* hooked = new HookedDriver(log);
+    hooked->answerConfigRead(0x07, {chip::kChipTypes[0].typeByte});
     CMainFrame frame{std::unique_ptr<ReaderDriver>(hooked), &op};
     frame.show();
     CGangProgramDlg dialog(*hooked, fields, &op, &frame);

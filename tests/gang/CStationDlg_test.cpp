@@ -14,6 +14,7 @@
 #include "gang/GangProductionSettings.h"
 #include "gang/SeatTile.h"
 #include "gang/StationControls.h"
+#include "gang/StationJob.h"
 #include "gang/StationSounds.h"
 #include "production/SerialNumber.h"
 #include "records/RecordMessages.h"
@@ -441,6 +442,46 @@ TEST_F(StationDialogFixture, TheFormsControlsAndWhatARunOffers)
             EXPECT_EQ(offered(option), step.options) << step.when << " " << option;
         EXPECT_EQ(locked(), !step.options) << step.when;
     }
+}
+
+// Operator mode's fixed job: the job's own series and database whatever the production
+// settings say, its user zones and fuses locked in every phase, the closed port opened by
+// Start (no menu can), and no setting written by the sound box.
+TEST_F(StationDialogFixture, AFixedJobRunsItsOwnSeriesWithItsOptionsLocked)
+{
+    GangProductionOptions settings = loadGangProductionOptions();
+    settings.enabled = false;
+    settings.job = "other";
+    saveGangProductionOptions(settings);
+    records::openRecordStore(dir.file("records.sqlite"))->beginSeries("lot-op", 0x0b000000000010, 2);
+    std::string error;
+    const auto job = stationOptionsForJob("lot-op", &error);
+    ASSERT_TRUE(job) << error;
+    m_reader->Close_Serial_Port(1);
+    CStationDlg dialog(*m_reader, fields, &op);
+    dialog.fixJob(*job);
+    const auto optionsLocked = [&dialog] {
+        return !dialog.userZonesBox()->isEnabled() && !dialog.blowFusesBox()->isEnabled() &&
+               !dialog.userZonesBox()->isChecked() && !dialog.blowFusesBox()->isChecked();
+    };
+    EXPECT_TRUE(optionsLocked());
+    EXPECT_TRUE(label(dialog, "stationJob").contains("lot-op"));
+    const bool soundOn = stationSoundOn();
+    dialog.findChild<QCheckBox*>("soundBox")->click();
+    EXPECT_EQ(stationSoundOn(), soundOn);
+
+    start(dialog);
+    EXPECT_TRUE(optionsLocked());
+    QStringList numbers;
+    for (int seat = 1; seat <= 4; ++seat) {
+        QTRY_VERIFY_WITH_TIMEOUT(settled(tile(dialog, seat)), kGenerousMs);
+        numbers << tile(dialog, seat).section('\n', 1);
+    }
+    numbers.sort();
+    EXPECT_EQ(numbers, (QStringList{"0b000000000010", "0b000000000012", "0b000000000014", "0b000000000016"}));
+    stop(dialog);
+    EXPECT_TRUE(optionsLocked());
+    EXPECT_EQ(records::openRecordStore(dir.file("records.sqlite"))->list({.job = "lot-op"}).size(), 4u);
 }
 
 // Esc or the close button while the station runs asks first; No keeps it running.

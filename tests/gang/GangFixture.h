@@ -48,6 +48,15 @@ inline std::string sampleHex(int address, int length)
     return toHex(bytes);
 }
 
+// The sample image's configuration bytes: made up, but for the answer to reset, which is the
+// simulated reader's AT88SC0104's (a file for another type is refused).
+inline std::string sampleConfigHex(int address, int length)
+{
+    if (address == 0x00)
+        return toHex(chip::kChipTypes[0].answerToReset);
+    return sampleHex(address, length);
+}
+
 inline std::string sampleUserZone(int zone)
 {
     std::vector<std::uint8_t> bytes;
@@ -62,10 +71,8 @@ inline BurnImage sampleImage()
     BurnImage image;
     for (std::size_t i = 0; i < kConfigFields.size(); ++i) {
         if (kConfigFields[i].written)
-            image.config.fields[i] = sampleHex(kConfigFields[i].address, kConfigFields[i].length);
+            image.config.fields[i] = sampleConfigHex(kConfigFields[i].address, kConfigFields[i].length);
     }
-    // The simulated reader's chips are AT88SC0104s: a file for another type is refused.
-    image.config[ConfigFieldId::AnswerToReset] = toHex(chip::kChipTypes[0].answerToReset);
     for (int zone = 0; zone < 4; ++zone)
         image.userZones[static_cast<std::size_t>(zone)] = sampleUserZone(zone);
     return image;
@@ -150,7 +157,10 @@ protected:
 // Without chips: every driver call succeeds and reads give zeros.
 class GangRecorderFixture : public GangFixture {
 protected:
-    GangRecorderFixture() : GangFixture(false) {}
+    GangRecorderFixture() : GangFixture(false)
+    {
+        driver->answerConfigRead(0x07, {chip::kChipTypes[0].typeByte});  // the sample image's type
+    }
 };
 
 }  // namespace velmar::test

@@ -143,27 +143,36 @@ TEST_F(GangProductionFixture, EachChipGetsItsOwnNumberAndSeedsAndARecord)
     EXPECT_EQ(storedRecords().size(), 5u);
 }
 
-TEST_F(GangProductionFixture, AFailedSeatIsRecordedWithItsReasonAndItsNumber)
+TEST_F(GangProductionFixture, AFailedSeatIsRecordedWithItsReasonAndTheFateOfItsNumber)
 {
     load(sampleBurnFile());
     options.serialStart = "0000000000B000";
     // Seat 2 cannot be selected for the run (the third SelectSeat: seat 1, its read-back, seat
-    // 2): nothing reaches its chip, and the number taken for it is spent.
+    // 2): nothing reaches its chip, and it takes no number.
     driver->injectFailure("SelectSeat", 3, status::kTransportError);
     runDialog({1, 2, 3});
-    const std::vector<records::ChipRecord> stored = storedRecords();
+    std::vector<records::ChipRecord> stored = storedRecords();
     ASSERT_EQ(stored.size(), 3u);
     EXPECT_TRUE(stored[0].passed);
     EXPECT_FALSE(stored[1].passed);
     EXPECT_EQ(stored[1].nc, std::nullopt);
-    const std::string fate = msg::kSerialKeptByFailedChip.str() + "0000000000b001" + msg::kSerialSpentSuffix.get();
-    EXPECT_TRUE(stored[1].reason.ends_with(fate)) << stored[1].reason;
+    EXPECT_EQ(stored[1].reason.find("0000000000b0"), std::string::npos) << stored[1].reason;
     // Each seat's line names its number; a failed seat's line says what its record says.
     EXPECT_EQ(results[0], "校验正确；编号 0000000000b000");
     EXPECT_EQ(results[1], stored[1].reason);
-    EXPECT_EQ(results[2], "校验正确；编号 0000000000b002");
+    EXPECT_EQ(results[2], "校验正确；编号 0000000000b001");
     EXPECT_TRUE(stored[2].passed);
-    EXPECT_EQ(stored[2].nc, "0000000000b002");
+    EXPECT_EQ(stored[2].nc, "0000000000b001");
+
+    // A chip that took the code and its number, but took no write: the number is spent.
+    driver->injectFailure("Write_Config_Zone", 0, status::kTransportError);
+    runDialog({4});
+    stored = storedRecords();
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_FALSE(stored[3].passed);
+    const std::string fate = msg::kSerialKeptByFailedChip.str() + "0000000000b002" + msg::kSerialSpentSuffix.get();
+    EXPECT_TRUE(stored[3].reason.ends_with(fate)) << stored[3].reason;
+    EXPECT_EQ(results[3], stored[3].reason);
 }
 
 class GangUnfinishedChips : public GangProductionFixture, public ::testing::WithParamInterface<bool> {};

@@ -19,7 +19,7 @@ std::string writeLine(int address, int length)
 {
     char head[40];
     std::snprintf(head, sizeof head, "Write_Config_Zone(0x%02X, %d, 0, 0, ", address, length);
-    return head + sampleHex(address, length) + ")";
+    return head + sampleConfigHex(address, length) + ")";
 }
 
 std::string readLine(int address, int length)
@@ -109,8 +109,12 @@ TEST_F(GangFixture, OneSeatIsWrittenInItsOrderAndReadBackWithItsBars)
     load(sampleBurnFile());
     const GangRunReport report = run(seatsRequest({1}));
 
-    Transcript expected = {"SelectSeat(1)", "Read_Config_Zone(0xE8, 1, 0)", "Read_Config_Zone(0x18, 1, 0)",
-                           std::string("Verify_Password(7, 0, ") + kFactorySecureCode + ")", "wait on"};
+    Transcript expected = {"SelectSeat(1)",
+                           "Read_Config_Zone(0x07, 1, 0)",
+                           "Read_Config_Zone(0xE8, 1, 0)",
+                           "Read_Config_Zone(0x18, 1, 0)",
+                           std::string("Verify_Password(7, 0, ") + kFactorySecureCode + ")",
+                           "wait on"};
     for (const Step& write : kWrites) {
         expected.push_back(writeLine(write.address, write.length));
         if (write.bar != 0)
@@ -279,8 +283,12 @@ TEST_F(GangFixture, UserZonesAreWrittenBetweenPausesThenReadBackAfterTheSecureCo
     load(sampleBurnFile());
     const GangRunReport report = run(seatsRequest({1}, true));
 
-    Transcript expected = {"SelectSeat(1)", "Read_Config_Zone(0xE8, 1, 0)", "Read_Config_Zone(0x18, 1, 0)",
-                           std::string("Verify_Password(7, 0, ") + kFactorySecureCode + ")", "progress 1179 0"};
+    Transcript expected = {"SelectSeat(1)",
+                           "Read_Config_Zone(0x07, 1, 0)",
+                           "Read_Config_Zone(0xE8, 1, 0)",
+                           "Read_Config_Zone(0x18, 1, 0)",
+                           std::string("Verify_Password(7, 0, ") + kFactorySecureCode + ")",
+                           "progress 1179 0"};
     const int writeBars[] = {2, 5, 8, 10};
     const int readBars[] = {2, 4, 7, 10};
     for (int zone = 0; zone < 4; ++zone)
@@ -330,11 +338,11 @@ TEST_F(GangFixture, FusesFollowTheCheckOfEachPassingSeat)
 TEST_F(GangFixture, AFailingFirstSeatKeepsItsFusesAndTheSecondIsCheckedAgainstTheFile)
 {
     load(sampleBurnFile());
-    driver->injectFailure("Write_Config_Zone", 1, status::kNotAuthorised);  // seat 1's answer to reset
+    driver->injectFailure("Write_Config_Zone", 2, status::kNotAuthorised);  // seat 1's fab code
     const GangRunReport report = run(seatsRequest({1, 2}, false, true));
 
     // Only the check's own box; the failed write and the fuses left alone are in the seat's line.
-    EXPECT_EQ(lines("message"), (Transcript{"message 校验错误 | 座子1 配置区不一致的字段：复位应答"}));
+    EXPECT_EQ(lines("message"), (Transcript{"message 校验错误 | 座子1 配置区不一致的字段：工厂号"}));
     const std::size_t seat2 = indexOf(*log, "SelectSeat(2)");
     ASSERT_LT(seat2, log->size());
     EXPECT_EQ(indexOf(*log, "Write_Fuse(6)") > seat2, true) << "no fuse of seat 1 was touched";
@@ -370,7 +378,7 @@ TEST_F(GangFixture, WrongSecureCodeStopsTheSeatBeforeAnyWrite)
 
     EXPECT_EQ(lines("Write_Config_Zone"), Transcript{});
     EXPECT_EQ(lines("Small_Write_User_Zone"), Transcript{});
-    EXPECT_EQ(lines("Read_Config_Zone").size(), 4u) << "only the two counters of each seat";
+    EXPECT_EQ(lines("Read_Config_Zone").size(), 6u) << "only the type byte and the two counters of each seat";
     EXPECT_EQ(lines("message"), Transcript{});
     EXPECT_TRUE(lines("Write_Fuse").empty());
     EXPECT_EQ(fuseByte(1) & 0x07, 0x07);
@@ -428,11 +436,11 @@ TEST_F(GangRecorderFixture, DriverFailuresGoIntoEachSeatsResultAndTheRunGoesOn)
 {
     load(sampleBurnFile());
     driver->injectFailure("Write_Config_Zone", 0, status::kNoChip);
-    driver->injectFailure("Read_Config_Zone", 3, status::kTransportError);
+    driver->injectFailure("Read_Config_Zone", 4, status::kTransportError);  // the first read of the check
     const GangRunReport report = run(seatsRequest({1, 2}));
     for (const std::string& line : lines("message"))
         EXPECT_EQ(line.rfind("message 校验错误 | ", 0), 0u) << line;
-    EXPECT_EQ(lines("Read_Config_Zone").size(), 28u);
+    EXPECT_EQ(lines("Read_Config_Zone").size(), 30u);
     ASSERT_EQ(report.seats.size(), 2u);
     for (const GangSeatResult& seat : report.seats)
         EXPECT_EQ(gangSeatResultText(seat), "配置区校验错误，写配置区失败：座子上没有芯片") << seat.seat;
@@ -484,7 +492,7 @@ TEST_F(GangRecorderFixture, IncompleteSecureCodeIsRefusedBeforeAnySeat)
 }
 
 // Each chip its own image: every seat is written and checked against the image given for it
-// just before, and a seat without one stops the run before anything touches that seat.
+// just before, and a seat without one stops the run before anything is written to that seat.
 TEST_F(GangFixture, EachSeatIsWrittenAndCheckedAgainstItsOwnImage)
 {
     load(sampleBurnFile());
@@ -517,6 +525,10 @@ TEST_F(GangFixture, EachSeatIsWrittenAndCheckedAgainstItsOwnImage)
         ASSERT_EQ(m_reader->Read_Config_Zone(0x19, 7, 0, nc.data()), 0);
         EXPECT_EQ(toHex(nc), "0000000000000" + std::to_string(result.seat));
     }
-    EXPECT_EQ(indexOf(*log, "SelectSeat(4)"), log->size()) << "seat 4 was touched";
+    // Seat 4's chip was checked (type, secure code) before its image was asked for; nothing
+    // was written to it.
+    const auto seat4 = log->begin() + static_cast<std::ptrdiff_t>(indexOf(*log, "SelectSeat(4)"));
+    ASSERT_NE(seat4, log->end());
+    EXPECT_EQ(std::count_if(seat4, log->end(), [](const std::string& line) { return line.starts_with("Write"); }), 0);
     EXPECT_TRUE(lines("message").empty());
 }

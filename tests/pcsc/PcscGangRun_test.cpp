@@ -19,16 +19,15 @@ using namespace velmar::test;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
-// Chips of four types, so that the zone sizes differ from seat to seat.
-const std::array<const chip::ChipType*, 4> kSeatTypes{&chip::kChipTypes[0], &chip::kChipTypes[1], &chip::kChipTypes[2],
-                                                      &chip::kChipTypes[4]};
-// A valid answer to reset, so that the readers still take the cards once it is written.
-const Bytes kBurnedAnswerToReset(chip::kChipTypes[0].answerToReset.begin(), chip::kChipTypes[0].answerToReset.end());
+// Every seat holds a chip of the burn file's type: a chip of another type is refused untouched.
+const chip::ChipType& kSeatType = chip::kChipTypes[0];
+// The type's own answer to reset, so that the readers still take the cards once it is written.
+const Bytes kBurnedAnswerToReset(kSeatType.answerToReset.begin(), kSeatType.answerToReset.end());
 
 // A fresh chip whose secure code is the one the run presents.
-sim::EmulatedChip chipOfSeat(int seat)
+sim::EmulatedChip chipOfSeat(int /*seat*/)
 {
-    sim::EmulatedChip chip(*kSeatTypes[static_cast<std::size_t>(seat - 1)]);
+    sim::EmulatedChip chip(kSeatType);
     const Bytes secureCode = *hexToBytes(kFactorySecureCode);
     std::copy(secureCode.begin(), secureCode.end(), chip.config().begin() + configField(writePassword(7)).address);
     return chip;

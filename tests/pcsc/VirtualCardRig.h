@@ -40,6 +40,9 @@ public:
     ::testing::AssertionResult insert(std::initializer_list<int> seats);
     // Stops a card's process, which must end cleanly, and waits until pcscd sees its reader empty.
     ::testing::AssertionResult pull(int seat);
+    // Takes the seat's card out and puts a card of next in at once, as an operator swaps chips,
+    // once no program holds the card; waits until pcscd has counted both changes.
+    ::testing::AssertionResult swap(int seat, const sim::EmulatedChip& next);
     // Pulls every card still in.
     ::testing::AssertionResult pullAll();
 
@@ -48,6 +51,8 @@ private:
     std::string cardLogs(std::initializer_list<int> seats) const;
     // Why one of these seats' card processes has ended; empty while they all run.
     std::string cardThatEnded(std::initializer_list<int> seats);
+    // Starts the process of the card in the seat's chip file.
+    bool startCard(int seat);
     // Waits until every card's process says it is connected to vpcd.
     ::testing::AssertionResult waitForConnections(std::initializer_list<int> seats);
 

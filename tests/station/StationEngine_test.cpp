@@ -7,8 +7,10 @@
 #include "common/Punctuation.h"
 #include "driver/DriverFactory.h"
 #include "driver/ForwardingReaderDriver.h"
+#include "driver/HostReaderDriver.h"
 #include "driver/Status.h"
 #include "driver/sim/SeatHand.h"
+#include "driver/sim/SimSeatTransport.h"
 #include "gang/GangFixture.h"
 #include "production/ChipResolution.h"
 #include "production/JobOpening.h"
@@ -48,6 +50,24 @@ public:
 
 private:
     std::unique_ptr<ReaderDriver> m_inner;
+};
+
+// A simulated seat whose count of chip changes the test can take away, as a PC/SC reader's
+// when it is unplugged or pcscd stops.
+class SeatThatStopsCounting : public sim::SimSeatTransport {
+public:
+    using SimSeatTransport::SimSeatTransport;
+
+    std::optional<std::uint32_t> seatEvents(std::uint32_t seen, int timeoutMs) override
+    {
+        if (counting)
+            return SimSeatTransport::seatEvents(seen, timeoutMs);
+        ++refused;
+        return std::nullopt;
+    }
+
+    std::atomic<bool> counting = true;
+    std::atomic<int> refused = 0;  // calls answered without a count
 };
 
 class StationEngineFixture : public GangFixture {
@@ -420,6 +440,37 @@ TEST_F(StationEngineFixture, AQuickSwapIsSeen)
     ASSERT_EQ(m_reader->SelectSeat(2), 0);
     ASSERT_EQ(m_reader->Chip_Power_On(), 0);
     EXPECT_EQ(configByte(2, 0x1F), 0x02) << "the new chip carries the second number";
+}
+
+// A seat waiting for its chip to be taken out by the count, whose reader stops counting,
+// looks at the seat instead: the chip taken out is seen, and the next one is programmed.
+TEST_F(StationEngineFixture, ASeatWhoseReaderStopsCountingLooksForItsChipInstead)
+{
+    auto& simulated = dynamic_cast<sim::SimulatedTransport&>(m_reader->transport());
+    auto transport = std::make_unique<SeatThatStopsCounting>(simulated, 2);
+    SeatThatStopsCounting& seat2 = *transport;
+    auto drivers = createSeatDrivers(*m_reader);
+    drivers.at(1) = std::make_unique<HostReaderDriver>(std::move(transport));
+    StationEngine engine(std::move(drivers));
+    engine.start(setup({2}, true));
+    ASSERT_TRUE(waitFor([&] { return settled(engine, 2); }, 120));
+    ASSERT_EQ(engine.board().state(2), StationBoard::State::Passed);
+
+    // The count stops before the chip goes: no wait under way may see it go by the count.
+    seat2.counting = false;
+    ASSERT_TRUE(waitFor([&] { return seat2.refused > 0; }, 120));
+    std::string error;
+    ASSERT_TRUE(sim::requestRemove(dir.file("sim"), 2, &error)) << error;
+    takeSeatChanges(*m_reader);
+    ASSERT_TRUE(waitFor([&] { return engine.board().state(2) == StationBoard::State::Waiting; }, 120));
+    sim::SeatState next;
+    next.chip.emplace(chip::kChipTypes[0]);
+    ASSERT_TRUE(sim::requestInsert(dir.file("sim"), 2, next, &error)) << error;
+    takeSeatChanges(*m_reader);
+    ASSERT_TRUE(waitFor([&] { return engine.totals().passed == 2; }, 120)) << engine.board().lines().front();
+    engine.requestStop();
+    ASSERT_TRUE(engine.waitFinished(kGenerous));
+    EXPECT_EQ(stored().size(), 2u);
 }
 
 // The simulated reader counts each chip put in or taken out, and a seat waiting for the

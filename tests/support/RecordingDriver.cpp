@@ -2,6 +2,7 @@
 
 #include "common/HexText.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace velmar::test {
@@ -23,6 +24,11 @@ std::string bytes(const std::uint8_t* data, int length)
 void RecordingDriver::injectFailure(const std::string& operation, int occurrence, int status)
 {
     m_failures[operation][occurrence] = status;
+}
+
+void RecordingDriver::answerConfigRead(std::uint8_t address, std::vector<std::uint8_t> bytes)
+{
+    m_configAnswers[address] = std::move(bytes);
 }
 
 int RecordingDriver::calls(const std::string& operation) const
@@ -94,7 +100,14 @@ int RecordingDriver::Read_Config_Zone(std::uint8_t address, std::uint8_t length,
 {
     const std::string name = "Read_Config_Zone",
                       args = hexByte(address) + ", " + std::to_string(length) + ", " + std::to_string(encrypted);
-    VELMAR_FORWARD(Read_Config_Zone(address, length, encrypted, out));
+    int injected = 0;
+    if (record(name, args, &injected))
+        return injected;
+    const int status = ForwardingReaderDriver::Read_Config_Zone(address, length, encrypted, out);
+    const auto answer = m_configAnswers.find(address);
+    if (!m_hasInner && answer != m_configAnswers.end() && out)
+        std::copy_n(answer->second.begin(), std::min<std::size_t>(length, answer->second.size()), out);
+    return status;
 }
 
 int RecordingDriver::Write_Config_Zone(std::uint8_t address, std::uint8_t length, std::uint8_t zero1,

@@ -1,7 +1,7 @@
 // Wraps a reader driver (or none) and logs every call with its arguments into a transcript,
 // for example "Write_Config_Zone(0x00, 8, 0, 0, 3bb2110010800001)". A failing status can be
 // injected on a chosen call of an operation. Without an inner driver every call succeeds
-// and leaves its out-buffers untouched.
+// and leaves its out-buffers untouched, but for configuration reads given an answer.
 #pragma once
 
 #include "driver/ForwardingReaderDriver.h"
@@ -9,19 +9,23 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace velmar::test {
 
 class RecordingDriver : public ForwardingReaderDriver {
 public:
     explicit RecordingDriver(SharedTranscript transcript, ReaderDriver* inner = nullptr)
-        : ForwardingReaderDriver(inner), m_log(std::move(transcript))
+        : ForwardingReaderDriver(inner), m_log(std::move(transcript)), m_hasInner(inner != nullptr)
     {
     }
 
     // The occurrence-th call (1 = first; 0 = every call) of operation returns status
     // without reaching the inner driver.
     void injectFailure(const std::string& operation, int occurrence, int status);
+    // Without an inner driver, a configuration read at address answers bytes (from its start)
+    // instead of leaving the buffer untouched: a chip type byte, for example.
+    void answerConfigRead(std::uint8_t address, std::vector<std::uint8_t> bytes);
     // How many times an operation was called.
     int calls(const std::string& operation) const;
 
@@ -55,8 +59,10 @@ private:
     bool record(const std::string& operation, const std::string& arguments, int* status);
 
     SharedTranscript m_log;
+    bool m_hasInner;
     std::map<std::string, int> m_calls;
-    std::map<std::string, std::map<int, int>> m_failures;  // operation -> occurrence -> status
+    std::map<std::string, std::map<int, int>> m_failures;               // operation -> occurrence -> status
+    std::map<std::uint8_t, std::vector<std::uint8_t>> m_configAnswers;  // address -> bytes read there
 };
 
 }  // namespace velmar::test

@@ -3,6 +3,7 @@
 #include "driver/Status.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace velmar::pcsc {
 
@@ -12,6 +13,25 @@ bool seatIsLost(int result)
 {
     return result == status::kCardRemoved || result == status::kReaderRemoved || result == status::kNoChip ||
            result == status::kNotPowered || result == status::kNoService;
+}
+
+// The service tells a reader it no longer knows (unplugged) by these bits of its state.
+bool readerGone(DWORD state)
+{
+    return (state & (SCARD_STATE_UNKNOWN | SCARD_STATE_UNAVAILABLE)) != 0;
+}
+
+// pcscd counts each card put into or taken out of a reader in the high word of the reader's
+// state, from 0xFFFF on to 0 again.
+std::uint32_t eventCount(DWORD state)
+{
+    return static_cast<std::uint32_t>((state >> 16) & 0xFFFF);
+}
+
+// A state as the service gave it, to be passed back as the one known.
+DWORD knownState(DWORD state)
+{
+    return state & ~static_cast<DWORD>(SCARD_STATE_CHANGED);
 }
 
 bool contains(const std::vector<std::string>& names, const std::string& name)
@@ -245,25 +265,64 @@ int PcscTransport::transmit(const Apdu& command, CardAnswer& answer)
     return status::kOk;
 }
 
+std::optional<DWORD> PcscTransport::readerStateNow()
+{
+    DWORD state = 0;
+    const LONG result = m_api->waitForStateChange(m_context, selected().reader, SCARD_STATE_UNAWARE, 0, state);
+    if (result != SCARD_S_SUCCESS || readerGone(state))
+        return std::nullopt;
+    return state;
+}
+
 std::optional<bool> PcscTransport::waitForCard(bool present, int timeoutMs)
 {
-    const Seat& seat = selected();
-    if (!m_open || seat.reader.empty())
+    if (!m_open || selected().reader.empty())
         return false;
-    DWORD state = 0;
-    LONG result = m_api->waitForStateChange(m_context, seat.reader, SCARD_STATE_UNAWARE, 0, state);
-    if (result == SCARD_E_UNSUPPORTED_FEATURE)
+    const auto now = readerStateNow();
+    if (!now)
         return std::nullopt;
-    if (result != SCARD_S_SUCCESS)
-        return false;
     const auto holdsCard = [](DWORD bits) { return (bits & SCARD_STATE_PRESENT) != 0; };
-    if (holdsCard(state) == present)
+    if (holdsCard(*now) == present)
         return present;
-    const DWORD known = state & ~static_cast<DWORD>(SCARD_STATE_CHANGED);
-    result = m_api->waitForStateChange(m_context, seat.reader, known, static_cast<DWORD>(timeoutMs), state);
+    DWORD state = 0;
+    const LONG result =
+        m_api->waitForStateChange(m_context, selected().reader, knownState(*now), static_cast<DWORD>(timeoutMs), state);
     if (result == SCARD_E_TIMEOUT)
         return !present;
-    return result == SCARD_S_SUCCESS && holdsCard(state);
+    if (result != SCARD_S_SUCCESS || readerGone(state))
+        return std::nullopt;
+    return holdsCard(state);
+}
+
+// The count goes to the service in the known state, which then answers as soon as its own
+// count moves on, however soon the card is back. It compares no count of 0 (a reader that
+// never had a card, or a count that has just wrapped): a change then shows in the state asked
+// for after the wait has timed out.
+std::optional<std::uint32_t> PcscTransport::seatEvents(std::uint32_t seen, int timeoutMs)
+{
+    if (!m_open || selected().reader.empty())
+        return std::nullopt;
+    auto state = readerStateNow();
+    if (!state)
+        return std::nullopt;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (eventCount(*state) == seen) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            break;
+        DWORD changed = 0;
+        const LONG result = m_api->waitForStateChange(m_context, selected().reader, knownState(*state),
+                                                      static_cast<DWORD>(left), changed);
+        if (result != SCARD_S_SUCCESS && result != SCARD_E_TIMEOUT)
+            return std::nullopt;
+        // Asked afresh: the state a wait ends with need not carry the count.
+        if (state = readerStateNow(); !state)
+            return std::nullopt;
+        if (result == SCARD_E_TIMEOUT)
+            break;
+    }
+    return eventCount(*state);
 }
 
 }  // namespace velmar::pcsc

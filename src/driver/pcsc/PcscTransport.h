@@ -35,8 +35,12 @@ public:
     int powerOn(std::vector<std::uint8_t>& answerToReset) override;
     int powerOff() override;
     int transmit(const Apdu& command, CardAnswer& answer) override;
-    // Asks the service (SCardGetStatusChange) about the selected seat's reader.
+    // Asks the service (SCardGetStatusChange) about the selected seat's reader; nothing when
+    // the reader cannot be asked (gone, or no service), whose callers then power the card.
     std::optional<bool> waitForCard(bool present, int timeoutMs) override;
+    // pcscd's count of cards put into and taken out of the selected seat's reader (the high
+    // word of its state, counting modulo 0x10000); nothing when the reader cannot be asked.
+    std::optional<std::uint32_t> seatEvents(std::uint32_t seen, int timeoutMs) override;
 
     // The reader of each seat, seat 1 first; empty for a seat without one. Set when the
     // port is opened (the named readers also before).
@@ -57,6 +61,8 @@ private:
     int connectSeat(Seat& seat, std::vector<std::uint8_t>* answerToReset);
     void disconnectAll();
     int assignSeats(const std::vector<std::string>& listed);
+    // The selected seat's reader state now; nothing when the reader cannot be asked.
+    std::optional<DWORD> readerStateNow();
     // A transmit that failed for an unclear reason: asks the card's state for a better one.
     int explainFailure(Seat& seat, int status);
     Seat& selected() { return m_seats[static_cast<std::size_t>(m_selectedSeat - 1)]; }
