@@ -1,6 +1,8 @@
 // The exit codes of velmar, which scripts rely on.
 #pragma once
 
+#include "records/RecordReason.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -21,10 +23,18 @@ inline constexpr int kQuotaReached = 7;  // the job's quota is reached: chips we
 class CommandError : public std::runtime_error {
 public:
     CommandError(int exitCode, const std::string& message) : std::runtime_error(message), m_exitCode(exitCode) {}
+    // With the reason a chip's record gives for the failure, as codes.
+    CommandError(int exitCode, const std::string& message, records::Reason reason)
+        : std::runtime_error(message), m_exitCode(exitCode), m_reason(std::move(reason))
+    {
+    }
     int exitCode() const { return m_exitCode; }
+    // Empty when none was given: the record then keeps the message itself.
+    const records::Reason& reason() const { return m_reason; }
 
 private:
     int m_exitCode;
+    records::Reason m_reason;
 };
 
 }  // namespace velmar::cli

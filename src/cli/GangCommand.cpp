@@ -20,6 +20,7 @@
 #include "gang/GangControls.h"
 #include "gang/GangRun.h"
 #include "production/SerialNumber.h"
+#include "records/ReasonCodes.h"
 #include "station/ChipLog.h"
 #include "station/ChipRecorder.h"
 #include "station/GangSeat.h"
@@ -44,7 +45,7 @@ json::Value outcomeJson(const SeatOutcome& outcome)
     entry.set("seat", outcome.seat);
     entry.set("passed", outcome.passed());
     entry.set("run", outcome.run);
-    entry.set("reason", outcome.reason);
+    entry.set("reason", records::reasonText(outcome.reason));
     entry.set("chipId", outcome.chipId ? json::Value(*outcome.chipId) : json::Value());
     entry.set("lotHistoryCode", outcome.lotHistoryCode ? json::Value(*outcome.lotHistoryCode) : json::Value());
     entry.set("serial", outcome.serial ? json::Value(production::serialText(*outcome.serial)) : json::Value());

@@ -7,6 +7,7 @@
 #include "common/Placeholders.h"
 #include "common/UtcTime.h"
 #include "production/SerialNumber.h"
+#include "records/ReasonCodes.h"
 #include "records/RecordMessages.h"
 
 namespace velmar::cli {
@@ -26,7 +27,7 @@ std::vector<std::string> recordFields(const ChipRecord& record)
             record.nc.value_or(""),
             record.lotHistoryCode.value_or(""),
             std::string(records::stateName(record.state)),
-            record.reason};
+            records::shownReason(record)};
 }
 
 const std::vector<std::string> kRecordColumns = {"time",           "station", "seat",           "reader",

@@ -23,6 +23,7 @@
 #include "production/ChipResolution.h"
 #include "production/RowKeySet.h"
 #include "production/SerialNumber.h"
+#include "records/ReasonCodes.h"
 #include "records/RecordMessages.h"
 #include "station/ChipsAtWork.h"
 
@@ -199,7 +200,7 @@ int resolveLost(CommandContext& context)
     closing.state = ChipState::Lost;
     // Only a row that got as far as verified knows its number reached the chip.
     closing.ncWritten = row.state == ChipState::Verified || row.state == ChipState::Fusing;
-    closing.reason = msg::kResolveLostReason.str();
+    records::setReason(closing, records::reasonOf(records::ReasonCode::ClosedLost));
     closeRow(context, *store, row, closing, msg::kResolveClosedLost);
     return exitcode::kSuccess;
 }
@@ -299,7 +300,8 @@ int closeAfterComparing(CommandContext& context, RecordStore& store, const ChipR
     switch (resolution) {
     case Resolution::NeedsFuses: throw CommandError(exitcode::kUsage, msg::kResolveNeedsFuses.str());
     case Resolution::Failed:
-        closeRow(context, store, row, {ChipState::Failed, carriesNc, chip.lotHistoryCode, failureReason(comparison)},
+        closeRow(context, store, row,
+                 records::closingWith(ChipState::Failed, carriesNc, chip.lotHistoryCode, failureReason(comparison)),
                  msg::kResolveClosedFailed);
         return exitcode::kMismatch;
     case Resolution::FuseThenPass: blowAndPass(context, store, row, driver, chip); return exitcode::kSuccess;
@@ -337,7 +339,9 @@ int resolveFromChip(CommandContext& context)
     const StopOnSignal stop;
     switch (resolveBeforeComparing(row.state, carriesNc, stage)) {
     case Resolution::Void:
-        closeRow(context, *store, row, {ChipState::Void, false, std::nullopt, msg::kResolveVoidReason.str()},
+        closeRow(context, *store, row,
+                 records::closingWith(ChipState::Void, false, std::nullopt,
+                                      records::reasonOf(records::ReasonCode::NumberNeverReached)),
                  msg::kResolveClosedVoid);
         return exitcode::kSuccess;
     case Resolution::NotTheChip:

@@ -8,6 +8,7 @@
 #include "config/ConfigZoneMap.h"
 #include "config/SecureCode.h"
 #include "driver/Status.h"
+#include "records/ReasonCodes.h"
 #include "station/GangSeat.h"
 
 #include <openssl/crypto.h>
@@ -138,10 +139,10 @@ std::optional<SecureCode> secureCodeFor(CommandContext& context, bool required)
 
 AttemptsCounter readSecureCodeCounter(ReaderDriver& driver)
 {
-    std::string failure;
+    ReaderFailure failure;
     const auto counter = velmar::readSecureCodeCounter(driver, failure);
     if (!counter)
-        throw CommandError(exitcode::kReader, failure);
+        throw CommandError(exitcode::kReader, failure.text(), records::callFailureReason(failure));
     return *counter;
 }
 
@@ -151,7 +152,7 @@ void guardAttemptsCounter(ReaderDriver& driver, bool force)
     if (force)
         return;
     if (const auto refusal = station::counterGuardRefusal(before))
-        throw CommandError(exitcode::kSecureCode, *refusal);
+        throw CommandError(exitcode::kSecureCode, records::reasonText(*refusal), *refusal);
 }
 
 void presentGuardedSecureCode(ReaderDriver& driver, TerminalOperator& op, const SecureCode& code, bool force)
@@ -160,7 +161,9 @@ void presentGuardedSecureCode(ReaderDriver& driver, TerminalOperator& op, const 
     HeldMessages held(op);
     switch (velmar::presentSecureCode(driver, op, toHex(code))) {
     case SecureCodeOutcome::Presented: return;
-    case SecureCodeOutcome::WrongCode: held.fail(exitcode::kSecureCode, msg::kCliSecureCodeRefused);
+    case SecureCodeOutcome::WrongCode:
+        held.fail(exitcode::kSecureCode, msg::kCliSecureCodeRefused,
+                  records::reasonOf(records::ReasonCode::CodeRefused));
     case SecureCodeOutcome::Refused:
     case SecureCodeOutcome::Declined: held.fail(exitcode::kUsage);
     case SecureCodeOutcome::Failed: held.fail(exitcode::kReader);

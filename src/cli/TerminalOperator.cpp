@@ -68,7 +68,7 @@ void TerminalOperator::releaseHeldMessages()
         m_output.message(held.text, held.details);
 }
 
-void HeldMessages::fail(int exitCode, std::string_view lead)
+void HeldMessages::fail(int exitCode, std::string_view lead, const records::Reason& reason)
 {
     std::string said;
     for (const TerminalOperator::Message& held : m_op.takeHeldMessages()) {
@@ -76,7 +76,7 @@ void HeldMessages::fail(int exitCode, std::string_view lead)
             said += punct::kSemicolon;
         said += held.details.empty() ? held.text : punct::parenthesised(held.text, held.details);
     }
-    throw CommandError(exitCode, std::string(lead) + said);
+    throw CommandError(exitCode, std::string(lead) + said, reason);
 }
 
 void TerminalOperator::progressRange(int bar, int minimum, int maximum)

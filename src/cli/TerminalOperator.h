@@ -6,6 +6,7 @@
 
 #include "cli/Output.h"
 #include "common/Operator.h"
+#include "records/RecordReason.h"
 
 #include <cstdio>
 #include <map>
@@ -85,8 +86,8 @@ public:
     HeldMessages& operator=(const HeldMessages&) = delete;
 
     // Throws CommandError with the exit code and the held messages as its text, after lead
-    // when one is given.
-    [[noreturn]] void fail(int exitCode, std::string_view lead = {});
+    // when one is given, and the reason a chip's record gives for it.
+    [[noreturn]] void fail(int exitCode, std::string_view lead = {}, const records::Reason& reason = {});
 
 private:
     TerminalOperator& m_op;

@@ -15,6 +15,7 @@
 #include "config/ConfigZoneWrite.h"
 #include "production/ChipRecordBuilder.h"
 #include "production/SerialNumber.h"
+#include "records/ReasonCodes.h"
 #include "records/RecordMessages.h"
 #include "station/ChipLog.h"
 #include "station/ChipRecorder.h"
@@ -23,6 +24,7 @@
 namespace velmar::cli {
 
 namespace {
+using records::reasonOf;
 using station::ChipLogEntry;
 
 int exitCodeOf(const WriteOutcome& outcome)
@@ -34,21 +36,22 @@ int exitCodeOf(const WriteOutcome& outcome)
     return exitcode::kMismatch;
 }
 
-// Why a chip failed, for the log: the failure and the names of the differing fields, never their values.
-std::string failureReason(const WriteOutcome& outcome, const std::vector<FieldDifference>& differences)
+// Why a chip failed: the failure and the names of the differing fields, never their values.
+records::Reason failureReason(const WriteOutcome& outcome, const std::vector<FieldDifference>& differences)
 {
+    using records::ReasonCode;
     if (outcome.verified == VerifyOutcome::ReadFailed)
-        return msg::kVerifyReadFailed;
-    std::string reason = outcome.written ? msg::kVerifyError : msg::kWriteZoneFailed;
-    Text separator = punct::kColon;
+        return reasonOf(ReasonCode::VerifyReadFailed);
+    records::Reason reason = reasonOf(outcome.written ? ReasonCode::VerifyError : ReasonCode::WriteZoneFailed);
+    ReasonCode separator = ReasonCode::Colon;
     for (const FieldDifference& difference : differences) {
-        reason += separator + difference.name;
-        separator = punct::kListSeparator;
+        reason += reasonOf(separator) + reasonOf(ReasonCode::FreeText, {difference.name});
+        separator = ReasonCode::ListSeparator;
     }
     return reason;
 }
 
-production::ChipFacts factsOf(const ChipLogEntry& entry, const BurnImage& image)
+production::ChipFacts factsOf(const ChipLogEntry& entry, const records::Reason& reason, const BurnImage& image)
 {
     return {.seat = entry.seat,
             .command = "write",
@@ -57,7 +60,7 @@ production::ChipFacts factsOf(const ChipLogEntry& entry, const BurnImage& image)
             .chipIdReadBack = entry.chipId,
             .lotHistoryCode = entry.lotHistoryCode,
             .passed = entry.passed,
-            .reason = entry.reason};
+            .reason = reason};
 }
 
 // The chip's ledger row: opened as taken before the chip is touched, moved to writing
@@ -113,11 +116,12 @@ struct WriteLedger {
 
 // Both witnesses of the chip, each written whether or not the other could be. The chip named,
 // with what it lacks, when either failed; empty when both were written.
-std::string recordChip(station::ChipLog& log, WriteLedger& ledger, const ChipLogEntry& entry, const BurnImage& image)
+std::string recordChip(station::ChipLog& log, WriteLedger& ledger, const ChipLogEntry& entry,
+                       const records::Reason& reason, const BurnImage& image)
 {
     std::string logError;
     const bool logged = log.append(entry, &logError);
-    const bool recorded = ledger.close(factsOf(entry, image));
+    const bool recorded = ledger.close(factsOf(entry, reason, image));
     if (logged && recorded)
         return {};
     const station::UnwitnessedChip chip{entry.seat, image.config[ConfigFieldId::IdentificationNumber], logged,
@@ -150,9 +154,10 @@ int runWrite(CommandContext& context)
     context.out.set("burnFile", file.path);
     context.out.set("burnFileSha256", entry.burnFileSha256);
     int exitCode = exitcode::kSuccess;
+    records::Reason reason;
     try {
-        if (const auto refusal = chipTypeRefusal(driver, file.image.config))
-            throw CommandError(exitcode::kUsage, *refusal);
+        if (const auto refusal = chipTypeRefusalReason(driver, file.image.config))
+            throw CommandError(exitcode::kUsage, records::reasonText(*refusal), *refusal);
         presentGuardedSecureCode(driver, context.op, *code, context.call.has("--force"));
         ledger.beforeFirstWrite();
         context.op.nameBar(config::kProgressBar, msg::kCliWritingBar);
@@ -166,7 +171,8 @@ int runWrite(CommandContext& context)
         entry.chipId = readChipId(driver);
         entry.lotHistoryCode = readLotHistoryCode(driver);
         entry.passed = outcome.verified == VerifyOutcome::Verified;
-        entry.reason = entry.passed ? "" : failureReason(outcome, differences);
+        reason = entry.passed ? records::Reason{} : failureReason(outcome, differences);
+        entry.reason = records::reasonText(reason);
         context.out.set("chipId", entry.chipId ? json::Value(*entry.chipId) : json::Value());
         context.out.set("written", outcome.written);
         context.out.set("verified", entry.passed);
@@ -180,12 +186,13 @@ int runWrite(CommandContext& context)
         entry.chipId = readChipId(driver);
         entry.lotHistoryCode = readLotHistoryCode(driver);
         entry.reason = error.what();
-        if (const std::string missing = recordChip(*log, ledger, entry, file.image); !missing.empty())
+        reason = error.reason().empty() ? reasonOf(records::ReasonCode::FreeText, {error.what()}) : error.reason();
+        if (const std::string missing = recordChip(*log, ledger, entry, reason, file.image); !missing.empty())
             throw CommandError(exitcode::kUnwitnessed, std::string(error.what()) + "\n" + missing);
         throw;
     }
     // The chip's record, outside the try: a record that cannot be kept fails the run once.
-    if (const std::string missing = recordChip(*log, ledger, entry, file.image); !missing.empty())
+    if (const std::string missing = recordChip(*log, ledger, entry, reason, file.image); !missing.empty())
         throw CommandError(exitcode::kUnwitnessed, missing);
     if (stop.requested()) {
         context.out.warning(msg::kCliInterrupted);

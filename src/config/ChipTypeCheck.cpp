@@ -1,11 +1,10 @@
 #include "config/ChipTypeCheck.h"
 
 #include "common/HexText.h"
-#include "common/Messages.h"
-#include "common/Placeholders.h"
 #include "driver/CheckedReader.h"
 #include "driver/ChipTypes.h"
 #include "driver/Status.h"
+#include "records/ReasonCodes.h"
 
 #include <cstdint>
 #include <span>
@@ -27,22 +26,35 @@ std::string typeName(std::uint8_t typeByte)
 
 std::optional<std::string> chipTypeRefusal(CheckedReader& reader, const ConfigImage& image)
 {
+    const auto refusal = chipTypeRefusalReason(reader, image);
+    return refusal ? std::optional(records::reasonText(*refusal)) : std::nullopt;
+}
+
+std::optional<records::Reason> chipTypeRefusalReason(CheckedReader& reader, const ConfigImage& image)
+{
+    using records::ReasonCode;
     const auto answerToReset = hexToBytes(image[ConfigFieldId::AnswerToReset]);
     if (!answerToReset || answerToReset->size() != kTypeByteInField + 1)
         return std::nullopt;
     const std::uint8_t fileType = (*answerToReset)[kTypeByteInField];
     std::uint8_t chipType = 0;
     if (reader.naming("0x07").Read_Config_Zone(kTypeByteAddress, 1, 0, &chipType) != status::kOk)
-        return msg::kChipTypeUnread + reader.lastFailure();
+        return records::reasonOf(ReasonCode::ChipTypeUnread) + records::callFailureReason(reader.failures().last());
     if (chipType == fileType)
         return std::nullopt;
-    return fillPlaceholders(msg::kChipTypeMismatch.view(), {typeName(chipType), typeName(fileType)});
+    return records::reasonOf(ReasonCode::ChipTypeMismatch, {typeName(chipType), typeName(fileType)});
 }
 
 std::optional<std::string> chipTypeRefusal(ReaderDriver& driver, const ConfigImage& image)
 {
     CheckedReader reader(driver);
     return chipTypeRefusal(reader, image);
+}
+
+std::optional<records::Reason> chipTypeRefusalReason(ReaderDriver& driver, const ConfigImage& image)
+{
+    CheckedReader reader(driver);
+    return chipTypeRefusalReason(reader, image);
 }
 
 }  // namespace velmar

@@ -8,6 +8,7 @@
 #include "config/ConfigZoneMap.h"
 #include "driver/CheckedReader.h"
 #include "driver/ReaderDriver.h"
+#include "records/RecordReason.h"
 
 #include <optional>
 #include <string>
@@ -20,5 +21,8 @@ namespace velmar {
 std::optional<std::string> chipTypeRefusal(ReaderDriver& driver, const ConfigImage& image);
 // The same through the caller's checked reader, whose failures then hold a failed read.
 std::optional<std::string> chipTypeRefusal(CheckedReader& reader, const ConfigImage& image);
+// The same refusal as a record's reason.
+std::optional<records::Reason> chipTypeRefusalReason(ReaderDriver& driver, const ConfigImage& image);
+std::optional<records::Reason> chipTypeRefusalReason(CheckedReader& reader, const ConfigImage& image);
 
 }  // namespace velmar

@@ -22,6 +22,15 @@ int attemptsLeft(std::uint8_t counter, bool eightTrials)
 
 std::optional<AttemptsCounter> readSecureCodeCounter(ReaderDriver& driver, std::string& failure)
 {
+    ReaderFailure noted;
+    const auto counter = readSecureCodeCounter(driver, noted);
+    if (!counter)
+        failure = noted.text();
+    return counter;
+}
+
+std::optional<AttemptsCounter> readSecureCodeCounter(ReaderDriver& driver, ReaderFailure& failure)
+{
     const ConfigField& counterField = configField(writeCounter(7));
     const ConfigField& dcrField = configField(ConfigFieldId::DeviceConfigurationRegister);
     AttemptsCounter result;
@@ -29,7 +38,7 @@ std::optional<AttemptsCounter> readSecureCodeCounter(ReaderDriver& driver, std::
     CheckedReader reader(driver);
     if (reader.naming("0xe8").Read_Config_Zone(counterField.address, 1, 0, &result.counter) != status::kOk ||
         reader.naming("0x18").Read_Config_Zone(dcrField.address, 1, 0, &dcr) != status::kOk) {
-        failure = reader.lastFailure();
+        failure = reader.failures().last();
         return std::nullopt;
     }
     result.eightTrials = (dcr & kEightTrialsBit) == 0;

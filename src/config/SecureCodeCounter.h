@@ -23,7 +23,11 @@ int attemptsLeft(std::uint8_t counter, bool eightTrials);
 
 // Reads write password 7's counter (0xE8) and the device configuration register (0x18).
 // Nothing when either read fails; failure then names the call and its status.
+struct ReaderFailure;
+
 std::optional<AttemptsCounter> readSecureCodeCounter(ReaderDriver& driver, std::string& failure);
+// The same, with the failing call and its status as they were noted.
+std::optional<AttemptsCounter> readSecureCodeCounter(ReaderDriver& driver, ReaderFailure& failure);
 
 // The counter byte as two lower-case hex digits.
 std::string counterText(std::uint8_t counter);

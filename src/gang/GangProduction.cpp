@@ -8,6 +8,7 @@
 #include "production/DefinedJob.h"
 #include "production/JobOpening.h"
 #include "production/SerialNumber.h"
+#include "records/ReasonCodes.h"
 #include "records/RecordLocation.h"
 #include "records/RecordMessages.h"
 
@@ -225,7 +226,7 @@ bool GangProduction::seatEnded(ReaderDriver& driver, const GangSeatResult& resul
                                .nc = m_ncs[seat],
                                .passed = result.passed(),
                                .fusesHeld = result.fusesHeld,
-                               .reason = gangSeatResultText(result)};
+                               .reason = gangSeatReason(result)};
     // The seat is selected again so that nothing is read from another seat's chip.
     if (driver.SelectSeat(result.seat) == status::kOk) {
         chip.chipIdReadBack = readChipId(driver);
@@ -238,10 +239,12 @@ bool GangProduction::seatEnded(ReaderDriver& driver, const GangSeatResult& resul
     const records::ChipState reached = m_states[seat];
     m_notes[seat] = m_serials[seat] ? msg::kGangSeatSerial.str() + production::serialText(*m_serials[seat]) : "";
     if (production::rowStaysOpen(chip, reached)) {
-        chip.reason += msg::kLedgerRowLeftOpen;
+        chip.reason += records::reasonOf(records::ReasonCode::RowLeftOpen);
     } else if (!chip.passed && m_serials[seat]) {
-        m_notes[seat] = production::serialFateText(*m_serials[seat], production::ncOnChip(chip, reached));
-        chip.reason += m_notes[seat];
+        const records::Reason fate =
+            production::serialFateReason(*m_serials[seat], production::ncOnChip(chip, reached));
+        m_notes[seat] = records::reasonText(fate);
+        chip.reason += fate;
     }
     try {
         if (chip.passed && reached == records::ChipState::Writing)

@@ -13,6 +13,7 @@
 #include "gang/GangBurnFields.h"
 #include "gang/GangControls.h"
 #include "gang/GangSeatSteps.h"
+#include "records/ReasonCodes.h"
 #include "records/RecordMessages.h"
 
 #include <algorithm>
@@ -21,6 +22,9 @@
 namespace velmar {
 
 using namespace gang;
+using records::ReasonCode;
+using records::reasonOf;
+using records::reasonText;
 
 namespace {
 std::string seatName(int seat)
@@ -64,28 +68,10 @@ bool burnFieldsAccepted(Operator& op, const GangRunRequest& request, const GangB
 namespace {
 
 // A failing call in the operator's words: "写配置区失败：芯片已被取出".
-std::string stepFailureText(const ReaderFailure& failure)
+records::Reason stepFailure(const ReaderFailure& failure)
 {
-    struct Step {
-        ReaderOperation operation;
-        Text words;
-    };
-    static constexpr Step kSteps[] = {
-        {ReaderOperation::SelectSeat, msg::kGangStepSelectSeat},
-        {ReaderOperation::Verify_Password, msg::kGangStepPresentCode},
-        {ReaderOperation::Select_Zone, msg::kGangStepSelectZone},
-        {ReaderOperation::Small_Write_User_Zone, msg::kGangStepWriteUserZone},
-        {ReaderOperation::Read_User_Zone, msg::kGangStepReadUserZone},
-        {ReaderOperation::Write_Config_Zone, msg::kGangStepWriteConfig},
-        {ReaderOperation::Read_Config_Zone, msg::kGangStepReadConfig},
-        {ReaderOperation::Write_Fuse, msg::kGangStepBlowFuse},
-    };
-    std::string words = failure.operation ? std::string(operationName(*failure.operation)) : failure.call;
-    for (const Step& step : kSteps) {
-        if (failure.operation == step.operation)
-            words = step.words;
-    }
-    return words + msg::kGangStepFailed + statusText(failure.status);
+    const std::string step = failure.operation ? std::string(operationName(*failure.operation)) : failure.call;
+    return reasonOf(ReasonCode::Step, {step}) + reasonOf(ReasonCode::StepFailed, {std::to_string(failure.status)});
 }
 
 // The seat's failing calls go into its result: the first in the operator's words for its
@@ -95,7 +81,7 @@ void noteFailures(GangSeatResult& result, const ReaderFailures& failures)
     if (!failures.any())
         return;
     if (result.firstFailure.empty())
-        result.firstFailure = stepFailureText(failures.first());
+        result.firstFailure = stepFailure(failures.first());
     result.details = failures.countedLines();
 }
 
@@ -111,7 +97,7 @@ std::string chosenSeats(const GangRunRequest& request)
 }
 
 // Ends the seat before anything was written to it, after a failing driver call.
-void stopOnFailure(GangSeatResult& result, const std::string& why, const std::string& failure)
+void stopOnFailure(GangSeatResult& result, const records::Reason& why, const std::string& failure)
 {
     result.stoppedBecause = why;
     result.driverFailed = true;
@@ -123,22 +109,22 @@ void stopOnFailure(GangSeatResult& result, const std::string& why, const std::st
 void stopOnCall(GangSeatResult& result, const CheckedReader& reader)
 {
     const ReaderFailure& failure = reader.failures().last();
-    stopOnFailure(result, stepFailureText(failure) + msg::kGangResultNothingWritten, failure.text());
+    stopOnFailure(result, stepFailure(failure) + reasonOf(ReasonCode::NothingWritten), failure.text());
 }
 
 // Why a seat's attempts counter forbids presenting a code to it; empty when it allows it.
-std::string counterStops(ReaderDriver& driver, GangSeatResult& result)
+records::Reason counterStops(ReaderDriver& driver, GangSeatResult& result)
 {
     std::string failure;
     const auto counter = readSecureCodeCounter(driver, failure);
     if (!counter) {
-        stopOnFailure(result, msg::kGangResultCounterUnread, failure);
+        stopOnFailure(result, reasonOf(ReasonCode::CounterUnread), failure);
         return result.stoppedBecause;
     }
     if (counter->attemptsLeft == 0)
-        return msg::kGangResultLocked;
+        return reasonOf(ReasonCode::CounterLocked);
     if (counter->attemptsLeft == 1)
-        return msg::kGangResultLastAttempt;
+        return reasonOf(ReasonCode::CounterLastAttempt);
     return {};
 }
 
@@ -158,7 +144,7 @@ bool secureCodeOpens(ReaderDriver& driver, const GangRunRequest& request, const 
     if (presented == status::kOk)
         return true;
     if (presented == status::kNotAuthorised) {
-        result.stoppedBecause = msg::kGangResultCodeRefused;
+        result.stoppedBecause = reasonOf(ReasonCode::CodeRefused);
         result.details = seatName(result.seat) + msg::kGangSecureCodeRefused + counterText(counter);
     } else {
         stopOnCall(result, reader);
@@ -170,11 +156,11 @@ bool secureCodeOpens(ReaderDriver& driver, const GangRunRequest& request, const 
 // no write. False, with the reason in the result, for such a chip.
 bool chipTypeMatches(ReaderDriver& driver, const ConfigImage& fileConfig, GangSeatResult& result)
 {
-    const auto refusal = chipTypeRefusal(driver, fileConfig);
+    const auto refusal = chipTypeRefusalReason(driver, fileConfig);
     if (!refusal)
         return true;
     result.stoppedBecause = *refusal;
-    result.details = seatName(result.seat) + " " + *refusal;
+    result.details = seatName(result.seat) + " " + reasonText(*refusal);
     return false;
 }
 
@@ -209,7 +195,7 @@ std::optional<GangSeatResult> runSeat(ReaderDriver& driver, Operator& op, GangSe
         steps.useImage(*image);
     }
     if (request.beforeFirstWrite && !request.beforeFirstWrite(seat)) {
-        result.stoppedBecause = msg::kLedgerWritesHeld;
+        result.stoppedBecause = reasonOf(ReasonCode::WritesHeld);
         return result;
     }
     if (request.userZoneToo) {
@@ -305,31 +291,36 @@ std::string seatsNotDone(const GangRunRequest& request, const GangRunReport& rep
 
 std::string gangSeatResultText(const GangSeatResult& result)
 {
+    return reasonText(gangSeatReason(result));
+}
+
+records::Reason gangSeatReason(const GangSeatResult& result)
+{
     if (!result.stoppedBecause.empty())
         return result.stoppedBecause;
-    std::vector<std::string> parts;
+    std::vector<records::Reason> parts;
     // A seat whose calls failed did not take everything, whatever its check found: the first
     // failure, the cause, comes first (a tile shows the first two lines), in place of "校验正确".
     if (result.driverFailed)
-        parts.emplace_back(result.firstFailure.empty() ? std::string(msg::kGangDriverFailed) : result.firstFailure);
+        parts.push_back(result.firstFailure.empty() ? reasonOf(ReasonCode::OperationFailed) : result.firstFailure);
     if (result.userZonesChecked && !result.userZonesMatch)
-        parts.emplace_back(msg::kGangResultUserZoneError);
+        parts.push_back(reasonOf(ReasonCode::UserZoneMismatch));
     if (!result.configMatch)
-        parts.emplace_back(msg::kGangResultConfigError);
+        parts.push_back(reasonOf(ReasonCode::ConfigMismatch));
     if (parts.empty())
-        parts.emplace_back(msg::kGangCheckPassed);
+        parts.push_back(reasonOf(ReasonCode::Verified));
     if (result.fusesBlown)
-        parts.emplace_back(msg::kGangResultFusesBlown);
+        parts.push_back(reasonOf(ReasonCode::FusesBlown));
     else if (result.fuseFailed)
-        parts.emplace_back(msg::kGangResultFuseFailed);
+        parts.push_back(reasonOf(ReasonCode::FuseFailed));
     else if (result.fusesHeld)
-        parts.emplace_back(msg::kLedgerFusesHeld);
+        parts.push_back(reasonOf(ReasonCode::FusesHeld));
     else if (result.fusesChosen)
-        parts.emplace_back(msg::kGangResultFusesLeftAlone);
-    std::string text;
-    for (const std::string& part : parts)
-        text += (text.empty() ? "" : punct::kComma.str()) + part;
-    return text;
+        parts.push_back(reasonOf(ReasonCode::FusesLeftAlone));
+    records::Reason reason;
+    for (const records::Reason& part : parts)
+        reason += (reason.empty() ? records::Reason{} : reasonOf(ReasonCode::Comma)) + part;
+    return reason;
 }
 
 }  // namespace velmar

@@ -8,6 +8,7 @@
 #include "driver/ChipFacts.h"
 #include "driver/ReaderDriver.h"
 #include "gang/GangBurnFields.h"
+#include "records/RecordReason.h"
 
 #include <array>
 #include <functional>
@@ -64,10 +65,10 @@ struct GangSeatResult {
     bool fuseFailed = false;  // blowing was tried and a Write_Fuse failed
     bool fusesHeld = false;   // beforeFuses refused them: the chip passed, its fuses were not blown
     // Why the seat got nothing written: its attempts counter, or a refused secure code.
-    std::string stoppedBecause;
+    records::Reason stoppedBecause;
     // The seat's first failing call in the operator's words ("写配置区失败：…"), and every
     // failure with its call and status, one per line.
-    std::string firstFailure;
+    records::Reason firstFailure;
     std::string details;
 
     // Every check matched and every driver call of the seat succeeded.
@@ -109,5 +110,7 @@ std::string seatsNotDone(const GangRunRequest& request, const GangRunReport& rep
 
 // The line shown beside a seat's bar after the run: "校验正确", or which check failed.
 std::string gangSeatResultText(const GangSeatResult& result);
+// The same as a record's reason.
+records::Reason gangSeatReason(const GangSeatResult& result);
 
 }  // namespace velmar

@@ -1,6 +1,7 @@
 #include "production/ChipRecordBuilder.h"
 
 #include "common/HexText.h"
+#include "records/ReasonCodes.h"
 
 namespace velmar::production {
 
@@ -19,7 +20,10 @@ records::ChipRecord chipRecord(const ChipFacts& chip)
         record.nc = chip.nc;
     record.lotHistoryCode = chip.lotHistoryCode;
     record.passed = chip.passed;
-    record.reason = chip.passed ? std::string() : chip.reason;
+    if (!chip.passed) {
+        record.reason = records::reasonText(chip.reason);
+        record.reasonCodes = chip.reason;
+    }
     return record;
 }
 
@@ -48,7 +52,7 @@ std::optional<records::ChipClosing> chipClosing(const ChipFacts& chip, records::
     }
     closing.ncWritten = reached != ChipState::Taken && ncOnChip(chip, reached);
     closing.state = closing.ncWritten ? ChipState::Failed : ChipState::Void;
-    closing.reason = chip.reason;
+    records::setReason(closing, chip.reason);
     return closing;
 }
 

@@ -20,8 +20,8 @@ struct ChipFacts {
     std::optional<std::string> chipIdReadBack{};  // the Nc read back after the run; nothing when unread
     std::optional<std::string> lotHistoryCode{};
     bool passed = false;
-    bool fusesHeld = false;  // passed, but the fuses its run was to blow were held back
-    std::string reason{};    // why it failed; empty when it passed
+    bool fusesHeld = false;    // passed, but the fuses its run was to blow were held back
+    records::Reason reason{};  // why it failed; empty when it passed
 };
 
 // Whether the chip holds the number it was to get: it reads it back (either case).

@@ -7,6 +7,7 @@
 #include "driver/ChipFacts.h"
 #include "driver/Status.h"
 #include "production/ChipReadBack.h"
+#include "records/ReasonCodes.h"
 #include "records/RecordMessages.h"
 
 #include <algorithm>
@@ -98,11 +99,16 @@ std::vector<ChipState> stepsTo(ChipState from, ChipState target)
     return {start + 1, end + 1};
 }
 
-std::string failureReason(const ChipComparison& comparison)
+records::Reason failureReason(const ChipComparison& comparison)
 {
-    std::string reason = msg::kResolveFailedReason;
-    for (std::size_t i = 0; i < comparison.differences.size(); ++i)
-        reason += (i ? punct::kSemicolon.str() : "") + differenceLine(comparison.differences[i]);
+    using records::ReasonCode;
+    using records::reasonOf;
+    records::Reason reason = reasonOf(ReasonCode::CheckedDiffers);
+    for (std::size_t i = 0; i < comparison.differences.size(); ++i) {
+        if (i)
+            reason += reasonOf(ReasonCode::Semicolon);
+        reason += differenceReason(comparison.differences[i]);
+    }
     return reason;
 }
 

@@ -65,7 +65,7 @@ Resolution resolveAfterComparing(records::ChipState state, FuseStage stage, bool
 std::vector<records::ChipState> stepsTo(records::ChipState from, records::ChipState target);
 
 // A failed row's reason: "按芯片核对，与烧录文件不同：" and each difference.
-std::string failureReason(const ChipComparison& comparison);
+records::Reason failureReason(const ChipComparison& comparison);
 
 // Blows the fuses not yet blown, in the chip's order, each followed by its pause; the secure
 // code must have been presented. Returns the fuse byte read back. Throws ChipReadError naming a

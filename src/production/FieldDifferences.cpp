@@ -4,6 +4,7 @@
 #include "common/Messages.h"
 #include "common/Punctuation.h"
 #include "driver/ChipFacts.h"
+#include "records/ReasonCodes.h"
 
 #include <algorithm>
 
@@ -66,6 +67,17 @@ std::string differenceLine(const FieldDifference& difference)
     if (difference.secret)
         return line + msg::kCliSecretDiffers;
     return line + msg::kCliExpected + difference.expected + msg::kCliFound + difference.found;
+}
+
+records::Reason differenceReason(const FieldDifference& difference)
+{
+    using records::ReasonCode;
+    using records::reasonOf;
+    const records::Reason field = reasonOf(ReasonCode::FieldName, {difference.name});
+    if (difference.secret)
+        return field + reasonOf(ReasonCode::SecretDiffers);
+    return field + reasonOf(ReasonCode::Expected, {difference.expected}) +
+           reasonOf(ReasonCode::Found, {difference.found});
 }
 
 }  // namespace velmar::production

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "burnfile/BurnFileLayout.h"
+#include "records/RecordReason.h"
 
 #include <cstdint>
 #include <string>
@@ -40,5 +41,7 @@ ChipComparison compareReadBack(const BurnImage& expected, const BurnImage& found
 
 // "写密码7（write password 7）：应为 …，实为 …" or, for a secret, without the values.
 std::string differenceLine(const FieldDifference& difference);
+// The same line as a record's reason.
+records::Reason differenceReason(const FieldDifference& difference);
 
 }  // namespace velmar::production

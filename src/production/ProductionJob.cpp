@@ -6,6 +6,7 @@
 #include "production/ChipRecordBuilder.h"
 #include "production/JobOpening.h"
 #include "production/SerialNumber.h"
+#include "records/ReasonCodes.h"
 #include "records/RecordMessages.h"
 
 #include <ctime>
@@ -62,7 +63,7 @@ std::optional<ChipIdentity> ProductionJob::openChip(const BurnImage& base, const
         try {
             records::ChipClosing closing;
             closing.state = records::ChipState::Void;
-            closing.reason = error;
+            records::setReason(closing, records::reasonOf(records::ReasonCode::DiversifyNeedsSerials));
             store->close(chip.row, closing);
         } catch (const std::exception&) {
             // The row stays taken: listed as unfinished, and nothing was written.
@@ -106,11 +107,16 @@ std::string ProductionJob::quotaText()
                              quota ? std::to_string(*quota) : msg::kJobValueNone.str()});
 }
 
+records::Reason serialFateReason(std::uint64_t serial, bool written)
+{
+    using records::ReasonCode;
+    return records::reasonOf(ReasonCode::SerialNumber, {serialText(serial)}) +
+           records::reasonOf(written ? ReasonCode::SerialKept : ReasonCode::SerialSpent);
+}
+
 std::string serialFateText(std::uint64_t serial, bool written)
 {
-    const std::string text = serialText(serial);
-    return msg::kSerialKeptByFailedChip.str() + text +
-           (written ? msg::kSerialKeptSuffix : msg::kSerialSpentSuffix).get();
+    return records::reasonText(serialFateReason(serial, written));
 }
 
 }  // namespace velmar::production

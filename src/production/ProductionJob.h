@@ -6,6 +6,7 @@
 
 #include "burnfile/BurnFileLayout.h"
 #include "production/MasterKeyFile.h"
+#include "records/RecordReason.h"
 #include "records/RecordStore.h"
 
 #include <cstdint>
@@ -78,6 +79,7 @@ public:
 
 // The reason's tail for a failed chip that was given a serial number: the number was
 // written to the chip (it keeps it) or never reached it (spent); never used again either way.
+records::Reason serialFateReason(std::uint64_t serial, bool written);
 std::string serialFateText(std::uint64_t serial, bool written);
 
 }  // namespace velmar::production

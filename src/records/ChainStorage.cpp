@@ -4,8 +4,8 @@ namespace velmar::records {
 
 namespace {
 constexpr char kChainColumns[] = "id, job, opened, time, station, seat, reader, command, burn_file_sha256, serial, "
-                                 "planned_nc, nc, lot_history_code, key_set, run, state, reason, chain_seq, "
-                                 "chain_prev, chain_hash";
+                                 "planned_nc, nc, lot_history_code, key_set, run, state, reason, reason_codes, "
+                                 "chain_seq, chain_prev, chain_hash";
 
 long long number(const std::optional<std::string>& text)
 {
@@ -38,11 +38,12 @@ ChainRow chainRowOf(const SqlRow& row)
     fields.run = row[14];
     fields.state = row[15].value_or("");
     fields.reason = row[16].value_or("");
+    fields.reasonCodes = row[17];
     const auto state = stateNamed(fields.state);
     chained.closed = state && isClosed(*state);
-    chained.link = optionalNumber(row[17]);
-    chained.previous = row[18];
-    chained.hash = row[19];
+    chained.link = optionalNumber(row[18]);
+    chained.previous = row[19];
+    chained.hash = row[20];
     return chained;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "records/ChipState.h"
+#include "records/RecordReason.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,7 +26,10 @@ struct ChipRecord {
     std::optional<std::string> nc;
     std::optional<std::string> lotHistoryCode;  // read back from the chip, 16 hex digits
     bool passed = false;
-    std::string reason;  // why it failed; empty when it passed
+    std::string reason;  // why it failed, in the language of the run; empty when it passed
+    // The same as codes (ReasonCodes.h), read in the reader's language; none for rows stored
+    // before reasons had codes.
+    Reason reasonCodes{};
 
     // As the ledger lists the row; append() takes passed and sets these itself.
     long long id = 0;                     // the row's number in the database
@@ -62,7 +66,8 @@ struct ChipClosing {
     ChipState state = ChipState::Failed;  // passed, failed, void or lost
     bool ncWritten = false;               // the ticket's Nc reached the chip: always for passed, never for void
     std::optional<std::string> lotHistoryCode{};
-    std::string reason{};  // why it failed or was lost
+    std::string reason{};  // why it failed or was lost, in the language of the run
+    Reason reasonCodes{};  // the same as codes (setReason() fills both)
 };
 
 // Which records a listing shows.

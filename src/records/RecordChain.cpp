@@ -137,6 +137,7 @@ std::string chainText(long long link, const std::string& previous, const ChainFi
     addField(text, "run", fields.run);
     addField(text, "state", fields.state);
     addField(text, "reason", fields.reason);
+    addField(text, "reason_codes", fields.reasonCodes);
     return text;
 }
 

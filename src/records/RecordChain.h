@@ -35,6 +35,7 @@ struct ChainFields {
     std::optional<std::string> run{};
     std::string state{};
     std::string reason{};
+    std::optional<std::string> reasonCodes{};  // as stored: JSON, or nothing for a row without codes
 };
 
 // The text the hash is taken over: a first line naming the form, the link number and the

@@ -74,9 +74,16 @@ void addHashChain(SqlConnection& sql)
     sql.query("INSERT INTO velmar_chain_origin (last_unchained_id) SELECT COALESCE(MAX(id), 0) FROM velmar_chips");
 }
 
+// Each row's reason as codes with their arguments (ReasonCodes.h), read in the reader's
+// language; the rows before it hold NULL and show their reason text.
+void addReasonCodes(SqlConnection& sql)
+{
+    sql.query("ALTER TABLE velmar_chips ADD COLUMN reason_codes TEXT");
+}
+
 // Step n brings version n - 1 to version n.
-constexpr void (*kSteps[kSchemaVersion])(SqlConnection&) = {&createFirstTables, &addLedger, &addKeySet,
-                                                            &addJobDefinitions, &addHashChain};
+constexpr void (*kSteps[kSchemaVersion])(SqlConnection&) = {&createFirstTables, &addLedger,    &addKeySet,
+                                                            &addJobDefinitions, &addHashChain, &addReasonCodes};
 
 void refuseNewer(int version)
 {

@@ -11,7 +11,8 @@ namespace velmar::records {
 // 3: each row's key set fingerprint.
 // 4: job definitions.
 // 5: the records' hash chain, and closed jobs.
-inline constexpr int kSchemaVersion = 5;
+// 6: each row's reason as codes.
+inline constexpr int kSchemaVersion = 6;
 
 // Creates the tables, or migrates older ones in place, in one write transaction; a database
 // already up to date is only read. Throws RecordStoreError, also for a database made by a

@@ -35,7 +35,7 @@ void WriteTransaction::commit()
 
 namespace {
 constexpr char kRowColumns[] = "id, time, station, seat, reader, command, job, burn_file_sha256, nc, "
-                               "lot_history_code, state, reason, serial, run, key_set";
+                               "lot_history_code, state, reason, serial, run, key_set, reason_codes";
 constexpr char kOpenStates[] = "('taken', 'writing', 'verified', 'fusing')";
 constexpr char kClosedStates[] = "('passed', 'failed', 'void', 'lost')";
 
@@ -52,6 +52,12 @@ std::string textOf(const std::optional<std::string>& text)
 SqlValue optionalText(const std::optional<std::string>& text)
 {
     return text ? SqlValue(*text) : SqlValue();
+}
+
+// A reason's codes; NULL for none.
+SqlValue codesOf(const Reason& reason)
+{
+    return reason.empty() ? SqlValue() : SqlValue(reasonJson(reason));
 }
 
 // 7-byte numbers and small steps fit a signed 64-bit column.
@@ -102,6 +108,8 @@ ChipRecord recordOf(const SqlRow& row)
         record.serial = static_cast<std::uint64_t>(number(row[12]));
     record.run = textOf(row[13]);
     record.keySet = row[14];
+    if (row[15])
+        record.reasonCodes = parseReasonJson(*row[15]).value_or(Reason{});
     return record;
 }
 
@@ -195,11 +203,11 @@ public:
             throw LedgerError(fillPlaceholders(msg::kLedgerVoidWithNc.view(), {std::to_string(id)}));
         WriteTransaction transaction(*m_sql);
         const std::optional<std::string> plannedNc = changeableRow(id, closing.state);
-        m_sql->query("UPDATE velmar_chips SET state = $2, time = $3, nc = $4, lot_history_code = $5, reason = $6 "
-                     "WHERE id = $1",
+        m_sql->query("UPDATE velmar_chips SET state = $2, time = $3, nc = $4, lot_history_code = $5, reason = $6, "
+                     "reason_codes = $7 WHERE id = $1",
                      {id, std::string(stateName(closing.state)), now(),
                       closing.ncWritten ? optionalText(plannedNc) : SqlValue(), optionalText(closing.lotHistoryCode),
-                      closing.reason});
+                      closing.reason, codesOf(closing.reasonCodes)});
         linkRow(*m_sql, id);
         transaction.commit();
     }
@@ -209,12 +217,13 @@ public:
         WriteTransaction transaction(*m_sql);
         refuseIfClosed(*m_sql, record.job);
         const auto inserted = m_sql->query(
-            "INSERT INTO velmar_chips (time, opened, station, seat, reader, command, job, burn_file_sha256, nc, "
-            "planned_nc, lot_history_code, state, reason) VALUES ($1, $1, $2, $3, $4, $5, $6, $7, $8, $8, $9, $10, "
-            "$11) RETURNING id",
+            "INSERT INTO velmar_chips (time, opened, station, seat, reader, command, job, burn_file_sha256, "
+            "nc, planned_nc, lot_history_code, state, reason, reason_codes) VALUES ($1, $1, $2, $3, $4, $5, $6, "
+            "$7, $8, $8, $9, $10, $11, $12) RETURNING id",
             {record.time, record.station, static_cast<long long>(record.seat), record.reader, record.command,
              record.job, record.burnFileSha256, optionalText(record.nc), optionalText(record.lotHistoryCode),
-             std::string(stateName(record.passed ? ChipState::Passed : ChipState::Failed)), record.reason});
+             std::string(stateName(record.passed ? ChipState::Passed : ChipState::Failed)), record.reason,
+             codesOf(record.reasonCodes)});
         linkRow(*m_sql, number(inserted.at(0).at(0)));
         transaction.commit();
     }

@@ -4,6 +4,7 @@
 #include "production/ChipIdentity.h"
 #include "production/ChipRecordBuilder.h"
 #include "production/SerialNumber.h"
+#include "records/ReasonCodes.h"
 #include "records/RecordMessages.h"
 #include "station/ChipsAtWork.h"
 
@@ -98,9 +99,14 @@ bool ChipRecorder::advance(SeatOutcome& outcome, ChipState state)
 bool ChipRecorder::record(const SeatOutcome& outcome)
 {
     const std::lock_guard held(m_lock);
-    const std::string reason = outcome.passed() ? "" : outcomeText(outcome);
-    const ChipLogEntry entry{m_command,        outcome.seat, m_sha, outcome.chipId, outcome.lotHistoryCode,
-                             outcome.passed(), reason};
+    const records::Reason reason = outcome.passed() ? records::Reason{} : outcomeReason(outcome);
+    const ChipLogEntry entry{m_command,
+                             outcome.seat,
+                             m_sha,
+                             outcome.chipId,
+                             outcome.lotHistoryCode,
+                             outcome.passed(),
+                             records::reasonText(reason)};
     // Two witnesses: the record is kept whether or not the log line was.
     std::string logError;
     const bool logged = m_log.append(entry, &logError);
@@ -117,7 +123,7 @@ bool ChipRecorder::record(const SeatOutcome& outcome)
 
 // A chip with a row closes it (or leaves it open); a seat left out before the run has no
 // row and gets a closed one.
-bool ChipRecorder::keepRecord(const SeatOutcome& outcome, const std::string& reason)
+bool ChipRecorder::keepRecord(const SeatOutcome& outcome, const records::Reason& reason)
 {
     const production::ChipFacts facts{.seat = outcome.seat,
                                       .command = m_command,

@@ -102,7 +102,7 @@ public:
 
 private:
     bool advance(SeatOutcome& outcome, records::ChipState state);
-    bool keepRecord(const SeatOutcome& outcome, const std::string& reason);
+    bool keepRecord(const SeatOutcome& outcome, const records::Reason& reason);
     void leaveFuseStep(int seat);
     void noteRecordError(const std::string& what);
 

@@ -10,6 +10,7 @@
 #include "driver/Status.h"
 #include "production/ChipResolution.h"
 #include "production/RowKeySet.h"
+#include "records/ReasonCodes.h"
 #include "records/RecordMessages.h"
 
 namespace velmar::station {
@@ -76,7 +77,7 @@ std::string openChip(const Recovery& r, FuseStage stage)
     if (!counter)
         return failure;
     if (const auto refusal = counterGuardRefusal(*counter))
-        return *refusal;
+        return records::reasonText(*refusal);
     const auto code = hexToBytes(r.job.request.adminPassword);
     if (!code || code->size() != 3)
         return msg::kSecureCodeIncomplete.str();
@@ -113,7 +114,8 @@ void closeAfterComparing(const Recovery& r, const production::ChipComparison& co
     switch (production::resolveAfterComparing(r.row.state, stage, matches, r.job.request.blowFuses)) {
     case Resolution::NeedsFuses: r.job.board.failed(r.seat, msg::kStationRecoveryNeedsFuses.str()); return;
     case Resolution::Failed:
-        close(r, {ChipState::Failed, carriesNc, r.chip.lotHistoryCode, production::failureReason(comparison)});
+        close(r, records::closingWith(ChipState::Failed, carriesNc, r.chip.lotHistoryCode,
+                                      production::failureReason(comparison)));
         return;
     case Resolution::FuseThenPass: fuseAndPass(r); return;
     case Resolution::Passed: break;
@@ -162,7 +164,10 @@ void resolveRow(const Recovery& r)
     const bool carriesNc = hexTextEquals(r.chip.nc, rowNc);
     const FuseStage stage = production::fuseStage(r.chip.fuses);
     switch (production::resolveBeforeComparing(r.row.state, carriesNc, stage)) {
-    case Resolution::Void: close(r, {ChipState::Void, false, std::nullopt, msg::kResolveVoidReason.str()}); return;
+    case Resolution::Void:
+        close(r, records::closingWith(ChipState::Void, false, std::nullopt,
+                                      records::reasonOf(records::ReasonCode::NumberNeverReached)));
+        return;
     case Resolution::NotTheChip:
         r.job.board.failed(r.seat, fillPlaceholders(msg::kResolveNotTheChip.view(), {r.chip.nc, rowNc}));
         return;

@@ -7,19 +7,22 @@
 #include "production/ChipReadBack.h"
 #include "production/ChipRecordBuilder.h"
 #include "production/ProductionJob.h"
-#include "records/RecordMessages.h"
+#include "records/ReasonCodes.h"
 #include "station/ChipRecorder.h"
 
 #include <stdexcept>
 
 namespace velmar::station {
 
-std::optional<std::string> counterGuardRefusal(const AttemptsCounter& counter)
+using records::ReasonCode;
+using records::reasonOf;
+
+std::optional<records::Reason> counterGuardRefusal(const AttemptsCounter& counter)
 {
     if (counter.attemptsLeft == 0)
-        return msg::kCliCounterLocked + counterText(counter.counter);
+        return reasonOf(ReasonCode::GuardLocked, {counterText(counter.counter)});
     if (counter.attemptsLeft == 1)
-        return msg::kCliCounterGuarded + counterText(counter.counter);
+        return reasonOf(ReasonCode::GuardLastAttempt, {counterText(counter.counter)});
     return std::nullopt;
 }
 
@@ -27,29 +30,34 @@ void checkSeatBeforeRun(ReaderDriver& driver, SeatOutcome& outcome, bool force)
 {
     CheckedReader reader(driver);
     if (reader.SelectSeat(outcome.seat) != status::kOk) {
-        outcome.reason = reader.lastFailure();
+        outcome.reason = records::callFailureReason(reader.failures().last());
         return;
     }
     if (const int powered = reader.Chip_Power_On(); powered != status::kOk) {
         outcome.hasChip = powered != status::kNoChip;
-        outcome.reason = reader.lastFailure();
+        outcome.reason = records::callFailureReason(reader.failures().last());
         return;
     }
-    std::string failure;
+    ReaderFailure failure;
     const auto counter = readSecureCodeCounter(driver, failure);
     if (!counter) {
-        outcome.reason = failure;
+        outcome.reason = records::callFailureReason(failure);
         return;
     }
     const auto refusal = force ? std::nullopt : counterGuardRefusal(*counter);
     outcome.guarded = refusal.has_value();
-    outcome.reason = refusal.value_or("");
+    outcome.reason = refusal.value_or(records::Reason{});
     outcome.run = !refusal;
+}
+
+records::Reason outcomeReason(const SeatOutcome& outcome)
+{
+    return outcome.run ? outcome.reason : reasonOf(ReasonCode::SeatLeftOut) + outcome.reason;
 }
 
 std::string outcomeText(const SeatOutcome& outcome)
 {
-    return outcome.run ? outcome.reason : msg::kCliSeatLeftOut + outcome.reason;
+    return records::reasonText(outcomeReason(outcome));
 }
 
 void settleRunSeat(ReaderDriver& driver, const SecureCodeWatch& watch, SeatOutcome& outcome,
@@ -58,10 +66,10 @@ void settleRunSeat(ReaderDriver& driver, const SecureCodeWatch& watch, SeatOutco
     outcome.result = result;
     outcome.done = true;
     outcome.codeRefused = watch.secureCodeStatus(outcome.seat) == status::kNotAuthorised;
-    outcome.reason = gangSeatResultText(outcome.result);
+    outcome.reason = gangSeatReason(outcome.result);
     // A run stopped by the refusal already says so; a refusal seen later is named once here.
     if (outcome.codeRefused && outcome.result.stoppedBecause.empty())
-        outcome.reason = msg::kCliSecureCodeRefused + outcome.reason;
+        outcome.reason = reasonOf(ReasonCode::SecureCodeRefused) + outcome.reason;
     if (driver.SelectSeat(outcome.seat) == status::kOk) {
         outcome.chipId = readChipId(driver);
         outcome.lotHistoryCode = readLotHistoryCode(driver);
@@ -70,9 +78,10 @@ void settleRunSeat(ReaderDriver& driver, const SecureCodeWatch& watch, SeatOutco
     // One whose writes began and that cannot be read back may hold it: its row stays open.
     const production::ChipFacts facts{.nc = outcome.nc, .chipIdReadBack = outcome.chipId, .passed = outcome.passed()};
     if (outcome.ledgerRow && production::rowStaysOpen(facts, outcome.ledgerState))
-        outcome.reason += msg::kLedgerRowLeftOpen;
+        outcome.reason += reasonOf(ReasonCode::RowLeftOpen);
     else if (outcome.serial && !outcome.passed())
-        outcome.reason += production::serialFateText(*outcome.serial, production::ncOnChip(facts, outcome.ledgerState));
+        outcome.reason +=
+            production::serialFateReason(*outcome.serial, production::ncOnChip(facts, outcome.ledgerState));
 }
 
 void settleLeftOutSeat(ReaderDriver& driver, SeatOutcome& outcome)
@@ -91,7 +100,7 @@ void settleThrownSeat(SeatOutcome& outcome, const std::string& reason)
     outcome.result = GangSeatResult{};
     outcome.result.seat = outcome.seat;
     outcome.result.driverFailed = true;
-    outcome.reason = reason;
+    outcome.reason = reasonOf(ReasonCode::FreeText, {reason});
 }
 
 void runOneSeat(ReaderDriver& driver, Operator& op, SeatOutcome& outcome, const SeatRun& run)

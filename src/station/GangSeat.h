@@ -7,6 +7,7 @@
 #include "gang/GangBurnFields.h"
 #include "gang/GangRun.h"
 #include "records/ChipState.h"
+#include "records/RecordReason.h"
 #include "station/SecureCodeWatch.h"
 
 #include <cstdint>
@@ -27,7 +28,7 @@ struct SeatOutcome {
     bool codeRefused = false;   // the chip refused the secure code in the run
     bool quotaRefused = false;  // not run: the job's quota is reached (the chip is untouched)
     bool hasChip = true;
-    std::string reason;  // why it was left out or failed
+    records::Reason reason;  // why it was left out or failed
     GangSeatResult result;
     std::optional<std::string> chipId;
     std::optional<std::string> lotHistoryCode;
@@ -46,9 +47,10 @@ struct SeatOutcome {
 void checkSeatBeforeRun(ReaderDriver& driver, SeatOutcome& outcome, bool force);
 
 // Why a chip's attempts counter forbids presenting the secure code; nothing when it allows it.
-std::optional<std::string> counterGuardRefusal(const AttemptsCounter& counter);
+std::optional<records::Reason> counterGuardRefusal(const AttemptsCounter& counter);
 
 // What the seat's line and its record say.
+records::Reason outcomeReason(const SeatOutcome& outcome);
 std::string outcomeText(const SeatOutcome& outcome);
 
 // A seat the run did: the check's verdict, whether its chip refused the secure code, the

@@ -192,6 +192,68 @@ TEST_F(VelmarProductionTest, FailedChipSpendsItsNumberAndTheRecordSaysSo)
     EXPECT_THAT(list[1].at("reason").asString(), HasSubstr("编号 00000000000101 已取用但没有写入芯片，不再使用"));
 }
 
+// A record shows its reason in the language of the one who lists it, whatever the run's was.
+TEST_F(VelmarProductionTest, FailedChipsReasonIsListedInTheReadersLanguage)
+{
+    ASSERT_EQ(velmar({"sim", "fault", "--seat", "2", "refuse-writes"}).exitCode, 0);
+    const struct {
+        const char* job;
+        const char* start;
+        const char* run;
+        const char* reader;
+        const char* spent;
+    } cases[] = {
+        {"zh-run", "00000000000100", "zh", "en", "serial number 00000000000101 was taken but not written to a chip"},
+        {"en-run", "00000000000200", "en", "zh", "编号 00000000000201 已取用但没有写入芯片，不再使用"},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult run = gang({"--seats", "1,2", "--serial-start", c.start, "--job", c.job, "--lang", c.run});
+        ASSERT_EQ(run.exitCode, 1) << run.err;
+        const auto list = velmarJson({"records", "list", "--records", records, "--job", c.job, "--lang", c.reader}, 0)
+                              .at("records")
+                              .asArray();
+        ASSERT_EQ(list.size(), 2u) << c.job;
+        EXPECT_THAT(list[1].at("reason").asString(), HasSubstr(c.spent)) << c.job;
+        const std::string csv =
+            velmar({"records", "list", "--records", records, "--job", c.job, "--lang", c.reader, "--csv"}).out;
+        EXPECT_THAT(csv, HasSubstr(c.spent)) << c.job;
+        if (std::string(c.reader) == "en") {
+            EXPECT_FALSE(text_checks::holdsChinese(csv.c_str())) << csv;
+        }
+    }
+}
+
+// velmar write's refusals are recorded as codes too: a Chinese run lists in English.
+TEST_F(VelmarProductionTest, WriteRefusalsAreListedInTheReadersLanguage)
+{
+    const struct {
+        const char* job;
+        std::vector<std::string> seat;  // a sim command that seats the chip, or nothing
+        const char* code;
+        const char* shown;
+    } cases[] = {
+        {"wrong-code", {}, "000000", "Secure code refused by the chip; not programmed"},
+        {"other-type",
+         {"sim", "insert", "--seat", "1", "--type", "AT88SC1616"},
+         kFactorySecureCode,
+         "The chip is AT88SC1616, the burn file's answer to reset is AT88SC0104: wrong chip type; not programmed"},
+    };
+    for (const auto& c : cases) {
+        if (!c.seat.empty()) {
+            ASSERT_EQ(velmar({"sim", "remove", "--seat", "1"}).exitCode, 0);
+            ASSERT_EQ(velmar(c.seat).exitCode, 0);
+        }
+        const ProcessResult run =
+            velmar({"write", master, "--secure-code", c.code, "--records", records, "--job", c.job, "--lang", "zh"});
+        ASSERT_NE(run.exitCode, 0) << c.job;
+        const auto list = velmarJson({"records", "list", "--records", records, "--job", c.job, "--lang", "en"}, 0)
+                              .at("records")
+                              .asArray();
+        ASSERT_EQ(list.size(), 1u) << c.job;
+        EXPECT_EQ(list[0].at("reason").asString(), c.shown) << c.job;
+    }
+}
+
 TEST_F(VelmarProductionTest, WriteRecordsItsChip)
 {
     const ProcessResult result =

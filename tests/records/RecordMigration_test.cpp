@@ -4,7 +4,9 @@
 // without waiting for a writer. The old tables are made here with the statements the record
 // store used at the time.
 #include "LedgerFixture.h"
+#include "records/ReasonCodes.h"
 #include "records/RecordSchema.h"
+#include "support/ScopedLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@ using velmar::test::Backend;
 using velmar::test::chipStart;
 using velmar::test::LedgerTest;
 using velmar::test::record;
+using velmar::test::ScopedLanguage;
 
 namespace {
 class RecordMigrationTest : public LedgerTest {
@@ -182,6 +185,18 @@ TEST_P(RecordMigrationTest, RowsBeforeTheChainAreItsUnchainedPrefix)
     ASSERT_EQ(checked.findings.size(), 1u);
     EXPECT_EQ(checked.findings[0].kind, ChainFinding::Kind::Inserted);
     EXPECT_EQ(checked.unchained, 2);
+}
+
+// A row stored before reasons had codes shows its text in every language.
+TEST_P(RecordMigrationTest, OldReasonsKeepTheirText)
+{
+    makeVersion2Database();
+    auto store = open();
+    const ScopedLanguage english(velmar::Language::English);
+    const auto old = store->list({});
+    ASSERT_EQ(old.size(), 2u);
+    EXPECT_TRUE(old[1].reasonCodes.empty());
+    EXPECT_EQ(shownReason(old[1]), "校验错误");
 }
 
 TEST_P(RecordMigrationTest, NewerDatabaseIsRefused)
