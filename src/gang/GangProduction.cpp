@@ -120,9 +120,10 @@ std::vector<std::string> GangProduction::definedJobs(const GangProductionOptions
         std::error_code error;
         if (!location || (file && !std::filesystem::exists(*file, error)))
             return names;
-        for (const records::JobDefinition& job :
-             records::openRecordStore(*location, records::IfMissing::Refuse)->jobDefinitions())
-            names.push_back(job.name);
+        const auto store = records::openRecordStore(*location, records::IfMissing::Refuse);
+        for (const records::JobDefinition& job : store->jobDefinitions())
+            if (!store->closure(job.name))  // a closed job takes no more chips: not offered
+                names.push_back(job.name);
     } catch (const records::RecordStoreError&) {
         // Offered none: the run itself says what is wrong with the database.
     }

@@ -50,8 +50,8 @@ public:
     static bool takeDefinedJob(Operator& op, GangProductionOptions& options, const GangBurnFields& fields,
                                RunFlags& flags);
 
-    // The names of the jobs defined in the options' record database, for the dialogs to
-    // offer; none when it cannot be read or does not exist yet.
+    // The names of the open jobs defined in the options' record database, for the dialogs to
+    // offer (a closed job is not); none when it cannot be read or does not exist yet.
     static std::vector<std::string> definedJobs(const GangProductionOptions& options);
 
     // Opens the database, reads the key file and begins or continues the job's series, before

@@ -424,4 +424,11 @@ TEST_F(GangProductionFixture, ADefinedJobFixesTheRunAndIsOffered)
     ASSERT_FALSE(messages.empty());
     EXPECT_NE(messages[0].find(sha256Hex(other)), std::string::npos) << messages[0];
     EXPECT_EQ(storedRecords().size(), 2u);
+
+    // Closed, the job takes no more chips and is offered no more.
+    bool closedNow = false;
+    records::openRecordStore(options.records)->closeJob("lot-d", "admin", &closedNow);
+    ASSERT_TRUE(closedNow);
+    CGangProductionDlg settings;
+    EXPECT_EQ(findControl<QComboBox>(&settings, gang::settings::kDefinedJobsBox)->count(), 1);
 }
