@@ -12,14 +12,21 @@
 namespace velmar {
 
 namespace {
-// Whether the database at location holds the job; throws RecordStoreError when it cannot be
-// read. A database file that does not exist holds no job, and is not created here.
-bool databaseHoldsJob(const std::string& location, const std::string& job)
+// Whether the database at location holds the job, defined (job create) or as a serial series
+// begun by a first run; a definition fixes user zones and fuses. Throws RecordStoreError when
+// the database cannot be read. A database file that does not exist holds no job, and is not
+// created here.
+bool databaseHoldsJob(const std::string& location, const std::string& job, StationJobOptions& options)
 {
     const auto file = records::sqliteFileOf(location);
     if (file && !std::filesystem::exists(*file))
         return false;
     const auto store = records::openRecordStore(location, records::IfMissing::Refuse);
+    if (const auto definition = store->jobDefinition(job)) {
+        options.userZones = definition->userZones;
+        options.blowFuses = definition->blowFuses;
+        return true;
+    }
     return store->beginSeries(job, std::nullopt, 1).has_value();
 }
 }  // namespace
@@ -43,7 +50,7 @@ std::optional<StationJobOptions> stationOptionsForJob(const std::string& job, st
     if (!location)
         return refuse(msg::kRecordsNoDataFolder);
     try {
-        if (!databaseHoldsJob(*location, job))
+        if (!databaseHoldsJob(*location, job, options))
             return refuse(fillPlaceholders(msg::kOperatorJobUnknown, {job, *location}));
     } catch (const records::RecordStoreError& failure) {
         return refuse(msg::kRecordsOpenFailed + failure.what());

@@ -18,9 +18,9 @@ struct StationJobOptions {
     bool blowFuses = false;
 };
 
-// Fills the station's options for the job named. A job is a name with a serial series in the
-// record database of the production settings (the default SQLite file unless they name
-// another); user zones and fuses stay off, since the job does not ask for them. Nothing, with
+// Fills the station's options for the job named: a job defined in the record database of the
+// production settings (the default SQLite file unless they name another), whose definition
+// fixes user zones and fuses, or a name with a serial series there, with both off. Nothing, with
 // the reason in *error, for an empty name, a database that cannot be opened, or a job it does
 // not hold.
 std::optional<StationJobOptions> stationOptionsForJob(const std::string& job, std::string* error);

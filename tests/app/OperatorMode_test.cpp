@@ -12,6 +12,7 @@
 #include "records/RecordStore.h"
 #include "support/TempDir.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -191,6 +192,23 @@ TEST_F(OperatorStartFixture, WithoutTheAdministratorsSettingTheCommandLineChoose
     EXPECT_EQ(app.mainFrame(), nullptr);
     ASSERT_NE(app.operatorStation(), nullptr);
     EXPECT_TRUE(jobShown(app).contains("lot-b"));
+}
+
+// A job defined in the database (velmar job create) opens without a series of its own yet,
+// and its definition fixes user zones and fuses.
+TEST_F(OperatorStartFixture, ADefinedJobOpensWithItsOwnUserZonesAndFuses)
+{
+    records::openRecordStore(records())->defineJob(
+        {.name = "lot-d", .burnFileSha256 = "ab", .userZones = true, .blowFuses = true, .createdBy = "admin"});
+    CVelmarReaderApp app;
+    QString error;
+    ASSERT_TRUE(start(app, {"--operator", "--job", "lot-d"}, &error)) << error.toStdString();
+    ASSERT_NE(app.operatorStation(), nullptr);
+    EXPECT_TRUE(jobShown(app).contains("lot-d"));
+    for (QCheckBox* box : {app.operatorStation()->userZonesBox(), app.operatorStation()->blowFusesBox()}) {
+        EXPECT_TRUE(box->isChecked()) << box->text().toStdString();
+        EXPECT_FALSE(box->isEnabled()) << box->text().toStdString();
+    }
 }
 
 // Nothing opens for a job the database does not hold, and the message names the job and the
