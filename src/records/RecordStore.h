@@ -107,9 +107,9 @@ public:
                                                     std::uint64_t step) = 0;
 
     // Gives out the job's next serial number, noting the station; the number is never
-    // given out again in the job. Throws SerialSeriesError when the series is used up or
-    // the job has none, JobClosedError when the job is closed. The number gets no ledger row: a chip to be programmed
-    // takes its number through openChip().
+    // given out again in the job. Throws SerialSeriesError when the series is used up, the
+    // job has none or its quota is reached, JobClosedError when the job is closed. The number
+    // gets no ledger row: a chip to be programmed takes its number through openChip().
     virtual std::uint64_t takeSerial(const std::string& job, const std::string& station) = 0;
 
     // Opens a chip's row as taken, with the job's next serial number when start.takeSerial.

@@ -160,6 +160,7 @@ public:
     {
         WriteTransaction transaction(*m_sql);
         refuseIfClosed(*m_sql, job);
+        refuseOverQuota(*m_sql, job);
         const std::uint64_t serial = nextSerial(job, station);
         transaction.commit();
         return serial;
