@@ -6,6 +6,7 @@
 #include "cli/Command.h"
 #include "cli/CsvField.h"
 #include "cli/ExitCodes.h"
+#include "cli/Production.h"
 #include "cli/RecordsAccess.h"
 #include "common/Digest.h"
 #include "common/Placeholders.h"
@@ -27,30 +28,6 @@ namespace velmar::cli {
 
 namespace {
 using records::JobDefinition;
-
-std::optional<std::uint64_t> serialStartOf(const Invocation& call)
-{
-    const auto text = call.value("--serial-start");
-    if (!text)
-        return std::nullopt;
-    const auto start = production::parseSerial(*text);
-    if (!start)
-        throw CommandError(exitcode::kUsage, msg::kSerialBadStart.str() + *text);
-    return start;
-}
-
-std::uint64_t serialStepOf(const Invocation& call, bool hasStart)
-{
-    const auto text = call.value("--serial-step");
-    if (!text)
-        return 1;
-    if (!hasStart)
-        throw CommandError(exitcode::kUsage, msg::kSerialStepNeedsStart.str());
-    const auto step = parseNumber(*text, 1, production::kMaxSerialStep);
-    if (!step)
-        throw CommandError(exitcode::kUsage, msg::kSerialBadStep.str() + *text);
-    return static_cast<std::uint64_t>(*step);
-}
 
 // A quota above 0 that the series can serve: from its start, as many numbers as the steps
 // that still fit in 7 bytes.
@@ -109,8 +86,8 @@ JobDefinition definitionOf(CommandContext& context)
     job.burnFileSha256 = sha256Hex(readBurnFileToProgram(*burnFile).bytes);
     job.userZones = call.has("--user-zones");
     job.blowFuses = call.has("--blow-fuses");
-    job.serialStart = serialStartOf(call);
-    job.serialStep = serialStepOf(call, job.serialStart.has_value());
+    job.serialStart = serialStartOption(call);
+    job.serialStep = serialStepOption(call, job.serialStart.has_value());
     job.keySource = keySourceOf(call, job);
     job.quota = quotaOf(call, job);
     return job;

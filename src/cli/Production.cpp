@@ -14,30 +14,6 @@
 namespace velmar::cli {
 
 namespace {
-std::optional<std::uint64_t> serialStart(const Invocation& call)
-{
-    const auto text = call.value("--serial-start");
-    if (!text)
-        return std::nullopt;
-    const auto start = production::parseSerial(*text);
-    if (!start)
-        throw CommandError(exitcode::kUsage, msg::kSerialBadStart.str() + *text);
-    return start;
-}
-
-std::uint64_t serialStep(const Invocation& call, bool hasStart)
-{
-    const auto text = call.value("--serial-step");
-    if (!text)
-        return 1;
-    if (!hasStart)
-        throw CommandError(exitcode::kUsage, msg::kSerialStepNeedsStart.str());
-    const auto step = parseNumber(*text, 1, production::kMaxSerialStep);
-    if (!step)
-        throw CommandError(exitcode::kUsage, msg::kSerialBadStep.str() + *text);
-    return static_cast<std::uint64_t>(*step);
-}
-
 std::string jobName(const Invocation& call, const std::string& burnFilePath)
 {
     return call.value("--job").value_or(std::filesystem::path(burnFilePath).filename().string());
@@ -104,6 +80,30 @@ production::OpenedJob open(CommandContext& context, const production::JobSetting
 }
 }  // namespace
 
+std::optional<std::uint64_t> serialStartOption(const Invocation& call)
+{
+    const auto text = call.value("--serial-start");
+    if (!text)
+        return std::nullopt;
+    const auto start = production::parseSerial(*text);
+    if (!start)
+        throw CommandError(exitcode::kUsage, msg::kSerialBadStart.str() + *text);
+    return start;
+}
+
+std::uint64_t serialStepOption(const Invocation& call, bool hasStart)
+{
+    const auto text = call.value("--serial-step");
+    if (!text)
+        return 1;
+    if (!hasStart)
+        throw CommandError(exitcode::kUsage, msg::kSerialStepNeedsStart.str());
+    const auto step = parseNumber(*text, 1, production::kMaxSerialStep);
+    if (!step)
+        throw CommandError(exitcode::kUsage, msg::kSerialBadStep.str() + *text);
+    return static_cast<std::uint64_t>(*step);
+}
+
 production::ProductionJob prepareRecords(CommandContext& context, const std::string& burnFilePath)
 {
     return open(context, jobSettings(context, burnFilePath, "write")).job;
@@ -117,8 +117,8 @@ JobPlan planJob(CommandContext& context, const std::string& burnFilePath, const 
     given.burnFileSha256 = sha;
     given.userZones = call.has("--user-zones");
     given.blowFuses = call.has("--blow-fuses");
-    given.serialStart = serialStart(call);
-    given.serialStep = serialStep(call, given.serialStart.has_value());
+    given.serialStart = serialStartOption(call);
+    given.serialStep = serialStepOption(call, given.serialStart.has_value());
     given.keyFile = call.value("--diversify");
     production::JobLookup found = lookUpJobFor(call, plan.job);
     if (found.definedElsewhere)

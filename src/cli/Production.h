@@ -15,6 +15,13 @@
 
 namespace velmar::cli {
 
+// --serial-start HEX14 as a number; nothing when not given. Throws CommandError for a value
+// that is no serial number.
+std::optional<std::uint64_t> serialStartOption(const Invocation& call);
+// --serial-step N, 1 when not given. Throws CommandError for a bad step, or a step given
+// without a start (hasStart).
+std::uint64_t serialStepOption(const Invocation& call, bool hasStart);
+
 // For velmar write: the database, job and station. The job is --job, else the burn file's name.
 // Each opening checks that the database can be written, tells of a records file it created
 // and warns of the job's chips whose rows never closed.
