@@ -167,16 +167,6 @@ std::string joined(const std::vector<std::string>& fields, bool csv)
     return line;
 }
 
-template <typename Action>
-auto fromDatabase(Action action)
-{
-    try {
-        return action();
-    } catch (const records::RecordStoreError& error) {
-        throw CommandError(exitcode::kReader, msg::kRecordsFailed.str() + std::string(error.what()));
-    }
-}
-
 // Not defined here: said so, and where it is defined when that is this machine's own file.
 CommandError notDefined(const Invocation& call, const std::string& name)
 {

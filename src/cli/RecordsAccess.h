@@ -4,7 +4,9 @@
 #pragma once
 
 #include "cli/CommandLine.h"
+#include "cli/ExitCodes.h"
 #include "cli/Output.h"
+#include "records/RecordMessages.h"
 #include "records/RecordStore.h"
 
 #include <memory>
@@ -28,5 +30,16 @@ std::unique_ptr<records::RecordStore> openRecordsToRead(const Invocation& call);
 std::optional<std::string> recordLocationFor(const Invocation& call);
 
 std::string stationFor(const Invocation& call);
+
+// What action returns; a database failure becomes a reader failure (exit 3) naming it.
+template <typename Action>
+auto fromDatabase(Action action)
+{
+    try {
+        return action();
+    } catch (const records::RecordStoreError& error) {
+        throw CommandError(exitcode::kReader, msg::kRecordsFailed.str() + std::string(error.what()));
+    }
+}
 
 }  // namespace velmar::cli

@@ -106,16 +106,6 @@ records::RecordFilter filterOf(const Invocation& call)
     return filter;
 }
 
-template <typename Action>
-auto fromDatabase(Action action)
-{
-    try {
-        return action();
-    } catch (const records::RecordStoreError& error) {
-        throw CommandError(exitcode::kReader, msg::kRecordsFailed.str() + std::string(error.what()));
-    }
-}
-
 // How a listing shows its rows: its columns, each row's fields and JSON entry, and what it
 // says when there are none.
 struct Listing {
