@@ -308,6 +308,10 @@ TEST_F(StationDialogFixture, SoundsForEachResultAndAFlashForAFailure)
         QTRY_COMPARE_WITH_TIMEOUT(headline(dialog, seat), qtext(msg::kStationPassed), kGenerousMs);
         EXPECT_EQ(tileOf(dialog, seat)->timesFlashed(), 0);
     }
+    // A tile may show its result before the totals count it, and the sound follows the
+    // totals: every result is announced once they hold all four.
+    const QString allCounted = QString::fromStdString(fillPlaceholders(msg::kPassedFailed, {"3", "1"}));
+    QTRY_VERIFY_WITH_TIMEOUT(label(dialog, "stationTotals").startsWith(allCounted), kGenerousMs);
 
     sounds.played.clear();
     nextChip(dialog, 3);
