@@ -88,6 +88,7 @@ pg_up() {
   "$pg_bindir/createdb" -h "$(cat "$pg_rig/socketdir")" -U velmar campaign || exit 2
 }
 cleanup() {
+  [ -n "${run_pid:-}" ] && kill -KILL "$run_pid" 2>/dev/null  # a campaign stopped mid-run
   mountpoint -q "$work/full" 2>/dev/null && umount "$work/full"
   [ -f "$pg_rig/socketdir" ] && "$script_dir/../tests/records/stop-postgres.sh" "$pg_rig" >/dev/null
   [ -n "${records_file:-}" ] && chattr -i "$records_file" 2>/dev/null
@@ -99,7 +100,13 @@ trap cleanup EXIT
 seat_file() { echo "$sim/seat$1.chip"; }
 # The Nc of a seat file (bytes 19..1f of the configuration), empty for a fresh or no chip.
 nc_of() { sed -n 's/^config 00 //p' "$1" | cut -c51-64; }
-fuses_of() { sed -n 's/^fuses //p' "$1"; }
+# "Nc fuses file" for each chip file given, in one process, however many chips the campaign kept.
+chip_lines() {
+  awk 'FNR == 1 { if (file != "") print nc, fuses, file; file = FILENAME; nc = ""; fuses = "" }
+       /^config 00 / { nc = substr($0, 61, 14) }
+       /^fuses / { fuses = substr($0, 7) }
+       END { if (file != "") print nc, fuses, file }' "$@"
+}
 fill_seats() {
   local seat
   for seat in 1 2 3 4; do
@@ -124,42 +131,79 @@ unfinished_json() { v --json records unfinished --records "$(records_location)" 
 closed_json() { v --json records list --records "$(records_location)" --job "$job"; }
 
 # --- one run and its fault ---
-fingerprint() { cat "$sim"/seat?.chip 2>/dev/null | md5sum; }
-# Waits until the seats' files changed `changes` times (the chips are being written), or the
-# run ended; a bound only ends a hang.
-wait_for_progress() {
-  local changes=$1 seen=0 last now deadline=$((SECONDS + 120))
-  last=$(fingerprint)
-  while [ $seen -lt "$changes" ] && kill -0 "$run_pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
-    sleep 0.05
-    now=$(fingerprint)
-    [ "$now" != "$last" ] && { seen=$((seen + 1)); last=$now; }
+# The polls below run many times a second in each campaign, so they start no process: a file
+# is read with read, and a nap is a read that times out on a FIFO nobody writes to.
+mkfifo "$work/nap"
+exec {nap_fd}<>"$work/nap"
+nap() { read -r -t "$1" -u "$nap_fd" || :; }
+slurp() {  # slurp VAR FILE: the whole file, empty when there is none yet
+  printf -v "$1" ''
+  [ -f "$2" ] && { IFS= read -r -d '' "$1" <"$2" || :; }
+}
+fingerprint() {  # fingerprint VAR: the seats' files, whole
+  local -n into=$1
+  local f part
+  into=""
+  for f in "$sim"/seat?.chip; do [ -f "$f" ] && slurp part "$f" && into+=$part; done
+}
+# Whether a station is done with all four chips and waits for new ones: each seat's last line
+# is a result, none "Programming".
+station_idle() {
+  local text line seat
+  local -A last=()
+  [ "$mode" = station ] && slurp text "$work/run-$round.txt" || return 1
+  while IFS= read -r line; do
+    [[ $line =~ ^Seat\ ([1-4]):\ (.*)$ ]] && last[${BASH_REMATCH[1]}]=${BASH_REMATCH[2]}
+  done <<<"$text"
+  for seat in 1 2 3 4; do
+    [ -n "${last[$seat]:-}" ] && [[ ${last[$seat]} != Programming* ]] || return 1
   done
+}
+# Milliseconds since the epoch, without a process.
+now_ms() { local -n into=$1; local t=${EPOCHREALTIME/./}; into=$((10#$t / 1000)); }
+# How long a run of four chips lasts, by mode and pace, learnt from the runs that no fault cut
+# short (the machine's load stretches them); the fault's moment is drawn across that length.
+declare -A run_length_ms=()
+# Waits `delay` ms from the run's start, or until the run ended or its station is done with its
+# chips (`idle` says so). A run that got that far teaches its length.
+wait_for_moment() {
+  local delay=$1 now
+  while kill -0 "$run_pid" 2>/dev/null; do
+    now_ms now
+    [ $((now - run_started_ms)) -lt "$delay" ] || return 0
+    station_idle && { idle=1; break; }
+    nap 0.02
+  done
+  now_ms now
+  local key=$mode-$timing length=$((now - run_started_ms))
+  run_length_ms[$key]=$(((3 * ${run_length_ms[$key]:-$length} + length) / 4))
 }
 # Waits until a seat's fuse byte left the factory's 07: fuses are being blown.
 wait_for_fuses() {
-  local deadline=$((SECONDS + 120)) f
+  local deadline=$((SECONDS + 120)) f text
   while kill -0 "$run_pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
     for f in "$sim"/seat?.chip; do
-      case "$(fuses_of "$f")" in "" | 07) ;; *) return 0 ;; esac
+      [ -f "$f" ] && slurp text "$f" || continue
+      [[ $text =~ (^|$'\n')fuses\ ([0-9a-f]+) ]] && [ "${BASH_REMATCH[2]}" != 07 ] && return 0
     done
-    sleep 0.02
+    nap 0.02
   done
 }
 # Waits for the run's end; a station still running once its seats are quiet is stopped with
 # SIGINT (a clean stop at any moment), and SIGKILL only ends a hang.
 wait_for_end() {
   local quiet=0 last now deadline=$((SECONDS + 180))
-  last=$(fingerprint)
+  fingerprint last
   while kill -0 "$run_pid" 2>/dev/null; do
-    sleep 0.1
-    now=$(fingerprint)
+    nap 0.1
+    fingerprint now
     if [ "$now" = "$last" ]; then quiet=$((quiet + 1)); else quiet=0; last=$now; fi
     [ $quiet -eq 30 ] && kill -INT "$run_pid" 2>/dev/null
     [ $SECONDS -ge $deadline ] && { kill -KILL "$run_pid" 2>/dev/null; echo "run $round hung: killed"; }
   done
   wait "$run_pid" 2>/dev/null
   run_exit=$?
+  run_pid=""
 }
 
 # The log's own small file system, filled up at the fault's moment.
@@ -191,23 +235,29 @@ start_run() {
   if [ $((RANDOM % 2)) -eq 0 ]; then mode=station; else mode=gang; fi
   # velmar itself runs in the background (no shell between), so that the faults reach it.
   if [ "$mode" = station ]; then
-    "$velmar" --lang en --reader "$reader" station "${common[@]}" >"$work/run-$round.txt" 2>&1 &
+    "$velmar" --lang en --reader "$reader" station "${common[@]}" --program-seated >"$work/run-$round.txt" 2>&1 &
   else
     "$velmar" --lang en --reader "$reader" gang "${common[@]}" --parallel >"$work/run-$round.txt" 2>&1 &
   fi
   run_pid=$!
+  now_ms run_started_ms
   timing=${reader##*timing=}
   [ "$timing" = "$reader" ] && timing=fast
 }
 
-# Waits for the fault's moment; a fault whose run had ended by then is counted apart, since
-# it hit nothing (it is still made, so that the repair after it is the same).
+# Waits for the fault's moment; a fault whose run had ended by then, or whose station sat idle
+# with its chips done, is counted apart, since it hit no chip (it is still made, so that the
+# repair after it is the same).
 strike() {
+  idle=0
   case "$fault" in
     sigterm2) wait_for_fuses ;;
-    *) wait_for_progress $((1 + RANDOM % 12)) ;;
+    *) # across the run's length and a tenth beyond, so that the length is still learnt
+      local length=${run_length_ms[$mode-$timing]:-4000}
+      wait_for_moment $(((RANDOM * 32768 + RANDOM) % (length * 11 / 10))) ;;
   esac
   counted=$fault
+  [ $idle -eq 0 ] || counted="$fault-idle"
   kill -0 "$run_pid" 2>/dev/null || counted="$fault-late"
   case "$fault" in
     sigkill) kill -KILL "$run_pid" 2>/dev/null ;;
@@ -270,13 +320,26 @@ check_round() {
   closed=$(closed_json | jq -r '(.records // [])[] | "\(.nc // "-") \(.result)"')
   unfinished=$(unfinished_json | jq -r '(.unfinished // [])[] | "\(.serial // "-") \(.state)"')
   [ -z "$unfinished" ] || note "rows left unfinished after resolution: $(tr '\n' ' ' <<<"$unfinished")"
-  chips=$( (for file in "$out"/*.chip "$sim"/seat?.chip; do [ -f "$file" ] && echo "$(nc_of "$file") $(fuses_of "$file") $file"; done) | grep "^$series")
+  local files=()
+  for file in "$out"/*.chip "$sim"/seat?.chip; do [ -f "$file" ] && files+=("$file"); done
+  chips=""
+  [ ${#files[@]} -eq 0 ] || chips=$(chip_lines "${files[@]}" | grep "^$series")
   dup=$(cut -d' ' -f1 <<<"$chips" | sort | uniq -d)
   [ -z "$dup" ] || note "serial numbers on two chips: $dup"
+  # Rows per Nc and the first closed row's result, counted once for all chips.
+  local -A row_count=() first_result=()
+  while read -r nc state; do
+    [ -n "$nc" ] || continue
+    row_count[$nc]=$((${row_count[$nc]:-0} + 1))
+    [ -n "${first_result[$nc]:-}" ] || first_result[$nc]=$state
+  done <<<"$closed"
+  while read -r nc state; do
+    [ -n "$nc" ] && row_count[$nc]=$((${row_count[$nc]:-0} + 1))
+  done <<<"$unfinished"
   while read -r nc fuses file; do
     [ -n "$nc" ] || continue
-    rows=$( (echo "$closed"; echo "$unfinished") | grep -c "^$nc ")
-    state=$(grep "^$nc " <<<"$closed" | head -n 1 | cut -d' ' -f2)
+    rows=${row_count[$nc]:-0}
+    state=${first_result[$nc]:-}
     [ "$rows" -eq 1 ] || note "chip $nc has $rows rows"
     [ "$fuses" = 07 ] || [ "$state" = passed ] || note "fused chip $nc (fuses $fuses) is '${state:-no row}'"
     if [ "$state" = passed ] && [ -z "${verified[$nc]:-}" ]; then
