@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 using namespace velmar::records;
 using velmar::test::Backend;
 using velmar::test::chipStart;
@@ -78,6 +81,40 @@ TEST_P(LedgerTest, AClosedJobTakesNoMoreChips)
     EXPECT_FALSE(closedNow);
     EXPECT_EQ(again.closedBy, "ann@line-1");
     EXPECT_NO_THROW(store->append(record("other", 1, true, 1)));
+}
+
+// Four stations keep programming while a fifth connection closes the job: the close waits for a
+// moment with no chip open, and from then on no station opens another.
+TEST_P(LedgerTest, StationsRacingAJobCloseLeaveNoChipAfterIt)
+{
+    open()->beginSeries("race", 1, 1);
+    std::vector<std::thread> stations;
+    for (int seat = 1; seat <= 4; ++seat)
+        stations.emplace_back([&, seat] {
+            auto store = open();
+            try {
+                for (int chip = 0; chip < 20; ++chip)
+                    passChip(*store, store->openChip(chipStart(seat, true, "race")).id);
+            } catch (const JobClosedError& error) {
+                EXPECT_EQ(error.closure().closedBy, "ann@line-1");
+            }
+        });
+    auto closer = open();
+    std::size_t rowsAtClose = 0;
+    for (bool closedNow = false; !closedNow;) {
+        try {
+            closer->closeJob("race", "ann@line-1", &closedNow);
+        } catch (const JobCloseRefused& refused) {
+            ASSERT_EQ(refused.reason(), JobCloseRefused::Reason::Unfinished);
+            continue;
+        }
+        EXPECT_TRUE(closer->unfinished({.job = "race"}).empty()) << "a chip was open at the close";
+        rowsAtClose = closer->list({.job = "race"}).size();
+    }
+    for (std::thread& station : stations)
+        station.join();
+    EXPECT_EQ(closer->list({.job = "race"}).size(), rowsAtClose) << "a chip was opened after the close";
+    EXPECT_EQ(closer->serialsGivenOut("race").size(), rowsAtClose);
 }
 
 TEST_P(LedgerTest, OnlyAKnownJobCloses)
