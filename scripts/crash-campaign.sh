@@ -161,21 +161,32 @@ station_idle() {
 }
 # Milliseconds since the epoch, without a process.
 now_ms() { local -n into=$1; local t=${EPOCHREALTIME/./}; into=$((10#$t / 1000)); }
-# How long a run of four chips lasts, by mode and pace, learnt from the runs that no fault cut
+# Whether the run has its record database open and is at its chips: it has said which serial
+# number comes next.
+run_at_work() {
+  local text
+  slurp text "$work/run-$round.txt"
+  [[ $text =~ (^|$'\n')Serial\ numbers: ]]
+}
+# How long a run is at its chips, by mode and pace, learnt from the runs that no fault cut
 # short (the machine's load stretches them); the fault's moment is drawn across that length.
 declare -A run_length_ms=()
-# Waits `delay` ms from the run's start, or until the run ended or its station is done with its
-# chips (`idle` says so). A run that got that far teaches its length.
+# Waits until the run is at work and then `delay` ms more, or until the run ended or its station
+# is done with its chips (`idle` says so). A run that got that far teaches its length. (A fault
+# before the run opened its database would meet a run that has not begun: a removed SQLite file
+# is then a new file, announced as such, and not a database lost in the middle of a run.)
 wait_for_moment() {
-  local delay=$1 now
+  local delay=$1 now started=""
   while kill -0 "$run_pid" 2>/dev/null; do
     now_ms now
-    [ $((now - run_started_ms)) -lt "$delay" ] || return 0
+    if [ -z "$started" ]; then run_at_work && started=$now
+    elif [ $((now - started)) -ge "$delay" ]; then return 0; fi
     station_idle && { idle=1; break; }
     nap 0.02
   done
+  [ -n "$started" ] || return 0
   now_ms now
-  local key=$mode-$timing length=$((now - run_started_ms))
+  local key=$mode-$timing length=$((now - started))
   run_length_ms[$key]=$(((3 * ${run_length_ms[$key]:-$length} + length) / 4))
 }
 # Waits until a seat's fuse byte left the factory's 07: fuses are being blown.
@@ -240,7 +251,6 @@ start_run() {
     "$velmar" --lang en --reader "$reader" gang "${common[@]}" --parallel >"$work/run-$round.txt" 2>&1 &
   fi
   run_pid=$!
-  now_ms run_started_ms
   timing=${reader##*timing=}
   [ "$timing" = "$reader" ] && timing=fast
 }
