@@ -31,6 +31,8 @@ void Output::line(std::string_view text)
         return;
     const std::string shown = escapeControls(text);
     std::fprintf(m_out, "%s\n", shown.c_str());
+    // A line goes out when it is said, also into a file or a pipe (a supervisor, tee).
+    std::fflush(m_out);
 }
 
 void Output::set(std::string_view key, json::Value value)

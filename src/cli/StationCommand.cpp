@@ -74,8 +74,6 @@ public:
                 if (m_shown.size() != lines.size() || m_shown[i] != lines[i])
                     m_out.line(lines[i]);
             }
-            // Whoever follows the output (a log, a pipe) sees each change as it happens.
-            std::fflush(stdout);
         }
         m_shown = lines;
     }

@@ -120,6 +120,28 @@ TEST_F(VelmarRunningGangTest, ASecondSignalStopsAtOnceAndNamesTheChipLeftOpen)
     EXPECT_THAT(readFile(childOutput), HasSubstr("：记录未结束，状态 writing"));
 }
 
+// A supervisor or `tee` reading the output sees each line when it is said, not when the run
+// ends: with seat 1 held half fused, the line said before the chip is already in the file.
+TEST_F(VelmarRunningGangTest, EachLineReachesAFileWhenItIsSaid)
+{
+    ASSERT_EQ(velmar({"sim", "fault", "--seat", "1", "hold-fuses"}).exitCode, 0);
+    ASSERT_TRUE(child.start(VELMAR_EXECUTABLE,
+                            {"--reader", "sim:" + simFolder, "gang", master, "--seats", "1", "--blow-fuses", "--yes",
+                             "--secure-code", kFactorySecureCode, "--records", dir.file("records.sqlite"), "--job",
+                             "lot-o", "--serial-start", "86000000000000"},
+                            childOutput));
+    ASSERT_TRUE(waitFor([&] { return seatState(1).chip->fuses() == 0x06; }));
+    EXPECT_THAT(readFile(childOutput), HasSubstr("编号系列：批次 lot-o"));
+    for (const std::uint8_t next : {0x04, 0x00}) {
+        writeFile(simFolder + "/seat1.release", "");
+        ASSERT_TRUE(waitFor([&] { return seatState(1).chip->fuses() == next; }));
+    }
+    writeFile(simFolder + "/seat1.release", "");
+    const auto exitCode = child.waitForExit(30000);
+    ASSERT_TRUE(exitCode.has_value());
+    EXPECT_EQ(*exitCode, 0) << readFile(childOutput);
+}
+
 // The production log's file: a torn last line, a target that is no regular file, a record
 // that cannot be written.
 using VelmarGangLogTest = VelmarRunningGangTest;
