@@ -350,7 +350,7 @@ int resolveFromChip(CommandContext& context)
     }
     // A fully fused chip shows nothing more for its secure code: it is not presented.
     if (const auto refusal = chipTypeRefusal(driver, image.config))
-        throw CommandError(exitcode::kUsage, *refusal);
+        throw CommandError(exitcode::kUsage, records::reasonText(*refusal));
     if (stage != FuseStage::Fused)
         presentGuardedSecureCode(driver, context.op, *code, false);
     context.op.nameBar(config::kProgressBar, msg::kCliVerifyingBar);

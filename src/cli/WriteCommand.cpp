@@ -156,7 +156,7 @@ int runWrite(CommandContext& context)
     int exitCode = exitcode::kSuccess;
     records::Reason reason;
     try {
-        if (const auto refusal = chipTypeRefusalReason(driver, file.image.config))
+        if (const auto refusal = chipTypeRefusal(driver, file.image.config))
             throw CommandError(exitcode::kUsage, records::reasonText(*refusal), *refusal);
         presentGuardedSecureCode(driver, context.op, *code, context.call.has("--force"));
         ledger.beforeFirstWrite();

@@ -24,13 +24,7 @@ std::string typeName(std::uint8_t typeByte)
 }
 }  // namespace
 
-std::optional<std::string> chipTypeRefusal(CheckedReader& reader, const ConfigImage& image)
-{
-    const auto refusal = chipTypeRefusalReason(reader, image);
-    return refusal ? std::optional(records::reasonText(*refusal)) : std::nullopt;
-}
-
-std::optional<records::Reason> chipTypeRefusalReason(CheckedReader& reader, const ConfigImage& image)
+std::optional<records::Reason> chipTypeRefusal(CheckedReader& reader, const ConfigImage& image)
 {
     using records::ReasonCode;
     const auto answerToReset = hexToBytes(image[ConfigFieldId::AnswerToReset]);
@@ -45,16 +39,10 @@ std::optional<records::Reason> chipTypeRefusalReason(CheckedReader& reader, cons
     return records::reasonOf(ReasonCode::ChipTypeMismatch, {typeName(chipType), typeName(fileType)});
 }
 
-std::optional<std::string> chipTypeRefusal(ReaderDriver& driver, const ConfigImage& image)
+std::optional<records::Reason> chipTypeRefusal(ReaderDriver& driver, const ConfigImage& image)
 {
     CheckedReader reader(driver);
     return chipTypeRefusal(reader, image);
-}
-
-std::optional<records::Reason> chipTypeRefusalReason(ReaderDriver& driver, const ConfigImage& image)
-{
-    CheckedReader reader(driver);
-    return chipTypeRefusalReason(reader, image);
 }
 
 }  // namespace velmar

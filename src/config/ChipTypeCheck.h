@@ -11,18 +11,14 @@
 #include "records/RecordReason.h"
 
 #include <optional>
-#include <string>
 
 namespace velmar {
 
 // Why the chip must not be written from image, naming both types: its type byte (answer to
 // reset byte 0x07) differs from the image's, or it could not be read. Nothing when they
 // match, or when the image's answer to reset is not a complete value (it is not written then).
-std::optional<std::string> chipTypeRefusal(ReaderDriver& driver, const ConfigImage& image);
-// The same through the caller's checked reader, whose failures then hold a failed read.
-std::optional<std::string> chipTypeRefusal(CheckedReader& reader, const ConfigImage& image);
-// The same refusal as a record's reason.
-std::optional<records::Reason> chipTypeRefusalReason(ReaderDriver& driver, const ConfigImage& image);
-std::optional<records::Reason> chipTypeRefusalReason(CheckedReader& reader, const ConfigImage& image);
+// Through the caller's checked reader, its failures then hold a failed read.
+std::optional<records::Reason> chipTypeRefusal(CheckedReader& reader, const ConfigImage& image);
+std::optional<records::Reason> chipTypeRefusal(ReaderDriver& driver, const ConfigImage& image);
 
 }  // namespace velmar

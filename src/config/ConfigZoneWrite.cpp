@@ -4,6 +4,7 @@
 #include "common/Messages.h"
 #include "config/ChipTypeCheck.h"
 #include "driver/ReaderFailureReport.h"
+#include "records/ReasonCodes.h"
 
 #include <array>
 #include <cstdio>
@@ -145,7 +146,7 @@ WriteOutcome writeConfigZone(ReaderDriver& driver, Operator& op, ConfigImage& im
             reportFailures(op, msg::kWriteZoneFailed, typeReader.failures());
             return {.written = false, .verified = VerifyOutcome::ReadFailed, .typeRefused = true};
         }
-        op.message(*refusal);
+        op.message(records::reasonText(*refusal));
         return {.written = false, .verified = VerifyOutcome::Differs, .typeRefused = true};
     }
     op.progressRange(config::kProgressBar, 0, 10);

@@ -156,7 +156,7 @@ bool secureCodeOpens(ReaderDriver& driver, const GangRunRequest& request, const 
 // no write. False, with the reason in the result, for such a chip.
 bool chipTypeMatches(ReaderDriver& driver, const ConfigImage& fileConfig, GangSeatResult& result)
 {
-    const auto refusal = chipTypeRefusalReason(driver, fileConfig);
+    const auto refusal = chipTypeRefusal(driver, fileConfig);
     if (!refusal)
         return true;
     result.stoppedBecause = *refusal;
