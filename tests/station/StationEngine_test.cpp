@@ -105,6 +105,41 @@ protected:
         const auto state = engine.board().state(seat);
         return state == StationBoard::State::Passed || state == StationBoard::State::Failed;
     }
+
+    // Waits for the seat's chip to settle, then stops the station. False when either did not come.
+    [[nodiscard]] static bool settleAndStop(StationEngine& engine, int seat)
+    {
+        const bool settledInTime = waitFor([&] { return settled(engine, seat); }, 120);
+        engine.requestStop();
+        return engine.waitFinished(kGenerous) && settledInTime;
+    }
+
+    // The seat's chip taken out and a fresh one put in, as the reader sees it in one go.
+    void swapChip(int seat) const
+    {
+        std::string error;
+        ASSERT_TRUE(sim::requestRemove(dir.file("sim"), seat, &error)) << error;
+        ASSERT_TRUE(sim::requestInsert(dir.file("sim"), seat, freshChip(), &error)) << error;
+        takeSeatChanges(*m_reader);
+    }
+
+    // The seat's chip taken out, the seat seen waiting, and a fresh chip put in.
+    void replaceChip(StationEngine& engine, int seat) const
+    {
+        std::string error;
+        ASSERT_TRUE(sim::requestRemove(dir.file("sim"), seat, &error)) << error;
+        takeSeatChanges(*m_reader);
+        ASSERT_TRUE(waitFor([&] { return engine.board().state(seat) == StationBoard::State::Waiting; }, 120));
+        ASSERT_TRUE(sim::requestInsert(dir.file("sim"), seat, freshChip(), &error)) << error;
+        takeSeatChanges(*m_reader);
+    }
+
+    static sim::SeatState freshChip()
+    {
+        sim::SeatState fresh;
+        fresh.chip.emplace(chip::kChipTypes[0]);
+        return fresh;
+    }
 };
 
 TEST_F(StationEngineFixture, RunsFromStartToStopAndGivesTotalsAndRecords)
@@ -233,9 +268,7 @@ TEST_P(StationRecoveryTest, TheRowClosesFromTheChipAndNoNewNumberIsTaken)
     started.request.fusesConfirmed = chip.stationBlowsFuses;
     StationEngine engine(*m_reader);
     engine.start(std::move(started));
-    ASSERT_TRUE(waitFor([&] { return settled(engine, 1); }, 120));
-    engine.requestStop();
-    ASSERT_TRUE(engine.waitFinished(kGenerous));
+    ASSERT_TRUE(settleAndStop(engine, 1));
 
     const StationBoard::SeatView seat = engine.board().view(1);
     EXPECT_EQ(seat.state, chip.shown) << seat.detail;
@@ -320,9 +353,7 @@ TEST_P(StationRecoveryKeySetTest, TheRowClosesOnlyUnderItsOwnKeySet)
     started.job.keys = keysOf(keys.stationKeys);
     StationEngine engine(*m_reader);
     engine.start(std::move(started));
-    ASSERT_TRUE(waitFor([&] { return settled(engine, 1); }, 120));
-    engine.requestStop();
-    ASSERT_TRUE(engine.waitFinished(kGenerous));
+    ASSERT_TRUE(settleAndStop(engine, 1));
 
     const StationBoard::SeatView seat = engine.board().view(1);
     EXPECT_EQ(seat.state, keys.shown) << seat.detail;
@@ -358,10 +389,8 @@ TEST_F(StationEngineFixture, AChipThatPassedBeforeIsLeftAlone)
     {
         StationEngine first(*m_reader);
         first.start(setup({1}, true));
-        ASSERT_TRUE(waitFor([&] { return settled(first, 1); }, 120));
+        ASSERT_TRUE(settleAndStop(first, 1));
         ASSERT_EQ(first.board().state(1), StationBoard::State::Passed);
-        first.requestStop();
-        ASSERT_TRUE(first.waitFinished(kGenerous));
     }
     StationEngine again(*m_reader);
     again.start(setup({1}, true));
@@ -389,14 +418,7 @@ TEST_F(StationEngineFixture, ChipsSeatedAtTheStartWaitToBeTakenOut)
     EXPECT_EQ(engine.board().lines().front(),
               msg::kCliSeat.str() + "1" + punct::kColon.str() + msg::kStationSeatedBefore.str());
 
-    std::string error;
-    ASSERT_TRUE(sim::requestRemove(dir.file("sim"), 2, &error)) << error;
-    takeSeatChanges(*m_reader);
-    ASSERT_TRUE(waitFor([&] { return engine.board().state(2) == StationBoard::State::Waiting; }, 120));
-    sim::SeatState next;
-    next.chip.emplace(chip::kChipTypes[0]);
-    ASSERT_TRUE(sim::requestInsert(dir.file("sim"), 2, next, &error)) << error;
-    takeSeatChanges(*m_reader);
+    ASSERT_NO_FATAL_FAILURE(replaceChip(engine, 2));
     ASSERT_TRUE(waitFor([&] { return settled(engine, 2); }, 120));
     EXPECT_EQ(engine.board().state(2), StationBoard::State::Passed);
     engine.requestStop();
@@ -426,12 +448,7 @@ TEST_F(StationEngineFixture, AQuickSwapIsSeen)
     ASSERT_TRUE(waitFor([&] { return settled(engine, 2); }, 120));
     ASSERT_EQ(engine.board().state(2), StationBoard::State::Passed);
 
-    std::string error;
-    ASSERT_TRUE(sim::requestRemove(dir.file("sim"), 2, &error)) << error;
-    sim::SeatState next;
-    next.chip.emplace(chip::kChipTypes[0]);
-    ASSERT_TRUE(sim::requestInsert(dir.file("sim"), 2, next, &error)) << error;
-    takeSeatChanges(*m_reader);
+    ASSERT_NO_FATAL_FAILURE(swapChip(2));
     ASSERT_TRUE(waitFor([&] { return engine.totals().passed == 2; }, 120)) << engine.board().lines().front();
     engine.requestStop();
     ASSERT_TRUE(engine.waitFinished(kGenerous));
@@ -459,14 +476,7 @@ TEST_F(StationEngineFixture, ASeatWhoseReaderStopsCountingLooksForItsChipInstead
     // The count stops before the chip goes: no wait under way may see it go by the count.
     seat2.counting = false;
     ASSERT_TRUE(waitFor([&] { return seat2.refused > 0; }, 120));
-    std::string error;
-    ASSERT_TRUE(sim::requestRemove(dir.file("sim"), 2, &error)) << error;
-    takeSeatChanges(*m_reader);
-    ASSERT_TRUE(waitFor([&] { return engine.board().state(2) == StationBoard::State::Waiting; }, 120));
-    sim::SeatState next;
-    next.chip.emplace(chip::kChipTypes[0]);
-    ASSERT_TRUE(sim::requestInsert(dir.file("sim"), 2, next, &error)) << error;
-    takeSeatChanges(*m_reader);
+    ASSERT_NO_FATAL_FAILURE(replaceChip(engine, 2));
     ASSERT_TRUE(waitFor([&] { return engine.totals().passed == 2; }, 120)) << engine.board().lines().front();
     engine.requestStop();
     ASSERT_TRUE(engine.waitFinished(kGenerous));
@@ -487,12 +497,7 @@ TEST_F(StationEngineFixture, TheSimulatedSeatCountsItsChangesAndWakesItsWaiter)
             count = simulated.seatEventsOf(3, count, 600000);
         seen = count;
     });
-    std::string error;
-    ASSERT_TRUE(sim::requestRemove(dir.file("sim"), 3, &error)) << error;
-    sim::SeatState next;
-    next.chip.emplace(chip::kChipTypes[0]);
-    ASSERT_TRUE(sim::requestInsert(dir.file("sim"), 3, next, &error)) << error;
-    takeSeatChanges(*m_reader);
+    ASSERT_NO_FATAL_FAILURE(swapChip(3));
     waiter.join();
     EXPECT_EQ(seen, before + 2);
     EXPECT_EQ(simulated.seatEventsOf(4, 0, 0), 0u);
