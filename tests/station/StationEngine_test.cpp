@@ -2,6 +2,7 @@
 // totals as data, each chip's record, and a seat that cannot be selected for a while.
 #include "station/StationEngine.h"
 
+#include "StationFixture.h"
 #include "common/Messages.h"
 #include "common/Placeholders.h"
 #include "common/Punctuation.h"
@@ -11,9 +12,7 @@
 #include "driver/Status.h"
 #include "driver/sim/SeatHand.h"
 #include "driver/sim/SimSeatTransport.h"
-#include "gang/GangFixture.h"
 #include "production/ChipResolution.h"
-#include "production/JobOpening.h"
 #include "records/RecordStore.h"
 #include "support/WaitFor.h"
 
@@ -70,29 +69,12 @@ public:
     std::atomic<int> refused = 0;  // calls answered without a count
 };
 
-class StationEngineFixture : public GangFixture {
+class StationEngineFixture : public StationFixture {
 protected:
-    StationEngineFixture() { load(sampleBurnFile()); }
-
     // A run on these seats; programSeated also programs the chips seated before the start.
     station::StationSetup setup(std::initializer_list<int> seats, bool programSeated = false)
     {
-        production::OpenedJob opened = production::openJob({.job = "burn.txt",
-                                                            .station = "station-1",
-                                                            .reader = "sim",
-                                                            .records = records(),
-                                                            .serialStart = 0x0a000000000001});
-        station::StationSetup setup{.fields = fields,
-                                    .request =
-                                        GangRunRequest{.adminPassword = kFactorySecureCode, .attemptsChecked = true},
-                                    .job = std::move(opened.job),
-                                    .log = nullptr,
-                                    .burnFileSha256 = fields.sha256,
-                                    .shared = op,
-                                    .programSeated = programSeated};
-        for (int seat : seats)
-            setup.seats[chip::seatIndex(seat)] = true;
-        return setup;
+        return stationSetup("burn.txt", records(), seats, programSeated);
     }
 
     std::string records() const { return dir.file("records.sqlite"); }

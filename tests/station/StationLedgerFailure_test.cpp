@@ -4,10 +4,9 @@
 // says what happened, and the station takes no new chip.
 #include "station/StationEngine.h"
 
+#include "StationFixture.h"
 #include "driver/DriverFactory.h"
 #include "driver/ForwardingReaderDriver.h"
-#include "gang/GangFixture.h"
-#include "production/JobOpening.h"
 #include "records/RecordMessages.h"
 #include "records/RecordStore.h"
 #include "support/WaitFor.h"
@@ -202,29 +201,15 @@ struct StoreFailure {
     std::optional<ChipState> rowAfter;  // nothing: the chip got no row
 };
 
-class StationLedgerFailureTest : public GangFixture, public ::testing::WithParamInterface<StoreFailure> {
+class StationLedgerFailureTest : public StationFixture, public ::testing::WithParamInterface<StoreFailure> {
 protected:
-    StationLedgerFailureTest() { load(sampleBurnFile()); }
-
+    // Seat 1 with fuses, its chip seated before the start; the store fails at its call failOn.
     station::StationSetup setup(int failOn)
     {
-        production::OpenedJob opened = production::openJob({.job = "lot9",
-                                                            .station = "station-1",
-                                                            .reader = "sim",
-                                                            .records = dir.file("records.sqlite"),
-                                                            .serialStart = 0x0a000000000001});
-        opened.job.store = std::make_unique<FailingStore>(std::move(opened.job.store), failOn, witness);
-        station::StationSetup setup{.fields = fields,
-                                    .request =
-                                        GangRunRequest{.adminPassword = kFactorySecureCode, .attemptsChecked = true},
-                                    .job = std::move(opened.job),
-                                    .log = nullptr,
-                                    .burnFileSha256 = fields.sha256,
-                                    .shared = op};
+        station::StationSetup setup = stationSetup("lot9", dir.file("records.sqlite"), {1}, true);
+        setup.job.store = std::make_unique<FailingStore>(std::move(setup.job.store), failOn, witness);
         setup.request.blowFuses = true;
         setup.request.fusesConfirmed = true;
-        setup.seats[chip::seatIndex(1)] = true;
-        setup.programSeated = true;  // the chip is seated before the start
         return setup;
     }
 
