@@ -290,14 +290,14 @@ TEST_F(VelmarTest, FuseReadAndBlow)
 
     const ProcessResult wrong = velmar({"fuse", "blow", "FAB", "--yes", "--secure-code", "000000"});
     EXPECT_EQ(wrong.exitCode, 4);
-    EXPECT_EQ(seatState(1).chip->fuses(), 0x07);
+    EXPECT_EQ(fuses(1), 0x07);
 
     const auto blown = velmarJson({"fuse", "blow", "fab", "--yes", "--secure-code", kFactorySecureCode}, 0);
     EXPECT_EQ(blown.at("fuse").asString(), "FAB");
     EXPECT_EQ(blown.at("fuses").asString(), "06");
     EXPECT_TRUE(blown.at("blown").at("FAB").asBool());
-    EXPECT_EQ(seatState(1).chip->fuses(), 0x06);
-    EXPECT_EQ(seatState(2).chip->fuses(), 0x07);
+    EXPECT_EQ(fuses(1), 0x06);
+    EXPECT_EQ(fuses(2), 0x07);
 }
 
 TEST_F(VelmarTest, ProgressBarOnATerminalOnly)

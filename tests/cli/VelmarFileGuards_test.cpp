@@ -39,7 +39,7 @@ TEST_F(VelmarFileGuardsTest, GangRefusesAFileThatFailsItsShapeCheck)
                 HasSubstr("烧录文件格式不对，没有烧写任何芯片：第2行 卡厂号：本行只有 15 个字符，应为 16 个"));
     expectNoSeatProgrammed();
     for (int seat = 1; seat <= 4; ++seat)
-        EXPECT_EQ(seatState(seat).chip->fuses(), 0x07) << seat;
+        EXPECT_EQ(fuses(seat), 0x07) << seat;
 }
 
 TEST_F(VelmarFileGuardsTest, GangProgramsALfOnlyFileAsItsCanonicalForm)

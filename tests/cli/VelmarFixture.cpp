@@ -70,6 +70,11 @@ void VelmarTest::setConfigByte(int seat, int address, std::uint8_t value) const
     changeSeat(seat, [&](sim::SeatState& state) { state.chip->config()[static_cast<std::size_t>(address)] = value; });
 }
 
+void VelmarTest::releaseSeat(int seat) const
+{
+    writeFile(simFolder + "/seat" + std::to_string(seat) + ".release", "");
+}
+
 void VelmarMasterTest::SetUp()
 {
     ASSERT_EQ(velmar({"read", "-o", master, "--secure-code", kFactorySecureCode}).exitCode, 0);

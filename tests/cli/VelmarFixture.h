@@ -39,6 +39,10 @@ protected:
     // Byte of the configuration zone of the chip in a seat.
     std::uint8_t configByte(int seat, int address) const;
     void setConfigByte(int seat, int address, std::uint8_t value) const;
+    // The fuse byte of the chip in a seat.
+    std::uint8_t fuses(int seat) const { return seatState(seat).chip->fuses(); }
+    // Lets a seat held after a fuse write go on (sim fault hold-fuses).
+    void releaseSeat(int seat) const;
 };
 
 // A test with a master burn file: read from seat 1 with its secure code, its card

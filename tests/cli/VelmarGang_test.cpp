@@ -79,8 +79,8 @@ TEST_F(VelmarGangTest, OneSeatRefusingWritesFailsAloneAndKeepsItsFuses)
         named = named || ::testing::Value(message.at("text").asString() + message.dump(), HasSubstr("座子2"));
     EXPECT_TRUE(named);
 
-    EXPECT_EQ(seatState(1).chip->fuses(), 0x00);
-    EXPECT_EQ(seatState(2).chip->fuses(), 0x07);  // fuses left alone
+    EXPECT_EQ(fuses(1), 0x00);
+    EXPECT_EQ(fuses(2), 0x07);  // fuses left alone
     EXPECT_EQ(seatState(1).chip->userZones()[1][0], 0x0B);
     EXPECT_EQ(configByte(2, 0x0C), 0xFF);
     const auto log = logLines();
@@ -146,7 +146,7 @@ TEST_F(VelmarGangTest, UsageErrorsTouchNoSeat)
     }
     for (int seat = 1; seat <= 4; ++seat) {
         EXPECT_EQ(configByte(seat, 0x0C), 0xFF);
-        EXPECT_EQ(seatState(seat).chip->fuses(), 0x07);
+        EXPECT_EQ(fuses(seat), 0x07);
     }
 }
 
@@ -187,7 +187,7 @@ TEST_F(VelmarGangTest, ParallelSeatsFailAlone)
     for (int index : {0, 3}) {
         EXPECT_TRUE(seats[index].at("passed").asBool()) << index;
         EXPECT_TRUE(seats[index].at("fusesBlown").asBool()) << index;
-        EXPECT_EQ(seatState(index + 1).chip->fuses(), 0x00) << index;
+        EXPECT_EQ(fuses(index + 1), 0x00) << index;
         EXPECT_EQ(seatState(index + 1).chip->userZones()[1][0], 0x0B) << index;
         EXPECT_EQ(configByte(index + 1, 0x0C), 0xC0) << index;
     }
@@ -195,7 +195,7 @@ TEST_F(VelmarGangTest, ParallelSeatsFailAlone)
         EXPECT_FALSE(seats[index].at("passed").asBool()) << index;
         EXPECT_FALSE(seats[index].at("fusesBlown").asBool()) << index;
     }
-    EXPECT_EQ(seatState(2).chip->fuses(), 0x07);
+    EXPECT_EQ(fuses(2), 0x07);
     const auto log = logLines();
     ASSERT_EQ(log.size(), 4u);
     std::array<int, 4> recorded{};

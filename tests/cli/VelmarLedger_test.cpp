@@ -88,7 +88,7 @@ protected:
 
     void expectUntouched(int seat) const
     {
-        EXPECT_EQ(seatState(seat).chip->fuses(), 0x07) << seat;
+        EXPECT_EQ(fuses(seat), 0x07) << seat;
         EXPECT_NE(configByte(seat, 0x19), 0x86) << seat << ": no number of the series written";
     }
 };
@@ -154,7 +154,7 @@ TEST_F(VelmarLedgerStoreTest, RecordsFileRemovedDuringAStationBlowsNoFuseAndName
     EXPECT_THAT(*exitCode, ::testing::AnyOf(3, 5)) << said;
     EXPECT_THAT(said, HasSubstr("记录数据库出错"));
     for (int seat = 1; seat <= 4; ++seat) {
-        EXPECT_EQ(seatState(seat).chip->fuses(), 0x07) << seat << ": fused without its row\n" << said;
+        EXPECT_EQ(fuses(seat), 0x07) << seat << ": fused without its row\n" << said;
         // A chip that carries a number of the series is named with it.
         if (configByte(seat, 0x19) == 0x86) {
             EXPECT_THAT(said, HasSubstr("座子 " + std::to_string(seat) + "，编号 86")) << said;

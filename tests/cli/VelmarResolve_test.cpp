@@ -112,7 +112,7 @@ public:
     }
 
     std::string seatFileText() const { return readFile(sim::SimulatedTransport(simFolder).seatFile(1)); }
-    std::uint8_t fuses() const { return seatState(1).chip->fuses(); }
+    std::uint8_t fuses() const { return fuses(1); }
 };
 
 namespace {

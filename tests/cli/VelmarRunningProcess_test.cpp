@@ -85,10 +85,10 @@ TEST_P(VelmarInterruptTest, FinishesTheSeatInProgressRecordsItAndNamesTheRest)
 
     // Seat 1 went through to its fuses; the others were not touched.
     EXPECT_EQ(configByte(1, 0x0C), 0xC0);
-    EXPECT_EQ(seatState(1).chip->fuses(), 0x00);
+    EXPECT_EQ(fuses(1), 0x00);
     for (int seat = 2; seat <= 4; ++seat) {
         EXPECT_NE(configByte(seat, 0x0C), 0xC0) << seat;
-        EXPECT_EQ(seatState(seat).chip->fuses(), 0x07) << seat;
+        EXPECT_EQ(fuses(seat), 0x07) << seat;
     }
     const auto lines = linesOf(readFile(logFile));
     ASSERT_EQ(lines.size(), 1u);
@@ -130,13 +130,13 @@ TEST_F(VelmarRunningGangTest, EachLineReachesAFileWhenItIsSaid)
                              "--secure-code", kFactorySecureCode, "--records", dir.file("records.sqlite"), "--job",
                              "lot-o", "--serial-start", "86000000000000"},
                             childOutput));
-    ASSERT_TRUE(waitFor([&] { return seatState(1).chip->fuses() == 0x06; }));
+    ASSERT_TRUE(waitFor([&] { return fuses(1) == 0x06; }));
     EXPECT_THAT(readFile(childOutput), HasSubstr("编号系列：批次 lot-o"));
     for (const std::uint8_t next : {0x04, 0x00}) {
-        writeFile(simFolder + "/seat1.release", "");
-        ASSERT_TRUE(waitFor([&] { return seatState(1).chip->fuses() == next; }));
+        releaseSeat(1);
+        ASSERT_TRUE(waitFor([&] { return fuses(1) == next; }));
     }
-    writeFile(simFolder + "/seat1.release", "");
+    releaseSeat(1);
     const auto exitCode = child.waitForExit(30000);
     ASSERT_TRUE(exitCode.has_value());
     EXPECT_EQ(*exitCode, 0) << readFile(childOutput);

@@ -32,9 +32,6 @@ protected:
     }
 
     bool said(const std::string& text) const { return readFile(output).find(text) != std::string::npos; }
-    std::uint8_t fuses() const { return seatState(1).chip->fuses(); }
-    // Lets the seat held after a fuse write go on (sim fault hold-fuses).
-    void release() const { writeFile(simFolder + "/seat1.release", ""); }
 };
 
 TEST_F(VelmarSecondSignalTest, FusesBeingBlownAreFinishedRecordedAndNamed)
@@ -42,17 +39,17 @@ TEST_F(VelmarSecondSignalTest, FusesBeingBlownAreFinishedRecordedAndNamed)
     ASSERT_EQ(velmar({"sim", "fault", "--seat", "1", "hold-fuses"}).exitCode, 0);
     startStation();
     // FAB blown, the seat held there: the chip is half fused.
-    ASSERT_TRUE(waitFor([&] { return fuses() == 0x06; }));
+    ASSERT_TRUE(waitFor([&] { return fuses(1) == 0x06; }));
     ASSERT_EQ(::kill(station.pid(), SIGTERM), 0);
     ASSERT_TRUE(waitFor([&] { return said("正在停止"); }));
     ASSERT_EQ(::kill(station.pid(), SIGTERM), 0);
     ASSERT_TRUE(waitFor([&] { return said("再次收到停止信号"); }));
     // The process waits for the chip's fuses: each one goes on when the seat is released.
     for (const std::uint8_t next : {0x04, 0x00}) {
-        release();
-        ASSERT_TRUE(waitFor([&] { return fuses() == next; }));
+        releaseSeat(1);
+        ASSERT_TRUE(waitFor([&] { return fuses(1) == next; }));
     }
-    release();
+    releaseSeat(1);
     const auto exitCode = station.waitForExit(30000);
     ASSERT_TRUE(exitCode.has_value());
     EXPECT_EQ(*exitCode, 6) << readFile(output);
