@@ -1,5 +1,6 @@
 // VelmarReader: the window program.
 #include "app/CVelmarReaderApp.h"
+#include "common/NoCoreDumps.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -49,6 +50,7 @@ void answerHelpOrVersion(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    velmar::forbidCoreDumps();  // before any secure code, key file or password is read
     if (asksForHelpOrVersion(argc, argv))
         answerHelpOrVersion(argc, argv);
     if (!displayAvailable()) {

@@ -1,5 +1,6 @@
 #include "cli/ClosureReportFormats.h"
 
+#include "cli/CsvField.h"
 #include "cli/TerminalText.h"
 #include "common/Digest.h"
 #include "common/Placeholders.h"
@@ -70,23 +71,16 @@ json::Value optionalTime(const std::optional<long long>& time)
     return time ? json::Value(utcText(*time)) : json::Value();
 }
 
-// A CSV field: control characters escaped, quoted when it holds a comma, a quote or a space
-// at either end, quotes doubled.
-std::string csvField(const std::string& raw)
+// A CSV field of the report: control characters escaped, as in its text form.
+std::string reportCsvField(const std::string& raw)
 {
-    const std::string text = escapeControls(raw);
-    if (text.find_first_of(",\"") == std::string::npos && (text.empty() || (text.front() != ' ' && text.back() != ' ')))
-        return text;
-    std::string quoted = "\"";
-    for (char c : text)
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
+    return csvField(escapeControls(raw));
 }
 
 void csvRow(std::string& csv, const std::string& field, const std::string& value, const std::string& station = "",
             const std::string& seat = "")
 {
-    csv += field + "," + csvField(station) + "," + seat + "," + csvField(value) + "\n";
+    csv += field + "," + reportCsvField(station) + "," + seat + "," + reportCsvField(value) + "\n";
 }
 
 void csvCounts(std::string& csv, const std::string& prefix, const ChipCounts& chips, const std::string& station = "",

@@ -17,6 +17,7 @@
 #include "production/SerialNumber.h"
 #include "records/RecordLocation.h"
 #include "records/RecordMessages.h"
+#include "records/ShownLocation.h"
 
 #include <climits>
 #include <cstdlib>
@@ -175,7 +176,8 @@ CommandError notDefined(const Invocation& call, const std::string& name)
         const auto found = fromDatabase([&] { return production::lookUpJob(*location, name); });
         if (found.definedElsewhere)
             return CommandError(exitcode::kUsage,
-                                fillPlaceholders(msg::kJobInDifferentDatabase.view(), {name, *found.definedElsewhere}));
+                                fillPlaceholders(msg::kJobInDifferentDatabase.view(),
+                                                 {name, records::shownLocation(*found.definedElsewhere)}));
     }
     return CommandError(exitcode::kUsage, msg::kJobNotDefined.str() + name);
 }

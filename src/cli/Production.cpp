@@ -8,6 +8,7 @@
 #include "production/SerialNumber.h"
 #include "records/RecordLocation.h"
 #include "records/RecordMessages.h"
+#include "records/ShownLocation.h"
 
 #include <filesystem>
 
@@ -70,7 +71,7 @@ production::OpenedJob open(CommandContext& context, const production::JobSetting
     try {
         production::OpenedJob opened = production::openJob(settings);
         if (opened.createdFile)
-            context.out.warning(msg::kRecordsFileCreated.str() + *opened.createdFile);
+            context.out.warning(msg::kRecordsFileCreated.str() + records::shownLocation(*opened.createdFile));
         if (opened.unfinished > 0)
             context.out.warning(production::unfinishedText(opened.unfinished));
         return opened;
@@ -123,7 +124,8 @@ JobPlan planJob(CommandContext& context, const std::string& burnFilePath, const 
     production::JobLookup found = lookUpJobFor(call, plan.job);
     if (found.definedElsewhere)
         throw CommandError(exitcode::kUsage,
-                           fillPlaceholders(msg::kJobInDifferentDatabase.view(), {plan.job, *found.definedElsewhere}));
+                           fillPlaceholders(msg::kJobInDifferentDatabase.view(),
+                                            {plan.job, records::shownLocation(*found.definedElsewhere)}));
     if (!found.definition)
         return plan;
     try {

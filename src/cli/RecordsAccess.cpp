@@ -3,6 +3,7 @@
 #include "cli/ExitCodes.h"
 #include "records/RecordLocation.h"
 #include "records/RecordMessages.h"
+#include "records/ShownLocation.h"
 
 #include <cstdlib>
 
@@ -29,7 +30,7 @@ std::unique_ptr<records::RecordStore> openRecords(const Invocation& call, record
         bool created = false;
         auto store = records::openRecordStore(*chosen, ifMissing, &created);
         if (created && notices)
-            notices->warning(msg::kRecordsFileCreated.str() + *chosen);
+            notices->warning(msg::kRecordsFileCreated.str() + records::shownLocation(*chosen));
         return store;
     } catch (const records::RecordLocationError& error) {
         throw CommandError(exitcode::kUsage, msg::kRecordsOpenFailed.str() + std::string(error.what()));

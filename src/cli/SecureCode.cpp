@@ -25,8 +25,10 @@ std::optional<SecureCode> parseSecureCode(std::string_view text)
 {
     if (text.size() != 6 || !isHexText(text))
         return std::nullopt;
-    const auto bytes = hexToBytes(text);
-    return SecureCode{(*bytes)[0], (*bytes)[1], (*bytes)[2]};
+    auto bytes = hexToBytes(text);
+    const SecureCode code{(*bytes)[0], (*bytes)[1], (*bytes)[2]};
+    OPENSSL_cleanse(bytes->data(), bytes->size());
+    return code;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include "cli/TerminalOperator.h"
 #include "cli/Velmar.h"
 #include "common/Language.h"
+#include "common/NoCoreDumps.h"
 
 #include <cstdio>
 #include <string>
@@ -9,6 +10,7 @@
 
 int main(int argc, char* argv[])
 {
+    velmar::forbidCoreDumps();  // before any secure code, key file or password is read
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     velmar::setCurrentLanguage(velmar::languageOfLocale(velmar::localeFromEnvironment()));  // --lang overrides it
     return velmar::cli::runVelmar(arguments, stdout, stderr, velmar::cli::progressTerminal());

@@ -11,6 +11,7 @@
 #include "records/ReasonCodes.h"
 #include "records/RecordLocation.h"
 #include "records/RecordMessages.h"
+#include "records/ShownLocation.h"
 
 #include <filesystem>
 
@@ -88,7 +89,8 @@ bool GangProduction::takeDefinedJob(Operator& op, GangProductionOptions& options
     try {
         const production::JobLookup found = production::lookUpJob(*location, job);
         if (found.definedElsewhere) {
-            op.message(fillPlaceholders(msg::kJobInDifferentDatabase.view(), {job, *found.definedElsewhere}));
+            op.message(fillPlaceholders(msg::kJobInDifferentDatabase.view(),
+                                        {job, records::shownLocation(*found.definedElsewhere)}));
             return false;
         }
         if (!found.definition)
@@ -139,7 +141,7 @@ std::optional<production::ProductionJob> GangProduction::openJob(Operator& op, c
     try {
         production::OpenedJob opened = production::openJob(*settings);
         if (opened.createdFile)
-            op.message(msg::kRecordsFileCreated.str() + *opened.createdFile);
+            op.message(msg::kRecordsFileCreated.str() + records::shownLocation(*opened.createdFile));
         // Unfinished chips are the operator's to settle first: going on is asked, No by default.
         if (opened.unfinished > 0 &&
             !op.confirm(fillPlaceholders(msg::kLedgerUnfinishedQuestion.view(), {std::to_string(opened.unfinished)})))

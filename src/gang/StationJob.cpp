@@ -6,6 +6,7 @@
 #include "records/RecordLocation.h"
 #include "records/RecordMessages.h"
 #include "records/RecordStore.h"
+#include "records/ShownLocation.h"
 
 #include <filesystem>
 
@@ -51,7 +52,7 @@ std::optional<StationJobOptions> stationOptionsForJob(const std::string& job, st
         return refuse(msg::kRecordsNoDataFolder);
     try {
         if (!databaseHoldsJob(*location, job, options))
-            return refuse(fillPlaceholders(msg::kOperatorJobUnknown, {job, *location}));
+            return refuse(fillPlaceholders(msg::kOperatorJobUnknown, {job, records::shownLocation(*location)}));
     } catch (const records::RecordStoreError& failure) {
         return refuse(msg::kRecordsOpenFailed + failure.what());
     }

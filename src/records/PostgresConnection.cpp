@@ -1,5 +1,6 @@
 // PostgreSQL through libpq: one server shared by a line of stations.
 #include "records/RecordStore.h"
+#include "records/ShownLocation.h"
 #include "records/SqlConnection.h"
 
 #include <libpq-fe.h>
@@ -22,9 +23,9 @@ class PostgresConnection : public SqlConnection {
 public:
     explicit PostgresConnection(const std::string& uri) : m_conn(PQconnectdb(uri.c_str()))
     {
-        // The connection string may hold a password: the error names the server's answer only.
+        // libpq's answer may quote the connection string or a piece of it: never its password.
         if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
-            const std::string why = m_conn ? trimmed(PQerrorMessage(m_conn)) : "out of memory";
+            const std::string why = m_conn ? withoutPassword(trimmed(PQerrorMessage(m_conn)), uri) : "out of memory";
             PQfinish(m_conn);
             throw RecordStoreError(why);
         }

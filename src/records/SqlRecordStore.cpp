@@ -5,6 +5,7 @@
 #include "records/RecordMessages.h"
 #include "records/RecordSchema.h"
 #include "records/RecordStore.h"
+#include "records/ShownLocation.h"
 #include "records/SqlConnection.h"
 #include "records/SqlJobDefinitions.h"
 
@@ -420,12 +421,13 @@ std::unique_ptr<SqlConnection> openSqliteFile(const std::string& location, const
         return openSqlite(path, false);
     }
     if (ifMissing == IfMissing::Refuse)
-        throw RecordLocationError(msg::kRecordsFileMissing.str() + location);
+        throw RecordLocationError(msg::kRecordsFileMissing.str() + shownLocation(location));
     const fs::path folder = fs::path(path).parent_path();
     if (ifMissing == IfMissing::CreateFileAndFolders || location == defaultRecordLocation())
         fs::create_directories(folder, error);
     if (!fs::is_directory(folder, error))
-        throw RecordLocationError(msg::kRecordsFolderMissing.str() + fs::path(location).parent_path().string());
+        throw RecordLocationError(msg::kRecordsFolderMissing.str() +
+                                  shownLocation(fs::path(location).parent_path().string()));
     auto connection = openSqlite(path, true);
     if (created)
         *created = true;
