@@ -112,7 +112,6 @@ public:
     }
 
     std::string seatFileText() const { return readFile(sim::SimulatedTransport(simFolder).seatFile(1)); }
-    std::uint8_t fuses() const { return fuses(1); }
 };
 
 namespace {
@@ -313,7 +312,7 @@ TEST_P(VelmarResolveCases, ClosesTheRowAsTheChipSaysAndWritesNothingElse)
     if (c.chipUntouched) {
         EXPECT_EQ(seatFileText(), before) << "the chip was changed";
     }
-    EXPECT_EQ(fuses(), c.fusesAfter);
+    EXPECT_EQ(fuses(1), c.fusesAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolve, VelmarResolveCases, ::testing::ValuesIn(kCases),
