@@ -122,10 +122,7 @@ std::uint8_t blowRemainingFuses(ReaderDriver& driver, Operator& op, std::uint8_t
             throw ChipReadError(reader.lastFailure());
         op.pause(chip::kFusePauseMs);
     }
-    std::uint8_t after = 0;
-    if (reader.Read_Fuse(&after) != status::kOk)
-        throw ChipReadError(reader.lastFailure());
-    return after;
+    return readFuseByte(driver);
 }
 
 }  // namespace velmar::production
