@@ -1,5 +1,7 @@
 // VelmarReader: the window program.
 #include "app/CVelmarReaderApp.h"
+#include "app/TokenPinDialog.h"
+#include "token/TokenPin.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -59,6 +61,7 @@ int main(int argc, char* argv[])
     }
     Q_INIT_RESOURCE(velmar);
     QApplication application(argc, argv);
+    velmar::token::setPinPrompt(&askTokenPin);
     CVelmarReaderApp app;
     QString error;
     if (!app.initInstance(QApplication::arguments(), &error)) {

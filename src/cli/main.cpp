@@ -1,7 +1,9 @@
 // velmar: the command line of VelmarReader.
 #include "cli/TerminalOperator.h"
+#include "cli/TerminalPin.h"
 #include "cli/Velmar.h"
 #include "common/Language.h"
+#include "token/TokenPin.h"
 
 #include <cstdio>
 #include <string>
@@ -11,5 +13,6 @@ int main(int argc, char* argv[])
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     velmar::setCurrentLanguage(velmar::languageOfLocale(velmar::localeFromEnvironment()));  // --lang overrides it
+    velmar::token::setPinPrompt(&velmar::cli::terminalPin);
     return velmar::cli::runVelmar(arguments, stdout, stderr, velmar::cli::progressTerminal());
 }
