@@ -407,7 +407,7 @@ TEST_F(VelmarStationTest, ATokenPulledMidRunStopsTheStationBeforeTheNextChipIsWr
     startStation({"--job", "line-t", "--serial-start", "0a000000000010", "--diversify", uri});
     insert(1);
     ASSERT_TRUE(waitFor([&] { return records(1) == 1u; })) << readFile(childOutput);
-    const auto& programmed = seatFile(1).chip->config();
+    const auto programmed = seatFile(1).chip->config();
     EXPECT_EQ(toHex(std::vector<std::uint8_t>(programmed.begin() + 0x90, programmed.begin() + 0x98)),
               expectedSeed(key0, "0a000000000010"));
 

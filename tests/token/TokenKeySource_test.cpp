@@ -181,7 +181,7 @@ TEST_F(TokenKeySourceTest, TokensAndKeysThatCannotBeUsedAreRefusedSayingWhy)
                  ::setenv(token::kPinVariable, "0000", 1);
                  return soft.uri();
              },
-         .says = "Wrong PIN for token line-7"},
+         .says = "Wrong PIN for token line-7; the token says tries were lost and few are left"},
         {.name = "no PIN anywhere",
          .source =
              [&](const SoftToken& soft) {
@@ -228,4 +228,25 @@ TEST_F(TokenKeySourceTest, TokensAndKeysThatCannotBeUsedAreRefusedSayingWhy)
         ::setenv(token::kPinVariable, kTokenPin, 1);
         EXPECT_THAT(refusalOf(test.source(fresh)), HasSubstr(test.says)) << test.name;
     }
+}
+
+// An import stops whole: a key the token cannot use for HMAC (SoftHSM takes none shorter than
+// 32 bytes) removes the keys already imported, and a label the token holds refuses them all.
+TEST_F(TokenKeySourceTest, AnImportThatFailsLeavesNoKeyBehind)
+{
+    auto session = token::TokenSession::open(token::TokenUri::parse(soft.uriWithPinFile()));
+    const auto shortKey = fileKeys(std::string("G0 ") + kKey0 + "\nG1 000102030405060708090a0b0c0d0e0f\n");
+    EXPECT_THROW(token::importKeys(*session, *shortKey), SeedKeyError);
+    EXPECT_TRUE(session->findKeys(std::nullopt).empty());
+
+    token::importKeys(*session, *fileKeys(std::string("G3 ") + kKey3 + "\n"));
+    try {
+        token::importKeys(*session, *fileKeys(std::string("G0 ") + kKey0 + "\nG3 " + kKey0 + "\n"));
+        ADD_FAILURE() << "a second G3 was imported";
+    } catch (const SeedKeyError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("Token line-7 already holds a key G3"));
+    }
+    const auto left = session->findKeys(std::nullopt);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].label, "G3");
 }
