@@ -14,6 +14,7 @@
 #include "gang/GangFixture.h"
 #include "production/ChipResolution.h"
 #include "production/JobOpening.h"
+#include "production/MasterKeyFile.h"
 #include "records/RecordStore.h"
 #include "support/WaitFor.h"
 
