@@ -386,8 +386,8 @@
         <translation>Serial number step</translation>
     </message>
     <message>
-        <source>主密钥文件（空：用烧录文件里的密钥）</source>
-        <translation>Master key file (empty: the keys in the burn file)</translation>
+        <source>主密钥文件或 PKCS#11 令牌地址（空：用烧录文件里的密钥）</source>
+        <translation>Master key file or PKCS#11 token URI (empty: the keys in the burn file)</translation>
     </message>
     <message>
         <source>记录数据库（空：本机的 SQLite 文件；或 postgresql://…）</source>

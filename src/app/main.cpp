@@ -1,6 +1,8 @@
 // VelmarReader: the window program.
 #include "app/CVelmarReaderApp.h"
+#include "app/TokenPinDialog.h"
 #include "common/NoCoreDumps.h"
+#include "token/TokenPin.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -61,6 +63,7 @@ int main(int argc, char* argv[])
     }
     Q_INIT_RESOURCE(velmar);
     QApplication application(argc, argv);
+    velmar::token::setPinPrompt(&askTokenPin);
     CVelmarReaderApp app;
     QString error;
     if (!app.initInstance(QApplication::arguments(), &error)) {

@@ -6,9 +6,11 @@
 #include "driver/ReaderFailureReport.h"
 #include "driver/Status.h"
 #include "production/ChipIdentity.h"
-#include "production/MasterKeyFile.h"
+#include "production/SeedKeySource.h"
 #include "records/RecordMessages.h"
 #include "userzone/UserZoneTransfer.h"
+
+#include <openssl/crypto.h>
 
 #include <algorithm>
 #include <memory>
@@ -83,22 +85,21 @@ bool computeGc(ReaderDriver& driver, Operator& op, DemoState& state, std::uint8_
 
 bool computeGcFromMasterKey(Operator& op, DemoState& state, const std::string& keyFile)
 {
-    std::unique_ptr<production::MasterKeys> keys;
     try {
-        keys = production::MasterKeys::load(keyFile);
-    } catch (const production::KeyFileError& error) {
+        const auto keys = production::openSeedKeys(keyFile);
+        if (!keys->hasSet(state.authenticationSet)) {
+            op.message(msg::kKeyFileNoKeyForSet.str() + std::to_string(state.authenticationSet) + punct::kColon.get() +
+                       keyFile);
+            return false;
+        }
+        auto seed = keys->derive(state.authenticationSet, state.nc);
+        std::copy(seed.begin(), seed.end(), state.gc.begin());
+        OPENSSL_cleanse(seed.data(), seed.size());
+        return true;
+    } catch (const production::SeedKeyError& error) {
         op.message(error.what());
         return false;
     }
-    const auto& key = keys->key(state.authenticationSet);
-    if (!key) {
-        op.message(msg::kKeyFileNoKeyForSet.str() + std::to_string(state.authenticationSet) + punct::kColon.get() +
-                   keyFile);
-        return false;
-    }
-    auto seed = production::diversifiedSeed(*key, state.nc);
-    std::copy(seed.begin(), seed.end(), state.gc.begin());
-    return true;
 }
 
 bool initAuthentication(ReaderDriver& driver, Operator& op, DemoState& state)

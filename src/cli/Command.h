@@ -65,5 +65,9 @@ int runJobList(CommandContext& context);
 int runJobShow(CommandContext& context);
 int runJobClose(CommandContext& context);
 int runJobVerify(CommandContext& context);
+int runKeysImport(CommandContext& context);
+int runKeysGenerate(CommandContext& context);
+int runKeysList(CommandContext& context);
+int runKeysSelftest(CommandContext& context);
 
 }  // namespace velmar::cli

@@ -238,6 +238,39 @@ const std::vector<Command>& commandTable()
             .run = &runJobVerify,
             .operand = ValueKind::Word,
         },
+        {
+            .path = "keys import",
+            .synopsis = "KEYFILE --token URI",
+            .summary = "put a key file's master keys into a PKCS#11 token as sensitive, non-extractable keys\n"
+                       "      labelled G0…G3, each checked to give the file's HMAC",
+            .options = {"--token"},
+            .minOperands = 1,
+            .maxOperands = 1,
+            .run = &runKeysImport,
+            .operand = ValueKind::File,
+        },
+        {
+            .path = "keys generate",
+            .synopsis = "--token URI --sets G0,G3",
+            .summary = "generate master keys inside a PKCS#11 token (never seen outside it), labelled by set",
+            .options = {"--token", "--sets"},
+            .run = &runKeysGenerate,
+        },
+        {
+            .path = "keys list",
+            .synopsis = "--token URI",
+            .summary = "the secret keys of a PKCS#11 token: labels, types, lengths and attributes, never values",
+            .options = {"--token"},
+            .run = &runKeysList,
+        },
+        {
+            .path = "keys selftest",
+            .synopsis = "--token URI",
+            .summary = "check a PKCS#11 token: HMAC-SHA-256 offered, a known answer from a throw-away key, and\n"
+                       "      its master keys (G0…G3, or the URI's object) sensitive and not extractable",
+            .options = {"--token"},
+            .run = &runKeysSelftest,
+        },
     };
     return commands;
 }

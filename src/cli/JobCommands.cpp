@@ -13,7 +13,7 @@
 #include "common/Punctuation.h"
 #include "common/UtcTime.h"
 #include "production/DefinedJob.h"
-#include "production/MasterKeyFile.h"
+#include "production/SeedKeySource.h"
 #include "production/SerialNumber.h"
 #include "records/RecordLocation.h"
 #include "records/RecordMessages.h"
@@ -57,8 +57,8 @@ std::optional<std::string> keySourceOf(const Invocation& call, const JobDefiniti
     if (!path)
         return std::nullopt;
     try {
-        production::MasterKeys::load(*path);
-    } catch (const production::KeyFileError& error) {
+        production::openSeedKeys(*path);
+    } catch (const production::SeedKeyError& error) {
         throw CommandError(exitcode::kUsage, error.what());
     }
     if (!job.serialStart)

@@ -99,6 +99,8 @@ const std::vector<OptionSpec>& optionTable()
         {.name = "--burn-file", .value = ValueKind::File},
         {.name = "--quota", .value = ValueKind::Word},
         {.name = "--report-dir", .value = ValueKind::File},
+        {.name = "--token", .value = ValueKind::Word},
+        {.name = "--sets", .value = ValueKind::Word},
     };
     return options;
 }

@@ -225,7 +225,7 @@ SeatedChip reportSeatedChip(CommandContext& context, ReaderDriver& driver)
 
 // The seeds are derived again only from the key set the row's run derived them from (or not
 // at all when it did not).
-void refuseOtherKeySet(const ChipRecord& row, const production::MasterKeys* keys)
+void refuseOtherKeySet(const ChipRecord& row, const production::SeedKeySource* keys)
 {
     const auto refusal = production::otherKeySet(row, keys);
     if (!refusal)
@@ -241,7 +241,7 @@ void refuseOtherKeySet(const ChipRecord& row, const production::MasterKeys* keys
 
 // What the chip's row is compared against: the burn file as its run read it, with the row's
 // serial number and, with keys, the seeds derived from it.
-BurnImage rowImage(const BurnFileInput& file, const ChipRecord& row, const production::MasterKeys* keys)
+BurnImage rowImage(const BurnFileInput& file, const ChipRecord& row, production::SeedKeySource* keys)
 {
     refuseOtherKeySet(row, keys);
     const std::string sha = sha256Hex(file.bytes);
@@ -254,14 +254,14 @@ BurnImage rowImage(const BurnFileInput& file, const ChipRecord& row, const produ
     return std::move(*image);
 }
 
-std::unique_ptr<production::MasterKeys> keysOption(const Invocation& call)
+std::unique_ptr<production::SeedKeySource> keysOption(const Invocation& call)
 {
     const auto keyFile = call.value("--diversify");
     if (!keyFile)
         return nullptr;
     try {
-        return production::MasterKeys::load(*keyFile);
-    } catch (const production::KeyFileError& error) {
+        return production::openSeedKeys(*keyFile);
+    } catch (const production::SeedKeyError& error) {
         throw CommandError(exitcode::kUsage, error.what());
     }
 }

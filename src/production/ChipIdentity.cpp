@@ -10,16 +10,16 @@
 
 namespace velmar::production {
 
-std::array<std::uint8_t, kSeedBytes> diversifiedSeed(const MasterKey& key, const std::array<std::uint8_t, 7>& nc)
+Seed diversifiedSeed(std::span<const std::uint8_t> key, const ChipNc& nc)
 {
     Sha256Digest mac = hmacSha256(key, nc);
-    std::array<std::uint8_t, kSeedBytes> seed{};
+    Seed seed{};
     std::copy_n(mac.begin(), kSeedBytes, seed.begin());
     OPENSSL_cleanse(mac.data(), mac.size());
     return seed;
 }
 
-std::optional<BurnImage> chipImage(const BurnImage& base, std::optional<std::uint64_t> serial, const MasterKeys* keys)
+std::optional<BurnImage> chipImage(const BurnImage& base, std::optional<std::uint64_t> serial, SeedKeySource* keys)
 {
     BurnImage image = base;
     std::string& ncText = image.config[ConfigFieldId::IdentificationNumber];
@@ -31,9 +31,9 @@ std::optional<BurnImage> chipImage(const BurnImage& base, std::optional<std::uin
     if (!nc)
         return std::nullopt;
     for (int set = 0; set < kSeedSets; ++set) {
-        if (!keys->key(set))
+        if (!keys->hasSet(set))
             continue;
-        auto seed = diversifiedSeed(*keys->key(set), serialBytes(*nc));
+        auto seed = keys->derive(set, serialBytes(*nc));
         image.config[secretSeed(set)] = toHex(seed);
         OPENSSL_cleanse(seed.data(), seed.size());
     }

@@ -87,6 +87,8 @@ RunOptions applyDefinition(const records::JobDefinition& job, const RunOptions& 
 
 std::string keySourceName(const std::string& keyFile)
 {
+    if (keyFile.starts_with("pkcs11:"))
+        return keyFile;
     std::error_code error;
     const auto absolute = std::filesystem::absolute(keyFile, error);
     return error ? keyFile : absolute.lexically_normal().string();

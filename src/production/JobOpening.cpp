@@ -98,8 +98,10 @@ OpenedJob openJob(const JobSettings& settings)
     job.reader = settings.reader;
     if (settings.keyFile) {
         try {
-            job.keys = MasterKeys::load(*settings.keyFile);
-        } catch (const KeyFileError& error) {
+            job.keys = openSeedKeys(*settings.keyFile);
+            // A token is checked before the first chip: its HMAC and a known answer.
+            job.keys->selfTest();
+        } catch (const SeedKeyError& error) {
             throw JobOpenError(Cause::KeyFile, error.what());
         }
     }

@@ -2,14 +2,11 @@
 
 #include "common/Digest.h"
 #include "common/HexText.h"
-#include "common/Messages.h"
 #include "common/PrivateFile.h"
-#include "common/Punctuation.h"
+#include "production/ChipIdentity.h"
 #include "records/RecordMessages.h"
 
 #include <openssl/crypto.h>
-
-#include <sstream>
 
 namespace velmar::production {
 
@@ -17,24 +14,18 @@ namespace {
 constexpr std::size_t kMaxKeyFileBytes = 4096;
 constexpr std::size_t kFingerprintBytes = 8;
 
-[[noreturn]] void refuse(const std::string& path, const std::string& why)
+bool isKeyHex(const std::string& value)
 {
-    throw KeyFileError(msg::kKeyFileRefused.str() + path + punct::kColon.get() + why);
+    return value.size() % 2 == 0 && value.size() >= 2 * kMinMasterKeyBytes && value.size() <= 2 * kMaxMasterKeyBytes &&
+           isHexText(value);
 }
 
-// Reads the whole file after checking what it is; the text is wiped by the caller.
-std::string readKeyFile(const std::string& path)
+MasterKey keyOf(const std::string& hex)
 {
-    try {
-        return readPrivateFile(path, kMaxKeyFileBytes);
-    } catch (const PrivateFileError& refusal) {
-        refuse(path, refusal.what());
-    }
-}
-
-std::string lineError(int line, const char* what)
-{
-    return msg::kKeyFileLine.str() + std::to_string(line) + what;
+    MasterKey key(hex.size() / 2);
+    for (std::size_t i = 0; i < key.size(); ++i)
+        key[i] = *hexPairValue(hex[2 * i], hex[2 * i + 1]);
+    return key;
 }
 }  // namespace
 
@@ -45,7 +36,30 @@ MasterKeys::~MasterKeys()
             OPENSSL_cleanse(key->data(), key->size());
 }
 
+Seed MasterKeys::derive(int set, const ChipNc& nc)
+{
+    return diversifiedSeed(*key(set), nc);
+}
+
 std::string MasterKeys::fingerprint() const
+{
+    const std::string_view label = kFingerprintLabel;
+    std::array<std::vector<std::uint8_t>, kSeedSets> macs;
+    for (int set = 0; set < kSeedSets; ++set)
+        if (const auto& slot = key(set)) {
+            const Sha256Digest mac =
+                hmacSha256(*slot, {reinterpret_cast<const std::uint8_t*>(label.data()), label.size()});
+            macs[static_cast<std::size_t>(set)].assign(mac.begin(), mac.end());
+        }
+    return keySetFingerprint(macs);
+}
+
+bool MasterKeys::isFingerprint(const std::string& recorded) const
+{
+    return recorded == fingerprint() || recorded == keyDigestFingerprint();
+}
+
+std::string MasterKeys::keyDigestFingerprint() const
 {
     // A prefix of its own, so that the digest is of nothing else this program hashes.
     std::string material = "velmar key set";
@@ -63,7 +77,12 @@ std::string MasterKeys::fingerprint() const
 
 std::unique_ptr<MasterKeys> MasterKeys::load(const std::string& path)
 {
-    std::string text = readKeyFile(path);
+    std::string text;
+    try {
+        text = readPrivateFile(path, kMaxKeyFileBytes);
+    } catch (const PrivateFileError& refusal) {
+        refuseKeyFile(path, refusal.what());
+    }
     try {
         auto keys = parse(text, path);
         OPENSSL_cleanse(text.data(), text.size());
@@ -76,41 +95,23 @@ std::unique_ptr<MasterKeys> MasterKeys::load(const std::string& path)
 
 std::unique_ptr<MasterKeys> MasterKeys::parse(const std::string& text, const std::string& path)
 {
+    auto lines = keyFileLines(text, path);
+    return fromLines(lines, path);
+}
+
+std::unique_ptr<MasterKeys> MasterKeys::fromLines(std::vector<KeyFileLine>& lines, const std::string& path)
+{
     auto keys = std::make_unique<MasterKeys>();
-    std::size_t start = 0;
-    bool any = false;
-    for (int number = 1; start <= text.size(); ++number) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string_view line(text.data() + start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
-            line.remove_prefix(1);
-        while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
-            line.remove_suffix(1);
-        if (line.empty() || line.front() == '#')
-            continue;
-        // "G<n>", blanks, 32 hex digits.
-        const std::size_t keyAt = line.find_first_not_of(" \t", 2);
-        const bool wellFormed = line.size() > 2 && (line[0] == 'G' || line[0] == 'g') && line[1] >= '0' &&
-                                line[1] < '0' + kSeedSets && (line[2] == ' ' || line[2] == '\t') &&
-                                keyAt != std::string_view::npos && line.size() - keyAt == 2 * kMasterKeyBytes &&
-                                isHexText(line.substr(keyAt));
-        if (!wellFormed)
-            refuse(path, lineError(number, msg::kKeyFileBadLine.get()));
-        auto& slot = keys->m_keys[static_cast<std::size_t>(line[1] - '0')];
-        if (slot)
-            refuse(path, lineError(number, msg::kKeyFileSetTwice.get()));
-        slot.emplace();
-        for (int i = 0; i < kMasterKeyBytes; ++i)
-            (*slot)[static_cast<std::size_t>(i)] = *hexPairValue(line[keyAt + 2 * i], line[keyAt + 2 * i + 1]);
-        any = true;
+    std::optional<int> badLine;
+    for (KeyFileLine& line : lines) {
+        if (!badLine && isKeyHex(line.value))
+            keys->m_keys[static_cast<std::size_t>(line.set)] = keyOf(line.value);
+        else if (!badLine)
+            badLine = line.line;
+        OPENSSL_cleanse(line.value.data(), line.value.size());
     }
-    if (!any)
-        refuse(path, msg::kKeyFileEmpty.str());
+    if (badLine)
+        refuseKeyFile(path, keyFileLineError(*badLine, msg::kKeyFileBadLine.get()));
     return keys;
 }
 

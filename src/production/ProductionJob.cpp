@@ -57,22 +57,36 @@ std::optional<ChipIdentity> ProductionJob::openChip(const BurnImage& base, const
         error = msg::kRecordsFailed.str() + std::string(failure.what());
         return std::nullopt;
     }
-    auto image = chipImage(base, chip.serial, keys.get());
+    std::optional<BurnImage> image;
+    records::Reason refusal = records::reasonOf(records::ReasonCode::DiversifyNeedsSerials);
+    error = msg::kDiversifyNeedsSerials;
+    try {
+        image = chipImage(base, chip.serial, keys.get());
+    } catch (const SeedKeyError& failure) {
+        // A token removed or failing: this chip is not written, and the caller takes no more.
+        error = failure.what();
+        refusal = records::reasonOf(records::ReasonCode::SeedsNotDerived, {failure.what()});
+    }
     if (!image) {
-        error = msg::kDiversifyNeedsSerials;
-        try {
-            records::ChipClosing closing;
-            closing.state = records::ChipState::Void;
-            records::setReason(closing, records::reasonOf(records::ReasonCode::DiversifyNeedsSerials));
-            store->close(chip.row, closing);
-        } catch (const std::exception&) {
-            // The row stays taken: listed as unfinished, and nothing was written.
-        }
+        voidRow(chip.row, refusal);
         return std::nullopt;
     }
+    error.clear();
     chip.image = std::move(*image);
     chip.nc = chip.image.config[ConfigFieldId::IdentificationNumber];
     return chip;
+}
+
+void ProductionJob::voidRow(long long row, const records::Reason& reason)
+{
+    try {
+        records::ChipClosing closing;
+        closing.state = records::ChipState::Void;
+        records::setReason(closing, reason);
+        store->close(row, closing);
+    } catch (const std::exception&) {
+        // The row stays taken: listed as unfinished, and nothing was written.
+    }
 }
 
 void ProductionJob::advance(long long row, records::ChipState state)

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "burnfile/BurnFileLayout.h"
-#include "production/MasterKeyFile.h"
+#include "production/SeedKeySource.h"
 #include "records/RecordReason.h"
 #include "records/RecordStore.h"
 
@@ -37,10 +37,10 @@ public:
     std::string job;
     std::string station;
     std::string reader;
-    bool serials = false;              // the job has a serial series: each chip its own Nc
-    std::unique_ptr<MasterKeys> keys;  // seeds diversified from these, else the file's seeds
-    std::optional<long long> quota;    // the job's quota when its definition has one
-    bool quotaRefused = false;         // the last openChip was refused: the quota is reached
+    bool serials = false;                 // the job has a serial series: each chip its own Nc
+    std::unique_ptr<SeedKeySource> keys;  // seeds diversified from these, else the file's seeds
+    std::optional<long long> quota;       // the job's quota when its definition has one
+    bool quotaRefused = false;            // the last openChip was refused: the quota is reached
 
     // With start: begins the job's series there (or continues the very same series); without:
     // continues the job's series when it has one. Throws records::SerialSeriesError when the
@@ -54,6 +54,9 @@ public:
     // error, when the row could not be opened; quotaRefused tells whether the job's quota
     // (its passed chips and those at work) refused it.
     std::optional<ChipIdentity> openChip(const BurnImage& base, const ChipSigning& signing, std::string& error);
+
+    // Closes the row of a chip that got no image as void: nothing was written to it.
+    void voidRow(long long row, const records::Reason& reason);
 
     // Moves a chip's row one step on, or closes it; committed before returning. Throw
     // records::RecordStoreError or records::LedgerError.

@@ -4,7 +4,7 @@
 // comparing a chip with its row's image.
 #pragma once
 
-#include "production/MasterKeyFile.h"
+#include "production/SeedKeySource.h"
 #include "records/ChipRecord.h"
 
 #include <optional>
@@ -26,6 +26,6 @@ struct KeySetRefusal {
 
 // Nothing when keys are the row's own key set (none for none); a row older than the key-set
 // fingerprint is taken as given.
-std::optional<KeySetRefusal> otherKeySet(const records::ChipRecord& row, const MasterKeys* keys);
+std::optional<KeySetRefusal> otherKeySet(const records::ChipRecord& row, const SeedKeySource* keys);
 
 }  // namespace velmar::production

@@ -64,6 +64,7 @@ constexpr ReasonCodeRow kRows[] = {
     {.code = NumberNeverReached, .name = "number-never-reached", .text = msg::kResolveVoidReason},
     {.code = ClosedLost, .name = "closed-lost", .text = msg::kResolveLostReason},
     {.code = DiversifyNeedsSerials, .name = "diversify-needs-serials", .text = msg::kDiversifyNeedsSerials},
+    {.code = SeedsNotDerived, .name = "seeds-not-derived", .text = msg::kSeedsNotDerived, .args = {kLiteral}},
 };
 
 const ReasonCodeRow* rowNamed(std::string_view name)

@@ -70,6 +70,8 @@ enum class ReasonCode {
     NumberNeverReached,
     ClosedLost,
     DiversifyNeedsSerials,
+    // A chip whose seeds a token could not derive.
+    SeedsNotDerived,
 };
 
 // How an argument reads.

@@ -57,10 +57,14 @@ inline constexpr Text kSerialSpentSuffix{" 已取用但没有写入芯片，不�
                                          " was taken but not written to a chip, and is not used again"};
 inline constexpr Text kKeyFileRefused{"密钥文件不能用：", "Key file cannot be used: "};
 inline constexpr Text kKeyFileLine{"第 ", "line "};
-inline constexpr Text kKeyFileBadLine{" 行要写成 G0 到 G3，空格，再加 32 位十六进制数的主密钥",
-                                      " must be G0 to G3, a space, then a master key of 32 hex digits"};
+inline constexpr Text kKeyFileBadLine{
+    " 行要写成 G0 到 G3，空格，再加 32 到 128 位（偶数位）十六进制数的主密钥",
+    " must be G0 to G3, a space, then a master key of 32 to 128 hex digits (an even number)"};
 inline constexpr Text kKeyFileSetTwice{" 行：这组的主密钥已经给过", ": the master key of this set was already given"};
 inline constexpr Text kKeyFileEmpty{"没有主密钥", "no master key"};
+// Master keys in a token: a chip whose seeds could not be derived.
+inline constexpr Text kSeedsNotDerived{"种子没有算出来，芯片没有写入：",
+                                       "Seeds not derived, the chip was not written: "};
 inline constexpr Text kKeyFileNoKeyForSet{"密钥文件里没有这一组的主密钥：G",
                                           "The key file has no master key for this set: G"};
 // The gang dialog's production settings.
@@ -81,8 +85,8 @@ inline constexpr Text kGangProductionSerialStart{
     "起始编号（14 位十六进制；空：接着批次已有的系列）",
     "First serial number (14 hex digits; empty: continue the job's series)"};
 inline constexpr Text kGangProductionSerialStep{"编号步长", "Serial number step"};
-inline constexpr Text kGangProductionKeyFile{"主密钥文件（空：用烧录文件里的密钥）",
-                                             "Master key file (empty: the keys in the burn file)"};
+inline constexpr Text kGangProductionKeyFile{"主密钥文件或 PKCS#11 令牌地址（空：用烧录文件里的密钥）",
+                                             "Master key file or PKCS#11 token URI (empty: the keys in the burn file)"};
 inline constexpr Text kGangProductionRecords{"记录数据库（空：本机的 SQLite 文件；或 postgresql://…）",
                                              "Record database (empty: this computer's SQLite file; or postgresql://…)"};
 inline constexpr Text kGangProductionStation{"工位名（空：主机名）", "Station name (empty: the host name)"};

@@ -1,6 +1,7 @@
 // velmar station as a running process on the simulated reader, with chips put in and taken
 // out by sim insert and sim remove from this (another) process.
 #include "ChildProcess.h"
+#include "SoftToken.h"
 #include "VelmarFixture.h"
 
 #include "common/HexText.h"
@@ -382,4 +383,45 @@ TEST_F(VelmarStationTest, ChipsSeatedAtTheStartAreNotProgrammedAgain)
     }
     EXPECT_EQ(counterOf(4), refusedCounter) << "no attempt spent on the refused chip";
     EXPECT_EQ(seatFile(4).chip->fuses() & chip::kOurFuseBits, chip::kOurFuseBits);
+}
+
+// Master keys in a token whose module fails from some moment on, as when the token is pulled
+// out: the chip that met the failure is left as it came and its row void, and the station
+// takes no chip after it.
+TEST_F(VelmarStationTest, ATokenPulledMidRunStopsTheStationBeforeTheNextChipIsWritten)
+{
+    const SoftToken soft;
+    const std::string key0 = "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f";
+    const std::string keyFile = dir.file("keys.txt");
+    writeFile(keyFile, "G0 " + key0 + "\n");
+    ::chmod(keyFile.c_str(), 0600);
+    ASSERT_EQ(velmar({"keys", "import", keyFile, "--token", soft.uri()}, {{"VELMAR_TOKEN_PIN", kTokenPin}}).exitCode,
+              0);
+    insert(2);
+    const auto fresh = seatFile(2).chip->config();
+    remove(2);
+
+    const std::string gone = dir.file("token-gone");
+    ::setenv("VELMAR_TEST_TOKEN_GONE", gone.c_str(), 1);
+    const std::string uri = soft.uri("", kFailingModule) + "&pin-source=" + soft.pinFile();
+    startStation({"--job", "line-t", "--serial-start", "0a000000000010", "--diversify", uri});
+    insert(1);
+    ASSERT_TRUE(waitFor([&] { return records(1) == 1u; })) << readFile(childOutput);
+    const auto programmed = seatFile(1).chip->config();
+    EXPECT_EQ(toHex(std::vector<std::uint8_t>(programmed.begin() + 0x90, programmed.begin() + 0x98)),
+              expectedSeed(key0, "0a000000000010"));
+
+    writeFile(gone, "");
+    insert(2);
+    ASSERT_TRUE(waitFor([&] { return contains(readFile(childOutput), "CKR_DEVICE_REMOVED"); }))
+        << readFile(childOutput);
+    const auto exitCode = station.waitForExit(20000);
+    ::unsetenv("VELMAR_TEST_TOKEN_GONE");
+    ASSERT_TRUE(exitCode.has_value()) << readFile(childOutput);
+    EXPECT_NE(*exitCode, 0);
+    EXPECT_EQ(seatFile(2).chip->config(), fresh);
+    const auto list = listed("line-t");
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].at("seat").asNumber(), 2);
+    EXPECT_EQ(list[1].at("result").asString(), "void");
 }

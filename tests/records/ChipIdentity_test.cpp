@@ -115,7 +115,8 @@ TEST(MasterKeyFile, RefusesBadLinesWithoutQuotingThem)
     };
     const Case cases[] = {
         {"G0 " + key.substr(0, 30) + "\n", "第 1 行"},
-        {"G0 " + key + "00\n", "第 1 行"},
+        {"G0 " + key + key + key + key + "00\n", "第 1 行"},  // 65 bytes
+        {"G0 " + key + "0\n", "第 1 行"},                     // half a byte
         {"G4 " + key + "\n", "第 1 行"},
         {"G0" + key + "\n", "第 1 行"},
         {"# keys\nG1 " + key.substr(0, 31) + "x\n", "第 2 行"},
@@ -126,6 +127,20 @@ TEST(MasterKeyFile, RefusesBadLinesWithoutQuotingThem)
         const std::string why = refusal(writeKeyFile(dir, c.text));
         EXPECT_NE(why.find(c.says), std::string::npos) << c.text << " -> " << why;
         EXPECT_EQ(why.find(key.substr(0, 16)), std::string::npos) << "the key reached the message: " << why;
+    }
+}
+
+// Keys of 16 to 64 bytes: 16 as before tokens, 32 and more as tokens take them.
+TEST(MasterKeyFile, TakesKeysOfSixteenToSixtyFourBytes)
+{
+    const std::string nc = "0a0000000000fe";
+    for (const std::size_t bytes : {16u, 17u, 32u, 64u}) {
+        std::string key;
+        for (std::size_t i = 0; i < bytes; ++i)
+            key += toHex(std::vector<std::uint8_t>{static_cast<std::uint8_t>(0x31 * i + 7)});
+        const auto keys = MasterKeys::parse("G1 " + key + "\n", "keys.txt");
+        ASSERT_TRUE(keys->hasSet(1)) << bytes;
+        EXPECT_EQ(toHex(keys->derive(1, serialBytes(0x0a0000000000feull))), expectedSeed(key, nc)) << bytes;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "driver/sim/SeatHand.h"
 #include "driver/sim/SimSeatTransport.h"
 #include "production/ChipResolution.h"
+#include "production/MasterKeyFile.h"
 #include "records/RecordStore.h"
 #include "support/WaitFor.h"
 
