@@ -65,5 +65,6 @@ int runJobList(CommandContext& context);
 int runJobShow(CommandContext& context);
 int runJobClose(CommandContext& context);
 int runJobVerify(CommandContext& context);
+int runDashboard(CommandContext& context);
 
 }  // namespace velmar::cli

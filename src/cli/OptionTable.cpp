@@ -99,6 +99,8 @@ const std::vector<OptionSpec>& optionTable()
         {.name = "--burn-file", .value = ValueKind::File},
         {.name = "--quota", .value = ValueKind::Word},
         {.name = "--report-dir", .value = ValueKind::File},
+        {.name = "--listen", .value = ValueKind::Word},
+        {.name = "--token-file", .value = ValueKind::File},
     };
     return options;
 }
