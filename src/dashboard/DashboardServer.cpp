@@ -51,6 +51,15 @@ std::optional<long long> integerOf(const std::string& text)
     return value;
 }
 
+// The server matches paths as regular expressions: a path's dots match only dots.
+std::string literalPattern(std::string_view path)
+{
+    std::string pattern;
+    for (const char c : path)
+        pattern += c == '.' ? std::string("\\.") : std::string(1, c);
+    return pattern;
+}
+
 long long wallClock()
 {
     return static_cast<long long>(std::time(nullptr));
@@ -139,7 +148,7 @@ struct DashboardServer::Impl {
         server.set_pre_routing_handler(
             [this](const auto& request, auto& response) { return screen(request, response); });
         for (const PageFile& file : pageFiles())
-            server.Get(std::string(file.path), [&file](const httplib::Request&, httplib::Response& response) {
+            server.Get(literalPattern(file.path), [&file](const httplib::Request&, httplib::Response& response) {
                 response.set_content(std::string(file.content), std::string(file.contentType));
             });
         server.Get("/api/summary", [this](const auto& request, auto& response) { summary(request, response); });

@@ -10,14 +10,16 @@ using records::ReasonCode;
 
 ChipRecord chipRecord(const std::string& station, int seat, const std::string& job, long long time, bool passed)
 {
-    return {.time = time,
-            .station = station,
-            .seat = seat,
-            .reader = "sim",
-            .command = "station",
-            .job = job,
-            .burnFileSha256 = std::string(64, 'a'),
-            .passed = passed};
+    ChipRecord record;
+    record.time = time;
+    record.station = station;
+    record.seat = seat;
+    record.reader = "sim";
+    record.command = "station";
+    record.job = job;
+    record.burnFileSha256 = std::string(64, 'a');
+    record.passed = passed;
+    return record;
 }
 
 namespace {

@@ -215,7 +215,7 @@ TEST_P(DashboardTest, WithATokenEveryRequestMustCarryIt)
     const struct {
         const char* what;
         std::string path;
-        httplib::Headers headers;
+        httplib::Headers headers{};
         int status;
     } cases[] = {
         {.what = "none", .path = "/api/summary", .status = 401},
