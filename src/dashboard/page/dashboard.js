@@ -10,7 +10,7 @@ const LABELS = {
     drift: "失败偏多的座子", noDrift: "没有", seat: "座子", today: "今天", idle: "空闲", working: "正在编程",
     void: "作废", lost: "丢失", driftFlag: "失败偏多", updated: "更新于", offline: "连不上服务器",
     rangeToday: "今天", range8h: "最近 8 小时", range24h: "最近 24 小时", range7d: "最近 7 天", rangeAll: "全部",
-    driftLine: "%1 座子 %2：失败 %3 次，失败率 %4，同工位其他座子 %5", minutes: "分", seconds: "秒", hours: "小时",
+    noReason: "（没有原因）", driftLine: "%1 座子 %2：失败 %3 次，失败率 %4，同工位其他座子 %5", minutes: "分", seconds: "秒", hours: "小时",
   },
   en: {
     title: "Line dashboard", job: "Job", range: "Time", allJobs: "All jobs", stations: "Stations and seats (last hour)",
@@ -20,7 +20,7 @@ const LABELS = {
     seat: "seat", today: "Today", idle: "Idle", working: "Programming", void: "Void", lost: "Lost",
     driftFlag: "Failing more", updated: "Updated", offline: "Cannot reach the server",
     rangeToday: "Today", range8h: "Last 8 hours", range24h: "Last 24 hours", range7d: "Last 7 days", rangeAll: "All",
-    driftLine: "%1 seat %2: %3 failures, failure rate %4, the station's other seats %5", minutes: "min", seconds: "s",
+    noReason: "(no reason)", driftLine: "%1 seat %2: %3 failures, failure rate %4, the station's other seats %5", minutes: "min", seconds: "s",
     hours: "h",
   },
 };
@@ -141,7 +141,7 @@ function drawPareto(pareto) {
     const bar = el("div", "bar");
     bar.style.width = ((entry.count * 100) / pareto[0].count).toFixed(1) + "%";
     track.append(bar);
-    row.append(el("span", "name", reasonText(entry.reason)), track, el("span", "count", entry.count),
+    row.append(el("span", "name", reasonText(entry.reason) || t("noReason")), track, el("span", "count", entry.count),
       el("span", "cumulative", percent(running / total)));
     return row;
   }));
