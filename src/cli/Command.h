@@ -69,5 +69,6 @@ int runKeysImport(CommandContext& context);
 int runKeysGenerate(CommandContext& context);
 int runKeysList(CommandContext& context);
 int runKeysSelftest(CommandContext& context);
+int runDashboard(CommandContext& context);
 
 }  // namespace velmar::cli

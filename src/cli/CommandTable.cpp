@@ -271,6 +271,15 @@ const std::vector<Command>& commandTable()
             .options = {"--token"},
             .run = &runKeysSelftest,
         },
+        {
+            .path = "dashboard",
+            .synopsis = "[--listen ADDR:PORT] [--token-file FILE]",
+            .summary = "serve the record database as a live web page for a screen on the line's wall, read only;\n"
+                       "      ADDR:PORT is 127.0.0.1:8080 unless given, any address but this machine's own needs\n"
+                       "      --token-file, a file only its owner may read, whose token every request carries",
+            .options = {"--listen", "--token-file"},
+            .run = &runDashboard,
+        },
     };
     return commands;
 }

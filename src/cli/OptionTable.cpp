@@ -101,6 +101,8 @@ const std::vector<OptionSpec>& optionTable()
         {.name = "--report-dir", .value = ValueKind::File},
         {.name = "--token", .value = ValueKind::Word},
         {.name = "--sets", .value = ValueKind::Word},
+        {.name = "--listen", .value = ValueKind::Word},
+        {.name = "--token-file", .value = ValueKind::File},
     };
     return options;
 }

@@ -500,4 +500,19 @@ inline constexpr Text kOperatorJobUnknown{"工单 %1 不存在：记录数据库
                                           "for it. Ask the administrator to set the job up first"};
 inline constexpr Text kOperatorPortFailed{"读写器打不开：", "The reader cannot be opened: "};
 
+// ---- Dashboard: velmar dashboard, the record database as a web page -------------------------
+inline constexpr Text kDashboardBadListen{"--listen 应为 地址:端口（IPv6 地址放在方括号里）：%1",
+                                          "--listen takes ADDR:PORT (an IPv6 address in brackets): %1"};
+inline constexpr Text kDashboardNeedsToken{
+    "监听 %1 时别的机器也能访问，需要 --token-file：一个只有其所有者能读的文件，内含访问令牌",
+    "Listening on %1 lets other machines in and needs --token-file: a file only its owner may read, "
+    "holding the access token"};
+inline constexpr Text kDashboardTokenUnreadable{"令牌文件读不到：%1", "The token file cannot be read: %1"};
+inline constexpr Text kDashboardTokenNotPrivate{"令牌文件 %1 必须属于当前用户，且只有所有者能读写（chmod 600）",
+                                                "The token file %1 must belong to this user and be readable by its "
+                                                "owner only (chmod 600)"};
+inline constexpr Text kDashboardTokenEmpty{"令牌文件 %1 是空的", "The token file %1 is empty"};
+inline constexpr Text kDashboardCannotListen{"无法监听 %1", "Cannot listen on %1"};
+inline constexpr Text kDashboardListening{"看板：%1（按 Ctrl-C 停止）", "Dashboard: %1 (Ctrl-C stops it)"};
+
 }  // namespace velmar::msg

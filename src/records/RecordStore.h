@@ -87,6 +87,36 @@ private:
     std::vector<ChipRecord> m_unfinished;
 };
 
+// ---- Dashboard reads
+// A job's chips: rows by how they stand, the serial numbers its rows took, and its first pass.
+// A chip is known by the Nc and lot history code read back; a chip that failed and was then
+// passed under the same ones counts once, as a failure on the first pass. A row without
+// them is a chip of its own.
+struct JobTally {
+    std::string job{};
+    long long passed = 0;
+    long long failed = 0;
+    long long unfinished = 0;
+    std::optional<std::uint64_t> firstSerial{};
+    std::optional<std::uint64_t> lastSerial{};
+    long long chips = 0;              // chips that passed or failed
+    long long firstPassFailures = 0;  // of those, the chips with a failed row
+};
+
+struct SeatTally {
+    std::string station{};
+    int seat = 0;
+    long long passed = 0;
+    long long failed = 0;
+};
+
+// Failed rows with one reason: its codes (none for rows stored before codes) and its text.
+struct ReasonTally {
+    Reason codes{};
+    std::string text{};
+    long long count = 0;
+};
+
 inline constexpr std::uint64_t kMaxSerial = 0xFFFFFFFFFFFFFFull;  // 7 bytes
 
 struct SerialSeries {
@@ -165,6 +195,16 @@ public:
     // Every defined job, by name.
     virtual std::vector<JobDefinition> jobDefinitions() = 0;
     virtual JobProgress jobProgress(const std::string& job) = 0;
+
+    // ---- Dashboard reads: counts the database makes itself, so that a page polled every
+    // second never carries the rows. A store without them throws RecordStoreError.
+
+    // Per job with rows at or after since (every job without), in job order.
+    virtual std::vector<JobTally> jobTallies(std::optional<long long> since);
+    // Per station and seat, closed rows of the filter's job and time, in station and seat order.
+    virtual std::vector<SeatTally> seatTallies(const RecordFilter& filter);
+    // The failed rows of the filter's job and time, per reason, most frequent first.
+    virtual std::vector<ReasonTally> failureReasons(const RecordFilter& filter);
 };
 
 // Every call above throws RecordStoreError when the database fails; advance() and close()

@@ -1,6 +1,7 @@
 // The record store on either SQL database: the same tables and statements on both.
 #include "common/Placeholders.h"
 #include "records/ChainStorage.h"
+#include "records/DashboardReads.h"
 #include "records/RecordLocation.h"
 #include "records/RecordMessages.h"
 #include "records/RecordSchema.h"
@@ -315,6 +316,20 @@ public:
     std::vector<JobDefinition> jobDefinitions() override { return selectJobDefinitions(*m_sql); }
 
     JobProgress jobProgress(const std::string& job) override { return selectJobProgress(*m_sql, job); }
+
+    // ---- Dashboard reads
+    std::vector<JobTally> jobTallies(std::optional<long long> since) override
+    {
+        return selectJobTallies(*m_sql, since);
+    }
+    std::vector<SeatTally> seatTallies(const RecordFilter& filter) override
+    {
+        return selectSeatTallies(*m_sql, filter);
+    }
+    std::vector<ReasonTally> failureReasons(const RecordFilter& filter) override
+    {
+        return selectFailureReasons(*m_sql, filter);
+    }
 
 private:
     // The job's next number, given out inside the caller's write transaction.
