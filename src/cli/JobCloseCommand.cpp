@@ -101,7 +101,7 @@ int runJobClose(CommandContext& context)
     std::error_code error;
     if (!fs::is_directory(folder, error))
         throw CommandError(exitcode::kUsage, msg::kJobReportFailed.str() + folder.string());
-    const auto store = openRecordsToRead(context.call);
+    const auto store = openExistingRecords(context.call);
     try {
         bool closedNow = false;
         const records::JobClosure closure = closeInStore(*store, job, closedBy(context.call), closedNow);

@@ -40,6 +40,22 @@ void Output::set(std::string_view key, json::Value value)
     m_result.set(key, std::move(value));
 }
 
+void Output::beginStreamedList(std::string_view key)
+{
+    if (!m_mode.json)
+        return;
+    std::fprintf(m_out, "{%s:[", json::Value(key).dump().c_str());
+    m_streaming = true;
+}
+
+void Output::streamItem(const json::Value& item)
+{
+    if (!m_streaming)
+        return;
+    std::fprintf(m_out, "%s%s", m_streamedAny ? "," : "", item.dump().c_str());
+    m_streamedAny = true;
+}
+
 void Output::message(std::string_view text, std::string_view details)
 {
     json::Value entry = json::Value::object();
@@ -74,7 +90,9 @@ void Output::finish(std::string_view command, int exitCode, std::string_view err
             document.set(key, value);
         document.set("messages", m_messages);
         document.set("warnings", m_warnings);
-        std::fprintf(m_out, "%s\n", document.dump().c_str());
+        // A streamed list began the document: it is closed, then the other members follow.
+        const std::string text = document.dump();
+        std::fprintf(m_out, "%s%s\n", m_streaming ? "]," : "", text.c_str() + (m_streaming ? 1 : 0));
     }
     std::fflush(m_out);
 }

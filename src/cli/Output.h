@@ -27,6 +27,12 @@ public:
     void line(std::string_view text);
     // A member of the JSON document's result (kept only with --json).
     void set(std::string_view key, json::Value value);
+    // A list member of the JSON document written item by item as they come, none kept, for
+    // results too long to hold: with --json the document is begun with this member at once,
+    // and finish() closes the list and adds the other members, an error's included. At most
+    // one per command; nothing is written without --json.
+    void beginStreamedList(std::string_view key);
+    void streamItem(const json::Value& item);
     // A message that a procedure showed to the operator: printed to standard error as it
     // comes, and kept in the JSON document's "messages".
     void message(std::string_view text, std::string_view details);
@@ -51,6 +57,8 @@ private:
     json::Value m_result = json::Value::object();
     json::Value m_messages = json::Value::array();
     json::Value m_warnings = json::Value::array();
+    bool m_streaming = false;
+    bool m_streamedAny = false;
     void (*m_clear)(void*) = nullptr;
     void* m_clearContext = nullptr;
 };

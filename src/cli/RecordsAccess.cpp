@@ -20,18 +20,22 @@ std::optional<std::string> optionOrVariable(const Invocation& call, std::string_
     return std::nullopt;
 }
 
-std::unique_ptr<records::RecordStore> openRecords(const Invocation& call, records::IfMissing ifMissing, Output* notices)
+std::string chosenLocation(const Invocation& call)
 {
     const auto location = recordLocationFor(call);
     const auto chosen = location ? location : records::defaultRecordLocation();
     if (!chosen)
         throw CommandError(exitcode::kReader, msg::kRecordsNoDataFolder.str());
+    return *chosen;
+}
+
+// What open returns; a location refused as written is a usage error, a database that cannot
+// be opened a reader failure.
+template <typename Open>
+std::unique_ptr<records::RecordStore> opened(Open open)
+{
     try {
-        bool created = false;
-        auto store = records::openRecordStore(*chosen, ifMissing, &created);
-        if (created && notices)
-            notices->warning(msg::kRecordsFileCreated.str() + records::shownLocation(*chosen));
-        return store;
+        return open();
     } catch (const records::RecordLocationError& error) {
         throw CommandError(exitcode::kUsage, msg::kRecordsOpenFailed.str() + std::string(error.what()));
     } catch (const records::RecordStoreError& error) {
@@ -42,12 +46,26 @@ std::unique_ptr<records::RecordStore> openRecords(const Invocation& call, record
 
 std::unique_ptr<records::RecordStore> openRecordsFor(const Invocation& call, Output* notices)
 {
-    return openRecords(call, records::IfMissing::CreateFile, notices);
+    const std::string location = chosenLocation(call);
+    return opened([&] {
+        bool created = false;
+        auto store = records::openRecordStore(location, records::IfMissing::CreateFile, &created);
+        if (created && notices)
+            notices->warning(msg::kRecordsFileCreated.str() + records::shownLocation(location));
+        return store;
+    });
+}
+
+std::unique_ptr<records::RecordStore> openExistingRecords(const Invocation& call)
+{
+    const std::string location = chosenLocation(call);
+    return opened([&] { return records::openRecordStore(location, records::IfMissing::Refuse); });
 }
 
 std::unique_ptr<records::RecordStore> openRecordsToRead(const Invocation& call)
 {
-    return openRecords(call, records::IfMissing::Refuse, nullptr);
+    const std::string location = chosenLocation(call);
+    return opened([&] { return records::openRecordStoreToRead(location); });
 }
 
 std::optional<std::string> recordLocationFor(const Invocation& call)

@@ -23,7 +23,12 @@ inline constexpr char kStationVariable[] = "VELMAR_STATION";
 // location refused as written, a reader failure when the database cannot be opened.
 std::unique_ptr<records::RecordStore> openRecordsFor(const Invocation& call, Output* notices = nullptr);
 
-// For a command that only reads records: a file that does not exist is refused, not created.
+// For a command that writes to records that must exist already: a file that does not exist is
+// refused, not created.
+std::unique_ptr<records::RecordStore> openExistingRecords(const Invocation& call);
+
+// For a command that only reads records: a file that does not exist is refused, and the
+// database is neither written nor locked against writers (a read-only file will do).
 std::unique_ptr<records::RecordStore> openRecordsToRead(const Invocation& call);
 
 // Where the database is, when --records or the variable names it; nothing for the default.

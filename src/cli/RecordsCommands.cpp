@@ -116,26 +116,33 @@ struct Listing {
     const Text& none;
 };
 
-// The rows as text lines (two spaces between fields), CSV with a header, or JSON.
+// The rows as text lines (two spaces between fields), CSV with a header, or JSON, each shown as
+// it is read.
 int showListing(CommandContext& context, const Listing& listing,
-                std::vector<ChipRecord> (records::RecordStore::*read)(const records::RecordFilter&))
+                void (records::RecordStore::*each)(const records::RecordFilter&,
+                                                   const std::function<void(const ChipRecord&)>&))
 {
     const bool csv = context.call.has("--csv");
-    if (csv && context.out.mode().json)
+    const bool json = context.out.mode().json;
+    if (csv && json)
         throw CommandError(exitcode::kUsage, msg::kRecordsCsvOrJson.str());
     const records::RecordFilter filter = filterOf(context.call);
     const auto store = openRecordsToRead(context.call);
-    const auto found = fromDatabase([&] { return ((*store).*read)(filter); });
-    json::Value list = json::Value::array();
     if (csv)
         context.out.line(joined(listing.columns, ",", true));
-    for (const ChipRecord& record : found) {
-        context.out.line(joined(listing.fields(record), csv ? "," : "  ", csv));
-        list.push(listing.entry(record));
-    }
-    if (found.empty() && !csv)
+    context.out.beginStreamedList(listing.key);
+    bool any = false;
+    fromDatabase([&] {
+        ((*store).*each)(filter, [&](const ChipRecord& record) {
+            any = true;
+            if (json)
+                context.out.streamItem(listing.entry(record));
+            else
+                context.out.line(joined(listing.fields(record), csv ? "," : "  ", csv));
+        });
+    });
+    if (!any && !csv)
         context.out.line(listing.none.str());
-    context.out.set(listing.key, std::move(list));
     return exitcode::kSuccess;
 }
 
@@ -148,14 +155,14 @@ std::string count(long long value)
 int runRecordsList(CommandContext& context)
 {
     return showListing(context, {kRecordColumns, &recordFields, &recordJson, "records", msg::kRecordsNone},
-                       &records::RecordStore::list);
+                       &records::RecordStore::eachRecord);
 }
 
 int runRecordsUnfinished(CommandContext& context)
 {
     return showListing(
         context, {kUnfinishedColumns, &unfinishedFields, &unfinishedJson, "unfinished", msg::kRecordsNoneUnfinished},
-        &records::RecordStore::unfinished);
+        &records::RecordStore::eachUnfinished);
 }
 
 int runRecordsStats(CommandContext& context)

@@ -194,7 +194,7 @@ int resolveLost(CommandContext& context)
     const RowChoice choice = rowChoice(context.call);
     if (!choice.named() || !context.operands.empty())
         throw CommandError(exitcode::kUsage, msg::kResolveLostUsage.str());
-    const auto store = openRecordsToRead(context.call);
+    const auto store = openExistingRecords(context.call);
     const ChipRecord row = theRow(context, *store, rowFilter(context.call, choice), noRowText(choice));
     records::ChipClosing closing;
     closing.state = ChipState::Lost;
@@ -323,7 +323,7 @@ int resolveFromChip(CommandContext& context)
     const RowChoice choice = rowChoice(context.call);
     const auto keys = keysOption(context.call);
     const BurnFileInput file = loadBurnFile(context.operands.at(0), context.out);
-    const auto store = openRecordsToRead(context.call);
+    const auto store = openExistingRecords(context.call);
 
     ReaderSession session(context.readerSpec);
     session.selectAndPower(context.seat);

@@ -1,9 +1,8 @@
 // PostgreSQL through libpq: one server shared by a line of stations.
+#include "records/LibPq.h"
 #include "records/RecordStore.h"
 #include "records/ShownLocation.h"
 #include "records/SqlConnection.h"
-
-#include <libpq-fe.h>
 
 namespace velmar::records {
 
@@ -21,19 +20,19 @@ std::string trimmed(const char* text)
 
 class PostgresConnection : public SqlConnection {
 public:
-    explicit PostgresConnection(const std::string& uri) : m_conn(PQconnectdb(uri.c_str()))
+    explicit PostgresConnection(const std::string& uri) : m_pq(libPq()), m_conn(m_pq.connectdb(uri.c_str()))
     {
         // libpq's answer may quote the connection string or a piece of it: never its password.
-        if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
-            const std::string why = m_conn ? withoutPassword(trimmed(PQerrorMessage(m_conn)), uri) : "out of memory";
-            PQfinish(m_conn);
+        if (!m_conn || m_pq.status(m_conn) != CONNECTION_OK) {
+            const std::string why = m_conn ? withoutPassword(trimmed(m_pq.errorMessage(m_conn)), uri) : "out of memory";
+            m_pq.finish(m_conn);
             throw RecordStoreError(why);
         }
         query("SET client_min_messages = warning", {});
         // A commit returns once it is on the server's disk, whatever the server's default.
         query("SET synchronous_commit = on", {});
     }
-    ~PostgresConnection() override { PQfinish(m_conn); }
+    ~PostgresConnection() override { m_pq.finish(m_conn); }
 
     std::vector<SqlRow> query(std::string_view sql, const std::vector<SqlValue>& parameters) override
     {
@@ -50,20 +49,20 @@ public:
             values.push_back(std::holds_alternative<std::monostate>(parameter) ? nullptr : texts.back().c_str());
         }
         const std::string text(sql);
-        std::unique_ptr<PGresult, void (*)(PGresult*)> result(PQexecParams(m_conn, text.c_str(),
-                                                                           static_cast<int>(values.size()), nullptr,
-                                                                           values.data(), nullptr, nullptr, 0),
-                                                              &PQclear);
-        const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+        std::unique_ptr<PGresult, void (*)(PGresult*)> result(m_pq.execParams(m_conn, text.c_str(),
+                                                                              static_cast<int>(values.size()), nullptr,
+                                                                              values.data(), nullptr, nullptr, 0),
+                                                              m_pq.clear);
+        const ExecStatusType status = result ? m_pq.resultStatus(result.get()) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-            throw RecordStoreError(trimmed(PQerrorMessage(m_conn)));
+            throw RecordStoreError(trimmed(m_pq.errorMessage(m_conn)));
         std::vector<SqlRow> rows;
-        for (int r = 0; r < PQntuples(result.get()); ++r) {
+        for (int r = 0; r < m_pq.ntuples(result.get()); ++r) {
             SqlRow row;
-            for (int c = 0; c < PQnfields(result.get()); ++c)
-                row.push_back(PQgetisnull(result.get(), r, c)
+            for (int c = 0; c < m_pq.nfields(result.get()); ++c)
+                row.push_back(m_pq.getisnull(result.get(), r, c)
                                   ? std::nullopt
-                                  : std::optional<std::string>(PQgetvalue(result.get(), r, c)));
+                                  : std::optional<std::string>(m_pq.getvalue(result.get(), r, c)));
             rows.push_back(std::move(row));
         }
         return rows;
@@ -77,10 +76,13 @@ public:
         try {
             query(std::string("SELECT pg_advisory_xact_lock(") + kWriteLockKey + ")", {});
         } catch (const RecordStoreError&) {
-            PQclear(PQexec(m_conn, "ROLLBACK"));
+            m_pq.clear(m_pq.exec(m_conn, "ROLLBACK"));
             throw;
         }
     }
+
+    // A snapshot of the whole transaction, without the writers' advisory lock.
+    void beginRead() override { query("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}); }
 
     std::string_view autoIdColumn() const override { return "BIGSERIAL PRIMARY KEY"; }
     std::string_view rowLockClause() const override { return " FOR UPDATE"; }
@@ -107,6 +109,7 @@ public:
     }
 
 private:
+    const LibPq& m_pq;
     PGconn* m_conn;
 };
 }  // namespace

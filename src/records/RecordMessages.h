@@ -325,4 +325,13 @@ inline constexpr Text kReportChainBroken{"记录链有问题：%1 处（velmar j
                                          "The record chain is broken: %1 faults (velmar job verify lists them)"};
 inline constexpr Text kReportLastHash{"记录链最后的哈希值：", "The record chain's last hash: "};
 
+// Commands that only read the record database.
+inline constexpr Text kRecordsOlderSchema{
+    "记录数据库的表是版本 %1，比这个程序的版本 %2 旧；只读的命令不升级它，下一个写记录的命令会升级",
+    "The record database's tables are of version %1, older than this program's version %2; a command that only "
+    "reads does not bring them up to date, the next command that writes records does"};
+// libpq, loaded for PostgreSQL locations only.
+inline constexpr Text kRecordsNoLibPq{"无法加载 PostgreSQL 的客户端库 libpq（软件包 libpq5）：",
+                                      "Cannot load PostgreSQL's client library libpq (package libpq5): "};
+
 }  // namespace velmar::msg

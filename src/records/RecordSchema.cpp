@@ -1,5 +1,6 @@
 #include "records/RecordSchema.h"
 
+#include "common/Placeholders.h"
 #include "records/RecordMessages.h"
 #include "records/RecordStore.h"
 
@@ -81,9 +82,18 @@ void addReasonCodes(SqlConnection& sql)
     sql.query("ALTER TABLE velmar_chips ADD COLUMN reason_codes TEXT");
 }
 
+// Indexes for the reading commands: on time, for records list --since and its order; and one
+// holding each row's job, seat and state, from which records stats counts without reading
+// the rows.
+void addQueryIndexes(SqlConnection& sql)
+{
+    sql.query("CREATE INDEX velmar_chips_time ON velmar_chips (time, id)");
+    sql.query("CREATE INDEX velmar_chips_job_seat_state ON velmar_chips (job, seat, state)");
+}
+
 // Step n brings version n - 1 to version n.
-constexpr void (*kSteps[kSchemaVersion])(SqlConnection&) = {&createFirstTables, &addLedger,    &addKeySet,
-                                                            &addJobDefinitions, &addHashChain, &addReasonCodes};
+constexpr void (*kSteps[kSchemaVersion])(SqlConnection&) = {
+    &createFirstTables, &addLedger, &addKeySet, &addJobDefinitions, &addHashChain, &addReasonCodes, &addQueryIndexes};
 
 void refuseNewer(int version)
 {
@@ -106,6 +116,15 @@ void bringSchemaUpToDate(SqlConnection& sql)
         kSteps[step](sql);
     sql.setSchemaVersion(kSchemaVersion);
     transaction.commit();
+}
+
+void requireCurrentSchema(SqlConnection& sql)
+{
+    const int version = sql.schemaVersion();
+    refuseNewer(version);
+    if (version < kSchemaVersion)
+        throw RecordStoreError(fillPlaceholders(msg::kRecordsOlderSchema.view(),
+                                                {std::to_string(version), std::to_string(kSchemaVersion)}));
 }
 
 }  // namespace velmar::records

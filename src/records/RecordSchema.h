@@ -12,11 +12,16 @@ namespace velmar::records {
 // 4: job definitions.
 // 5: the records' hash chain, and closed jobs.
 // 6: each row's reason as codes.
-inline constexpr int kSchemaVersion = 6;
+// 7: indexes on time, and on job, seat and state.
+inline constexpr int kSchemaVersion = 7;
 
 // Creates the tables, or migrates older ones in place, in one write transaction; a database
 // already up to date is only read. Throws RecordStoreError, also for a database made by a
 // newer version of this program.
 void bringSchemaUpToDate(SqlConnection& sql);
+
+// For a reader, which never writes: throws RecordStoreError for a database whose tables are
+// older or newer than this program's, or that has none.
+void requireCurrentSchema(SqlConnection& sql);
 
 }  // namespace velmar::records

@@ -11,6 +11,7 @@
 #include "records/RecordChain.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -166,6 +167,21 @@ public:
     // Rows never closed, oldest first, each in its last state.
     virtual std::vector<ChipRecord> unfinished(const RecordFilter& filter) = 0;
 
+    // The rows of list() and unfinished(), handed to onRecord as they are read and none kept.
+    // The SQL store reads them a page at a time and holds no lock between pages, so that a
+    // slow reader never holds up a station; a row that changes meanwhile may show in its new
+    // place. By default, the rows of list() and unfinished().
+    virtual void eachRecord(const RecordFilter& filter, const std::function<void(const ChipRecord&)>& onRecord)
+    {
+        for (const ChipRecord& record : list(filter))
+            onRecord(record);
+    }
+    virtual void eachUnfinished(const RecordFilter& filter, const std::function<void(const ChipRecord&)>& onRecord)
+    {
+        for (const ChipRecord& record : unfinished(filter))
+            onRecord(record);
+    }
+
     // Per job and seat, in job and seat order.
     virtual std::vector<SeatStats> stats() = 0;
 
@@ -226,5 +242,11 @@ enum class IfMissing {
 std::unique_ptr<RecordStore> openRecordStore(const std::string& location,
                                              IfMissing ifMissing = IfMissing::CreateFileAndFolders,
                                              bool* created = nullptr);
+
+// For a command that only reads: the database is never written nor its write lock taken, so
+// that a read-only file or folder will do and no station waits for the reader. A SQLite file
+// that does not exist is refused (RecordLocationError), and so is a database whose tables are
+// older than this program's: the next store opened to write brings them up to date.
+std::unique_ptr<RecordStore> openRecordStoreToRead(const std::string& location);
 
 }  // namespace velmar::records

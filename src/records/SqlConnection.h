@@ -24,6 +24,9 @@ public:
 
     // Starts a transaction that no other writer shares until commit() or rollback().
     virtual void beginWrite() = 0;
+    // Starts a transaction that reads the database as of one moment and takes no write lock:
+    // writers go on meanwhile.
+    virtual void beginRead() = 0;
     void commit() { query("COMMIT"); }
     void rollback() { query("ROLLBACK"); }
 
@@ -58,11 +61,26 @@ private:
     bool m_done = false;
 };
 
+// A read transaction, ended when it goes out of scope.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(SqlConnection& connection) : m_connection(connection) { m_connection.beginRead(); }
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    SqlConnection& m_connection;
+};
+
 // The file is created when create is set and it does not exist yet. Every commit reaches
 // the disk before it returns (synchronous EXTRA: FULL, and the folder synced when the
 // rollback journal is deleted, which is the commit itself); a connection that cannot be set
 // so is refused.
 std::unique_ptr<SqlConnection> openSqlite(const std::string& path, bool create);
+// The file as it is, opened for reading only: it may be a read-only file or in a read-only
+// folder.
+std::unique_ptr<SqlConnection> openSqliteToRead(const std::string& path);
 std::unique_ptr<SqlConnection> openPostgres(const std::string& connectionUri);
 
 }  // namespace velmar::records

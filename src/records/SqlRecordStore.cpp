@@ -29,6 +29,15 @@ WriteTransaction::~WriteTransaction()
     }
 }
 
+ReadTransaction::~ReadTransaction()
+{
+    try {
+        m_connection.rollback();
+    } catch (const RecordStoreError&) {
+        // The connection is gone, and its transaction with it.
+    }
+}
+
 void WriteTransaction::commit()
 {
     m_connection.commit();
@@ -40,6 +49,8 @@ constexpr char kRowColumns[] = "id, time, station, seat, reader, command, job, b
                                "lot_history_code, state, reason, serial, run, key_set, reason_codes";
 constexpr char kOpenStates[] = "('taken', 'writing', 'verified', 'fusing')";
 constexpr char kClosedStates[] = "('passed', 'failed', 'void', 'lost')";
+// Rows a listing reads at a time: a few MB at most.
+constexpr long long kPageRows = 1000;
 
 long long number(const std::optional<std::string>& text)
 {
@@ -122,9 +133,14 @@ LedgerError refused(long long id, std::string_view from, ChipState to)
 
 class SqlRecordStore : public RecordStore {
 public:
-    explicit SqlRecordStore(std::unique_ptr<SqlConnection> connection) : m_sql(std::move(connection)), m_run(newRunId())
+    // A store to read only checks the tables; one to write brings them up to date.
+    SqlRecordStore(std::unique_ptr<SqlConnection> connection, bool toRead)
+        : m_sql(std::move(connection)), m_run(newRunId())
     {
-        bringSchemaUpToDate(*m_sql);
+        if (toRead)
+            requireCurrentSchema(*m_sql);
+        else
+            bringSchemaUpToDate(*m_sql);
     }
 
     std::optional<SerialSeries> beginSeries(const std::string& job, std::optional<std::uint64_t> start,
@@ -241,6 +257,16 @@ public:
         return rows(std::string("state IN ") + kOpenStates, filter, "opened, id");
     }
 
+    void eachRecord(const RecordFilter& filter, const std::function<void(const ChipRecord&)>& onRecord) override
+    {
+        eachRow(std::string("state IN ") + kClosedStates, filter, "time", onRecord);
+    }
+
+    void eachUnfinished(const RecordFilter& filter, const std::function<void(const ChipRecord&)>& onRecord) override
+    {
+        eachRow(std::string("state IN ") + kOpenStates, filter, "opened", onRecord);
+    }
+
     std::vector<SeatStats> stats() override
     {
         std::vector<SeatStats> result;
@@ -278,8 +304,8 @@ public:
 
     JobChain chain(const std::string& job) override
     {
-        // Under the write lock, so that rows and the chain's end are read as of one moment.
-        WriteTransaction transaction(*m_sql);
+        // In one read transaction, so that rows and the chain's end are read as of one moment.
+        const ReadTransaction transaction(*m_sql);
         return readChain(*m_sql, job);
     }
 
@@ -375,8 +401,47 @@ private:
 
     std::vector<ChipRecord> rows(const std::string& condition, const RecordFilter& filter, const char* order)
     {
-        std::string sql = std::string("SELECT ") + kRowColumns + " FROM velmar_chips WHERE " + condition;
         std::vector<SqlValue> parameters;
+        std::string sql = selection(condition, filter, parameters) + " ORDER BY " + order;
+        std::vector<ChipRecord> records;
+        for (const SqlRow& row : m_sql->query(sql, parameters))
+            records.push_back(recordOf(row));
+        return records;
+    }
+
+    // The rows in the order of column and id, a page at a time, each page read by a statement
+    // of its own: the next page starts after the last row of the one before (column's value,
+    // then id, for rows of the same value), so that the index on column finds it.
+    void eachRow(const std::string& condition, const RecordFilter& filter, const std::string& column,
+                 const std::function<void(const ChipRecord&)>& onRecord)
+    {
+        std::optional<std::pair<long long, long long>> after;
+        for (;;) {
+            std::vector<SqlValue> parameters;
+            std::string sql = selection(condition, filter, parameters, ", " + column);
+            if (after) {
+                parameters.emplace_back(after->first);
+                const std::string value = "$" + std::to_string(parameters.size());
+                parameters.emplace_back(after->second);
+                const std::string id = "$" + std::to_string(parameters.size());
+                sql += " AND " + column + " >= " + value + " AND (" + column + " > " + value + " OR id > " + id + ")";
+            }
+            sql += " ORDER BY " + column + ", id LIMIT " + std::to_string(kPageRows);
+            const std::vector<SqlRow> page = m_sql->query(sql, parameters);
+            for (const SqlRow& row : page)
+                onRecord(recordOf(row));
+            if (static_cast<long long>(page.size()) < kPageRows)
+                return;
+            after = std::pair(number(page.back().back()), number(page.back().front()));
+        }
+    }
+
+    // SELECT of the row columns (and the extra ones) under condition and filter, its
+    // parameters added to parameters.
+    std::string selection(const std::string& condition, const RecordFilter& filter, std::vector<SqlValue>& parameters,
+                          const std::string& extraColumns = "")
+    {
+        std::string sql = std::string("SELECT ") + kRowColumns + extraColumns + " FROM velmar_chips WHERE " + condition;
         if (filter.job) {
             parameters.emplace_back(*filter.job);
             sql += " AND job = $" + std::to_string(parameters.size());
@@ -397,11 +462,7 @@ private:
             parameters.emplace_back(*filter.id);
             sql += " AND id = $" + std::to_string(parameters.size());
         }
-        sql += std::string(" ORDER BY ") + order;
-        std::vector<ChipRecord> records;
-        for (const SqlRow& row : m_sql->query(sql, parameters))
-            records.push_back(recordOf(row));
-        return records;
+        return sql;
     }
 
     // Whether the job has rows or a serial series.
@@ -455,8 +516,19 @@ std::unique_ptr<RecordStore> openRecordStore(const std::string& location, IfMiss
     if (created)
         *created = false;
     const std::optional<std::string> file = sqliteFileOf(location);
-    return std::make_unique<SqlRecordStore>(file ? openSqliteFile(location, *file, ifMissing, created)
-                                                 : openPostgres(location));
+    return std::make_unique<SqlRecordStore>(
+        file ? openSqliteFile(location, *file, ifMissing, created) : openPostgres(location), false);
+}
+
+std::unique_ptr<RecordStore> openRecordStoreToRead(const std::string& location)
+{
+    const std::optional<std::string> file = sqliteFileOf(location);
+    if (!file)
+        return std::make_unique<SqlRecordStore>(openPostgres(location), true);
+    std::error_code error;
+    if (!std::filesystem::exists(*file, error))
+        throw RecordLocationError(msg::kRecordsFileMissing.str() + location);
+    return std::make_unique<SqlRecordStore>(openSqliteToRead(*file), true);
 }
 
 }  // namespace velmar::records

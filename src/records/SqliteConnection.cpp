@@ -6,16 +6,22 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <thread>
 #include <unistd.h>
 
 namespace velmar::records {
 
 namespace {
-// How long a statement waits for another process's write to end before it fails.
-constexpr int kBusyTimeoutMs = 30000;
+// How long a statement waits for another process's write to end before it fails, and how
+// often it looks again meanwhile. SQLite's own busy timeout sleeps longer and longer, up to
+// 100 ms at a time, so that a station waiting behind another's commit slept on well after
+// the lock was free; a short fixed wait takes the lock soon after it is freed.
+constexpr auto kBusyTimeout = std::chrono::seconds(30);
+constexpr auto kBusyPoll = std::chrono::milliseconds(1);
 // SQLite's synchronous level EXTRA.
 constexpr char kSynchronousExtra[] = "3";
 
@@ -27,6 +33,19 @@ std::string numberedParameters(std::string_view sql)
         if (c == '$')
             c = '?';
     return text;
+}
+
+// SQLite's busy handler: count is 0 at the first call of each wait.
+int waitWhileBusy(void* context, int count)
+{
+    auto& since = *static_cast<std::chrono::steady_clock::time_point*>(context);
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0)
+        since = now;
+    if (now - since >= kBusyTimeout)
+        return 0;
+    std::this_thread::sleep_for(kBusyPoll);
+    return 1;
 }
 
 // A new file's name is durable only once its folder is synced.
@@ -46,15 +65,15 @@ void syncFolderOf(const std::string& path)
 
 class SqliteConnection : public SqlConnection {
 public:
-    SqliteConnection(const std::string& path, bool create)
+    SqliteConnection(const std::string& path, bool create, bool readOnly)
     {
-        const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+        const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
         if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
             const std::string why = m_db ? sqlite3_errmsg(m_db) : "out of memory";
             sqlite3_close(m_db);
             throw RecordStoreError(path + ": " + why);
         }
-        sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+        sqlite3_busy_handler(m_db, &waitWhileBusy, &m_busySince);
         try {
             if (create)
                 syncFolderOf(path);
@@ -94,6 +113,9 @@ public:
     // IMMEDIATE takes the write lock at once: two processes never both read a job's next
     // serial number before either has written it.
     void beginWrite() override { query("BEGIN IMMEDIATE", {}); }
+    // DEFERRED: the first read takes a shared lock, kept to the end, so that every read sees
+    // the same moment.
+    void beginRead() override { query("BEGIN DEFERRED", {}); }
 
     std::string_view autoIdColumn() const override { return "INTEGER PRIMARY KEY AUTOINCREMENT"; }
     // BEGIN IMMEDIATE holds the file's write lock already.
@@ -133,12 +155,18 @@ private:
     [[noreturn]] void fail() { throw RecordStoreError(sqlite3_errmsg(m_db)); }
 
     sqlite3* m_db = nullptr;
+    std::chrono::steady_clock::time_point m_busySince{};
 };
 }  // namespace
 
 std::unique_ptr<SqlConnection> openSqlite(const std::string& path, bool create)
 {
-    return std::make_unique<SqliteConnection>(path, create);
+    return std::make_unique<SqliteConnection>(path, create, false);
+}
+
+std::unique_ptr<SqlConnection> openSqliteToRead(const std::string& path)
+{
+    return std::make_unique<SqliteConnection>(path, false, true);
 }
 
 }  // namespace velmar::records

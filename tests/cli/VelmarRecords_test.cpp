@@ -1,10 +1,12 @@
 // velmar records unfinished and stats over a ledger with chips in every state, as text, JSON
-// and CSV; and records locations refused before any chip is touched, with nothing created.
+// and CSV; the reading commands on a records file nobody may write; and records locations
+// refused before any chip is touched, with nothing created.
 #include "VelmarFixture.h"
 
 #include "records/RecordStore.h"
 
 #include <filesystem>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 
@@ -114,6 +116,34 @@ TEST_F(VelmarRecordsTest, StatsCountUnfinishedBesidePassedAndFailed)
     const auto list = velmarJson({"records", "list", "--records", records}, 0).at("records").asArray();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].at("nc").asString(), "0c000000000002");
+}
+
+// The records file and its folder made read-only; as root, which may write anyway, velmar
+// runs as nobody. Every command that only reads works there, the hash chain's check included.
+TEST_F(VelmarRecordsTest, ReadingCommandsWorkOnAFileNobodyMayWrite)
+{
+    ASSERT_EQ(velmar({"job", "create", "lot-9", "--burn-file", master, "--records", records}).exitCode, 0);
+    const std::string folder = dir.file("read-only");
+    fs::create_directory(folder);
+    const std::string readOnly = folder + "/records.sqlite";
+    fs::copy_file(records, readOnly);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir.path(), fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
+    const std::vector<std::vector<std::string>> commands = {
+        {"records", "list"}, {"records", "list", "--json"}, {"records", "unfinished", "--csv"}, {"records", "stats"},
+        {"job", "list"},     {"job", "show", "lot-9"},      {"job", "verify", "lot-9"},
+    };
+    for (std::vector<std::string> arguments : commands) {
+        arguments.insert(arguments.end(), {"--records", readOnly});
+        if (::geteuid() == 0)
+            arguments.insert(arguments.begin(),
+                             {"--reuid=nobody", "--regid=nogroup", "--clear-groups", VELMAR_EXECUTABLE});
+        const ProcessResult result =
+            runProcess(::geteuid() == 0 ? "/usr/bin/setpriv" : VELMAR_EXECUTABLE, arguments, {});
+        EXPECT_EQ(result.exitCode, 0) << ::testing::PrintToString(arguments) << ": " << result.err;
+    }
 }
 
 TEST_F(VelmarRecordsTest, LocationsRefusedBeforeAnyChipAndNothingCreated)
