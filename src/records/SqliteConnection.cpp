@@ -67,7 +67,10 @@ class SqliteConnection : public SqlConnection {
 public:
     SqliteConnection(const std::string& path, bool create, bool readOnly)
     {
-        const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+        // A reader too opens read-write: SQLite then rolls back the journal a writer killed in
+        // its transaction left behind, which a read-only connection refuses ("attempt to write a
+        // readonly database"). A file or folder it may not write is opened read-only all the same.
+        const int flags = SQLITE_OPEN_READWRITE | (create && !readOnly ? SQLITE_OPEN_CREATE : 0);
         if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
             const std::string why = m_db ? sqlite3_errmsg(m_db) : "out of memory";
             sqlite3_close(m_db);

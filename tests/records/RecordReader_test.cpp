@@ -9,6 +9,9 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace velmar::records;
 using ::testing::HasSubstr;
@@ -55,6 +58,33 @@ TEST_P(RecordReaderTest, MissingFileIsRefusedAndNotCreated)
         GTEST_SKIP() << "a file of SQLite only";
     EXPECT_THROW(openRecordStoreToRead(location), RecordLocationError);
     EXPECT_FALSE(std::filesystem::exists(location));
+}
+
+// A writer killed in its transaction leaves its journal behind: the next reader rolls it back,
+// as SQLite asks of whoever opens the file next, and reads the rows as they were.
+TEST_P(RecordReaderTest, ReadsAfterAWriterDiedInItsTransaction)
+{
+    if (GetParam() != Backend::Sqlite)
+        GTEST_SKIP() << "a journal of SQLite only";
+    open()->append(record("lot", 1, true, 1));
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        auto sql = connect();
+        sql->beginWrite();
+        sql->query("UPDATE velmar_chips SET station = 'half-written'", {});
+        // Larger than the page cache, so that pages reach the file before the end.
+        sql->query("CREATE TABLE filler (bytes BLOB)", {});
+        sql->query("INSERT INTO filler VALUES (randomblob(4000000))", {});
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(std::filesystem::exists(location + "-journal"));
+
+    const auto rows = openRecordStoreToRead(location)->list({});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().station, "station-a");
 }
 
 // More rows than two pages, all of one second, so that pages end among rows of the same time;
