@@ -1,7 +1,8 @@
 #!/bin/bash
 # Times the record commands over SQLite record databases of 10,000, 100,000 and 1,000,000
 # chips: records list (text, CSV, JSON), list --since for the last half hour, records stats
-# and job verify. Prints seconds and peak memory per command.
+# and job verify. Prints seconds and peak memory per command, then the dashboard's answer times:
+# its first summary and the slowest of the next ten (the page asks once a second).
 #
 #   scripts/bench-records.sh [VELMAR] [SIZES...]
 #
@@ -56,6 +57,23 @@ measure() {
     printf '%-9s %-28s %8ss %8d MB\n' "$size" "$label" "${figures% *}" $((${figures#* } / 1024))
 }
 
+# The dashboard over the database: the first answer of /api/summary, then the slowest of ten more.
+measure_dashboard() {
+    local file=$1 port=18181 pid first slowest=0 t i
+    "$velmar" dashboard --records "$file" --listen 127.0.0.1:$port >/dev/null 2>&1 &
+    pid=$!
+    for i in $(seq 1 100); do curl -s -o /dev/null http://127.0.0.1:$port/ && break; sleep 0.1; done
+    first=$(curl -s -o /dev/null -w '%{time_total}' http://127.0.0.1:$port/api/summary)
+    for i in $(seq 1 10); do
+        t=$(curl -s -o /dev/null -w '%{time_total}' http://127.0.0.1:$port/api/summary)
+        slowest=$(echo "if ($t > $slowest) $t else $slowest" | bc)
+    done
+    kill -TERM "$pid"
+    wait "$pid" 2>/dev/null || true
+    printf '%-9s %-28s %8.3fs\n' "$size" "dashboard: first summary" "$first"
+    printf '%-9s %-28s %8.3fs\n' "$size" "dashboard: slowest of ten" "$slowest"
+}
+
 seed
 printf '%-9s %-28s %9s %11s\n' records command time memory
 for size in "${sizes[@]}"; do
@@ -72,4 +90,5 @@ for size in "${sizes[@]}"; do
     measure "records list --since 30min" "$file" records list --since "$since"
     measure "records stats" "$file" records stats
     measure "job verify job3" "$file" job verify job3
+    measure_dashboard "$file"
 done
