@@ -1,6 +1,7 @@
 #include "cli/SecureCode.h"
 
 #include "cli/ExitCodes.h"
+#include "cli/SilentPrompt.h"
 #include "common/HexText.h"
 #include "common/Messages.h"
 #include "common/PrivateFile.h"
@@ -13,11 +14,8 @@
 
 #include <openssl/crypto.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <termios.h>
-#include <unistd.h>
 
 namespace velmar::cli {
 
@@ -33,12 +31,6 @@ std::optional<SecureCode> parseSecureCode(std::string_view text)
 
 namespace {
 constexpr std::size_t kMaxSecureCodeFileBytes = 64;
-
-// Wipes a text that held a code when it goes out of scope.
-struct WipedText {
-    std::string text;
-    ~WipedText() { OPENSSL_cleanse(text.data(), text.size()); }
-};
 
 SecureCode parsedOrRefused(std::string_view text)
 {
@@ -68,49 +60,11 @@ SecureCode codeFromFile(const std::string& path)
     return parsedOrRefused(trimmed(file.text));
 }
 
-// One line from the terminal, read with read(2) into a buffer that is wiped afterwards (stdio
-// would keep a copy in its own buffer). False when nothing came before the end of input.
-bool readLine(WipedText& typed)
-{
-    constexpr std::size_t kMaxLine = 64;
-    typed.text.assign(kMaxLine, '\0');
-    std::size_t length = 0;
-    char byte = 0;
-    while (true) {
-        const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return length > 0;
-        if (byte == '\n')
-            break;
-        if (length < kMaxLine)
-            typed.text[length++] = byte;
-    }
-    typed.text.resize(length);
-    return true;
-}
-
 // Asks on the terminal with echo off; nothing when stdin is no terminal or nothing was typed.
-// Echo goes off before the prompt is shown, so nothing typed after the prompt is echoed or
-// flushed away.
 std::optional<SecureCode> codeFromPrompt()
 {
-    if (!::isatty(STDIN_FILENO))
-        return std::nullopt;
-    termios saved{};
-    if (::tcgetattr(STDIN_FILENO, &saved) != 0)
-        return std::nullopt;
-    termios silent = saved;
-    silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
-    std::fputs(msg::kCliSecureCodePrompt.get(), stderr);
-    std::fflush(stderr);
     WipedText typed;
-    const bool read = readLine(typed);
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    std::fputs("\n", stderr);
-    if (!read)
+    if (!promptWithoutEcho(msg::kCliSecureCodePrompt.get(), typed))
         return std::nullopt;
     return parsedOrRefused(trimmed(typed.text));
 }
